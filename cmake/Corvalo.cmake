@@ -1,0 +1,48 @@
+# Shared build helpers: folder libraries, the Qt precompiled header and tests.
+
+set(CORVALO_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql Qt5::Network)
+
+# One precompiled header for every target; targets reuse it so it is built once.
+add_library(corvalo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(corvalo_pch PUBLIC ${CORVALO_QT_LIBS})
+target_precompile_headers(corvalo_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/corvalo_pch.h)
+set_target_properties(corvalo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+function(corvalo_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM corvalo_pch)
+endfunction()
+
+# corvalo_folder_library(<folder> [LIBS <targets>...])
+# Builds every source of <folder> into the static library corvalo_<folder>.
+function(corvalo_folder_library folder)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  set(target corvalo_${folder})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${CORVALO_QT_LIBS} ${ARG_LIBS})
+  corvalo_use_pch(${target})
+endfunction()
+
+# corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
+# A Qt Test executable run by CTest offscreen; its kept outputs go to
+# <build>/test-artifacts/<name>/.
+function(corvalo_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  set(target tst_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE corvalo_testsupport ${ARG_LIBS})
+  corvalo_use_pch(${target})
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVALO_TEST_NAME=${name};CORVALO_ARTIFACTS_ROOT=${CMAKE_BINARY_DIR}/test-artifacts")
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

@@ -1,0 +1,297 @@
+#include "ModalAnswerer.h"
+
+#include "Artifacts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+qint64 now()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+QString plain(QString text)
+{
+    return text.remove('&');
+}
+
+void closeModal(QWidget* w)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        if (QAbstractButton* esc = box->escapeButton()) {
+            esc->click();
+            return;
+        }
+        box->done(QMessageBox::Cancel);
+        return;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->reject();
+        return;
+    }
+    w->close();
+}
+}
+
+ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent), m_timer(new QTimer(this))
+{
+    m_timer->setInterval(20);
+    connect(m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer->start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+void ModalAnswerer::enqueue(const QString& description, Action action, int timeoutMs)
+{
+    m_queue.push_back({description, std::move(action), timeoutMs});
+}
+
+void ModalAnswerer::answerMessageBox(QMessageBox::ButtonRole role, int timeoutMs)
+{
+    enqueue(QStringLiteral("message box, role %1").arg(int(role)),
+            [role](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box) {
+                    closeModal(w);
+                    return;
+                }
+                for (QAbstractButton* b : box->buttons()) {
+                    if (box->buttonRole(b) == role) {
+                        b->click();
+                        return;
+                    }
+                }
+                closeModal(w);
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::answerMessageBox(QMessageBox::StandardButton button, int timeoutMs)
+{
+    enqueue(QStringLiteral("message box, button %1").arg(int(button)),
+            [button](QWidget* w) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                QAbstractButton* b = box ? box->button(button) : nullptr;
+                if (b) {
+                    b->click();
+                } else {
+                    closeModal(w);
+                }
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::answerMessageBoxText(const QString& buttonText, int timeoutMs)
+{
+    enqueue(QStringLiteral("button \"%1\"").arg(buttonText),
+            [buttonText](QWidget* w) {
+                if (!clickButtonWithText(w, buttonText)) {
+                    closeModal(w);
+                }
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::acceptDialog(int timeoutMs)
+{
+    enqueue(QStringLiteral("accept"),
+            [](QWidget* w) {
+                if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                    for (QAbstractButton* b : box->buttons()) {
+                        const auto role = box->buttonRole(b);
+                        if (role == QMessageBox::AcceptRole || role == QMessageBox::YesRole) {
+                            b->click();
+                            return;
+                        }
+                    }
+                }
+                if (auto* d = qobject_cast<QDialog*>(w)) {
+                    d->accept();
+                } else {
+                    w->close();
+                }
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::rejectDialog(int timeoutMs)
+{
+    enqueue(QStringLiteral("reject"), [](QWidget* w) { closeModal(w); }, timeoutMs);
+}
+
+void ModalAnswerer::clickChild(const QString& objectName, int timeoutMs)
+{
+    enqueue(QStringLiteral("click %1").arg(objectName),
+            [objectName](QWidget* w) {
+                auto* b = w->findChild<QAbstractButton*>(objectName);
+                if (b) {
+                    b->click();
+                } else {
+                    closeModal(w);
+                }
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::answerFileDialog(const QString& path, int timeoutMs)
+{
+    enqueue(QStringLiteral("file dialog %1").arg(path),
+            [path](QWidget* w) {
+                auto* fd = qobject_cast<QFileDialog*>(w);
+                if (!fd) {
+                    closeModal(w);
+                    return;
+                }
+                const QFileInfo info(path);
+                if (fd->fileMode() == QFileDialog::Directory || fd->testOption(QFileDialog::ShowDirsOnly)) {
+                    fd->setDirectory(info.absoluteFilePath());
+                    if (auto* edit = fd->findChild<QLineEdit*>("fileNameEdit")) {
+                        edit->setText(info.absoluteFilePath());
+                    }
+                } else {
+                    fd->setDirectory(info.absolutePath());
+                    fd->selectFile(info.fileName());
+                    if (auto* edit = fd->findChild<QLineEdit*>("fileNameEdit")) {
+                        edit->setText(info.fileName());
+                    }
+                }
+                static_cast<QDialog*>(fd)->accept();
+            },
+            timeoutMs);
+}
+
+void ModalAnswerer::answerWith(Action action, int timeoutMs)
+{
+    enqueue(QStringLiteral("custom answer"), std::move(action), timeoutMs);
+}
+
+QString ModalAnswerer::textOf(QWidget* modal)
+{
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        QString text = box->text();
+        if (!box->informativeText().isEmpty()) {
+            text += "\n" + box->informativeText();
+        }
+        return text;
+    }
+    QStringList parts;
+    for (QLabel* label : modal->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            parts << label->text();
+        }
+    }
+    return parts.join("\n");
+}
+
+bool ModalAnswerer::clickButtonWithText(QWidget* modal, const QString& text)
+{
+    for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+        if (plain(b->text()) == plain(text)) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ModalAnswerer::poll()
+{
+    if (!m_queue.empty() && m_queue.front().deadline < 0) {
+        m_queue.front().deadline = now() + m_queue.front().timeoutMs;
+    }
+
+    // A dialog that was answered and hidden may be run again later.
+    for (int i = m_answered.size() - 1; i >= 0; --i) {
+        if (!m_answered[i] || !m_answered[i]->isVisible()) {
+            m_answered.removeAt(i);
+        }
+    }
+
+    QWidget* modal = QApplication::activeModalWidget();
+    bool seen = false;
+    for (const auto& p : m_answered) {
+        if (p == modal) {
+            seen = true;
+        }
+    }
+    if (modal && modal->isVisible() && !seen) {
+        m_answered.append(QPointer<QWidget>(modal));
+        ModalRecord record;
+        record.className = QString::fromLatin1(modal->metaObject()->className());
+        record.title = modal->windowTitle();
+        record.text = textOf(modal);
+        record.expected = !m_queue.empty();
+        m_records.append(record);
+        if (m_queue.empty()) {
+            m_failures << QStringLiteral("unexpected modal %1 \"%2\": %3")
+                              .arg(record.className, record.title, record.text);
+            // Close it outside this tick so the dialog finishes showing first.
+            QPointer<QWidget> guard(modal);
+            QTimer::singleShot(0, this, [guard] {
+                if (guard) {
+                    closeModal(guard);
+                }
+            });
+        } else {
+            Expectation e = std::move(m_queue.front());
+            m_queue.pop_front();
+            QPointer<QWidget> guard(modal);
+            Action action = e.action;
+            QTimer::singleShot(0, this, [guard, action] {
+                if (guard) {
+                    action(guard);
+                }
+            });
+        }
+        return;
+    }
+
+    if (!m_queue.empty() && now() > m_queue.front().deadline) {
+        m_failures << QStringLiteral("expected modal (%1) did not appear").arg(m_queue.front().description);
+        m_queue.pop_front();
+    }
+}
+
+bool ModalAnswerer::waitUntilDone(int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!m_queue.empty() && t.elapsed() < timeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // Let the last answer's deferred click run.
+    QCoreApplication::processEvents();
+    return m_queue.empty();
+}
+
+void ModalAnswerer::clear()
+{
+    m_records.clear();
+    m_failures.clear();
+}
+
+QString ModalAnswerer::writeTranscript(const QString& fileName) const
+{
+    const QString file = Artifacts::path(fileName);
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        QTextStream s(&out);
+        s.setCodec("UTF-8");
+        for (const ModalRecord& r : m_records) {
+            s << r.className << " | " << r.title << " | " << QString(r.text).replace('\n', ' ') << "\n";
+        }
+    }
+    return file;
+}

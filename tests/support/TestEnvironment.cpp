@@ -1,0 +1,58 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_dir;
+
+void setVar(const char* name, const QString& value)
+{
+    qputenv(name, QFile::encodeName(value));
+}
+}
+
+TestEnvironment::TestEnvironment()
+{
+    // QTemporaryDir reads TMPDIR, which still names the real one here.
+    g_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/corvalo-test-XXXXXX");
+    if (!g_dir->isValid()) {
+        qFatal("cannot create the test's temporary folder");
+    }
+    const QString base = g_dir->path();
+    const struct { const char* var; const char* sub; } dirs[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_RUNTIME_DIR", "runtime"},
+        {"TMPDIR", "tmp"},
+    };
+    for (const auto& d : dirs) {
+        const QString path = base + "/" + d.sub;
+        QDir().mkpath(path);
+        setVar(d.var, path);
+    }
+    QFile::setPermissions(base + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    g_dir.reset();
+}
+
+QString TestEnvironment::root()
+{
+    return g_dir ? g_dir->path() : QString();
+}
+
+QString TestEnvironment::settingsFile()
+{
+    return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/Tessaran/CorvaloDesk.conf";
+}

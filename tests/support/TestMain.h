@@ -1,0 +1,24 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QtTest>
+
+inline void corvaloInitTestResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+// Test entry point: a private environment first, then the application.
+#define CORVALO_TEST_MAIN(TestObject)                   \
+    int main(int argc, char** argv)                     \
+    {                                                   \
+        TestEnvironment environment;                    \
+        QApplication app(argc, argv);                   \
+        app.setAttribute(Qt::AA_Use96Dpi, true);        \
+        corvaloInitTestResources();                     \
+        TestObject tc;                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                      \
+        return QTest::qExec(&tc, argc, argv);           \
+    }

@@ -1,0 +1,136 @@
+#include "Artifacts.h"
+#include "LoopbackHttpServer.h"
+#include "ModalAnswerer.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+#include "UrlRecorder.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+
+class TestSupport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void environmentIsPrivate()
+    {
+        QVERIFY(qgetenv("HOME").startsWith(TestEnvironment::root().toUtf8()));
+        QVERIFY(TestEnvironment::settingsFile().startsWith(TestEnvironment::root()));
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("offscreen"));
+        QVERIFY(QFile::exists(":/resources/images/search.png"));
+    }
+
+    void answersMessageBoxes_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("by role") << 0 << int(QMessageBox::No);
+        QTest::newRow("by text") << 1 << int(QMessageBox::Yes);
+    }
+
+    void answersMessageBoxes()
+    {
+        QFETCH(int, how);
+        QFETCH(int, expected);
+        ModalAnswerer answerer;
+        if (how == 0) {
+            answerer.answerMessageBox(QMessageBox::NoRole);
+        } else {
+            answerer.answerMessageBoxText("&Yes");
+        }
+        const int result = QMessageBox::question(nullptr, "Close POS?", "Do you really want to close POS?",
+                                                 QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(result, expected);
+        QVERIFY(answerer.failures().isEmpty());
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.last().title, QString("Close POS?"));
+        QCOMPARE(answerer.last().text, QString("Do you really want to close POS?"));
+        QCOMPARE(answerer.last().className, QString("QMessageBox"));
+        QVERIFY(QFile::exists(answerer.writeTranscript()));
+    }
+
+    void missingDialogIsReportedNotHung()
+    {
+        ModalAnswerer answerer;
+        answerer.acceptDialog(300);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!answerer.waitUntilDone(300) || !answerer.failures().isEmpty());
+        answerer.waitUntilDone(2000);
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(answerer.failures().size(), 1);
+        QVERIFY(answerer.failures().first().contains("did not appear"));
+    }
+
+    void unexpectedModalIsClosedAndReported()
+    {
+        ModalAnswerer answerer;
+        QDialog dialog;
+        dialog.setWindowTitle("Surprise");
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(answerer.failures().size(), 1);
+        QVERIFY(answerer.failures().first().contains("Surprise"));
+    }
+
+    void clicksChildByObjectName()
+    {
+        ModalAnswerer answerer;
+        answerer.clickChild("pushOk");
+        QDialog dialog;
+        auto* ok = new QPushButton("OK", &dialog);
+        ok->setObjectName("pushOk");
+        connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        QCOMPARE(dialog.exec(), int(QDialog::Accepted));
+        QVERIFY(answerer.failures().isEmpty());
+    }
+
+    void recordsUrls()
+    {
+        UrlRecorder recorder;
+        const QList<QUrl> urls = {QUrl::fromLocalFile("/tmp/x.pdf"), QUrl("https://example.invalid/a"),
+                                  QUrl("mailto:shop@example.invalid")};
+        for (const QUrl& u : urls) {
+            QVERIFY(QDesktopServices::openUrl(u));
+        }
+        QCOMPARE(recorder.urls(), urls);
+    }
+
+    void loopbackServerAnswersGet()
+    {
+        LoopbackHttpServer server;
+        server.setJsonReply("/service/x/", R"({"HasNewerVersion":"NO"})");
+        QNetworkAccessManager nam;
+        QNetworkReply* reply = nam.get(QNetworkRequest(server.url("/service/x/?version=1.0&product=p")));
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QCOMPARE(reply->readAll(), QByteArray(R"({"HasNewerVersion":"NO"})"));
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(server.requests().first().method, QByteArray("GET"));
+        QCOMPARE(server.requests().first().path, QString("/service/x/"));
+        QCOMPARE(server.requests().first().query, QString("version=1.0&product=p"));
+        reply->deleteLater();
+    }
+
+    void mainWindowDoubleRecords()
+    {
+        RecordingMainWindow window;
+        MainWindow* base = &window;
+        base->setSalesDbStatus(true);
+        base->setPosRestartState("12", false);
+        QCOMPARE(window.calls, QStringList({"setSalesDbStatus(true)", "setPosRestartState(12,false)"}));
+        QVERIFY(QFile::exists(Artifacts::saveScreenshot(&window, "mainwindow-double")));
+    }
+};
+
+CORVALO_TEST_MAIN(TestSupport)
+#include "tst_support.moc"
