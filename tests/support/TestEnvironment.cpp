@@ -10,6 +10,23 @@
 namespace {
 std::unique_ptr<QTemporaryDir> g_dir;
 
+// Runs after the static objects made during the test (the application
+// context flushes its settings in its destructor), so nothing is recreated.
+void removeTestFolder()
+{
+    g_dir.reset();
+}
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void messageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints"))) {
+        return;
+    }
+    g_previousHandler(type, context, message);
+}
+
 void setVar(const char* name, const QString& value)
 {
     qputenv(name, QFile::encodeName(value));
@@ -40,12 +57,11 @@ TestEnvironment::TestEnvironment()
     QFile::setPermissions(base + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_SCALE_FACTOR");
+    std::atexit(removeTestFolder);
+    g_previousHandler = qInstallMessageHandler(messageFilter);
 }
 
-TestEnvironment::~TestEnvironment()
-{
-    g_dir.reset();
-}
+TestEnvironment::~TestEnvironment() = default;
 
 QString TestEnvironment::root()
 {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+// Modeless please-wait window: a text above a busy bar, or an animation.
+// It never closes itself; callers show it, process events and destroy it.
+class Progress : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Progress(QWidget* parent, QString text, bool animated);
+    ~Progress() override;
+
+private:
+    QLabel* label = nullptr;
+};
