@@ -45,4 +45,8 @@ function(corvalo_add_test name)
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  if("mysql" IN_LIST ARG_LABELS)
+    # Without the test server these report as skipped (under CI they fail instead).
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server")
+  endif()
 endfunction()

@@ -21,9 +21,12 @@ cmake --build build -j "$jobs" 2>&1 | tee build/build.log
 case "$mode" in
   build) ;;
   test)
-    if [ -x tests/run-services.sh ]; then
-      exec tests/run-services.sh ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
-    fi
+    # A MariaDB server on loopback for the `mysql`-labelled tests, stopped on
+    # exit whatever the tests did.
+    # (Assigned first, so a server that does not start stops the command.)
+    mysql_env=$(tests/mariadb-test-server.sh start)
+    eval "$mysql_env"
+    trap 'tests/mariadb-test-server.sh stop' EXIT
     ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
     ;;
   *) echo "usage: $0 build|test" >&2; exit 2 ;;

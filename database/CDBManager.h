@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+class MainWindow;
+class QSqlDatabase;
+class QSqlQuery;
+
+// The one way to the inventory and sales databases. instance() hands out the
+// back end of the operating mode: SQLite files (CDBManagerLite) in single-user
+// mode, schemas on a MySQL server (CDBManagerMySQL) in network mode.
+// GUI thread only.
+class CDBManager
+{
+public:
+    // Database kinds as passed to checkAndUpgrade.
+    enum Kind { InventoryKind = 1, SalesKind = 2 };
+
+    // The back end of CAppContext::databaseType (1: SQLite, any other: MySQL).
+    static CDBManager* instance();
+
+    virtual ~CDBManager();
+
+    // True when the database is of `kind` and is, or has been brought to,
+    // `expectedVersion`. `pathOrName` is a file path (SQLite) or a schema name (MySQL).
+    virtual bool checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind) = 0;
+    // Makes a new empty inventory database and records it as the active one; does not open it.
+    virtual bool createInventoryDatabase(const QString& name, QString& error) = 0;
+    // The connection "INVENTORY_DB", opened on first use; never null, but may be closed.
+    virtual QSqlDatabase* inventoryDatabase() = 0;
+    virtual void closeInventory() = 0;
+    // Makes a new sales database whose first sale gets `firstNumber` and records it as active.
+    virtual bool createSalesDatabase(const QString& name, QString& error, QString firstNumber) = 0;
+    // Single-user: sample databases of the business type, made active; true when made and recorded.
+    virtual bool createSampleInventoryDatabase() = 0;
+    virtual bool createSampleSalesDatabase() = 0;
+    // The connection "SALES_DB", opened on first use; never null, but may be closed.
+    virtual QSqlDatabase* salesDatabase() = 0;
+    virtual void closeSales() = 0;
+    // Close the connection and drop its registration, before another database becomes active.
+    virtual void removeSales() = 0;
+    virtual void removeInventory() = 0;
+    // Result of the last attempt to open that database.
+    virtual bool isInventoryOpen() = 0;
+    virtual bool isSalesOpen() = 0;
+    // The window told of every open attempt (setInventoryDbStatus / setSalesDbStatus).
+    virtual void setListener(MainWindow* listener) = 0;
+    // The shared query of that database, cleared on every call; never delete it.
+    virtual QSqlQuery* inventoryQuery() = 0;
+    virtual QSqlQuery* salesQuery() = 0;
+    virtual void setServerCredentials(QString user, QString password, int port, QString host) = 0;
+    virtual QSqlDatabase* serverConnection() = 0;
+    virtual bool isServerConnected() = 0;
+    virtual void closeServer() = 0;
+
+protected:
+    CDBManager() = default;
+
+private:
+    CDBManager(const CDBManager&) = delete;
+    CDBManager& operator=(const CDBManager&) = delete;
+};

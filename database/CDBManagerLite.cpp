@@ -1,0 +1,445 @@
+#include "CDBManagerLite.h"
+
+#include "CAppContext.h"
+#include "Constants.h"
+#include "DatabaseSupport.h"
+#include "MainWindow.h"
+#include "SchemaVersionCheck.h"
+#include "SqliteSchema.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString INVENTORY_CONNECTION = QStringLiteral("INVENTORY_DB");
+const QString SALES_CONNECTION = QStringLiteral("SALES_DB");
+const QString WORK_CONNECTION = QStringLiteral("DB");
+const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_LITE_DB");
+const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_LITE_DB");
+const QString EXTENSION = QStringLiteral(".corvalodb");
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+// Registering a name again replaces the old connection; doing it explicitly
+// keeps Qt from warning about the duplicate.
+void dropRegistration(const QString& connection)
+{
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::removeDatabase(connection);
+    }
+}
+
+bool exec(QSqlQuery& query, const QString& statement, QString& error)
+{
+    if (query.exec(statement)) {
+        return true;
+    }
+    error = query.lastError().text();
+    DatabaseSupport::logSqlError(query.lastError());
+    return false;
+}
+
+bool execPrepared(QSqlQuery& query, QString& error)
+{
+    if (query.exec()) {
+        return true;
+    }
+    error = query.lastError().text();
+    DatabaseSupport::logSqlError(query.lastError());
+    return false;
+}
+
+bool execAll(QSqlQuery& query, const QStringList& statements, QString& error)
+{
+    for (const QString& statement : statements) {
+        if (!exec(query, statement, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every connection that works on a file commits durably with one flush:
+// write-ahead log, full syncs.
+bool setDurability(QSqlDatabase& db, QString& error)
+{
+    QSqlQuery query(db);
+    if (!exec(query, QStringLiteral("PRAGMA journal_mode=WAL"), error)) {
+        return false;
+    }
+    if (query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        qDebug().noquote() << "SQLite keeps the journal mode" << query.value(0).toString() << "for" << db.databaseName();
+    }
+    return exec(query, QStringLiteral("PRAGMA synchronous=FULL"), error);
+}
+
+// The file, or a journal SQLite would read together with it.
+bool databaseFileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink() || QFileInfo::exists(path + QStringLiteral("-wal"))
+           || QFileInfo::exists(path + QStringLiteral("-journal"));
+}
+
+}
+
+CDBManagerLite::CDBManagerLite() = default;
+
+CDBManagerLite::~CDBManagerLite()
+{
+    closeInventory();
+    closeSales();
+}
+
+bool CDBManagerLite::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
+{
+    // Opening a missing file would create an empty one.
+    if (!QFileInfo(pathOrName).isFile()) {
+        return false;
+    }
+    const QString notice = kind == InventoryKind
+        ? tr("Active inventory database will be upgraded to latest version, and this may take several "
+             "minutes depending upon the size of your database.")
+        : tr("Active sales database will be upgraded to latest version, and this may take several "
+             "minutes depending upon the size of your database.");
+    const QString probeName = SchemaVersionCheck::nextProbeName();
+    bool result = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probeName);
+        probe.setDatabaseName(pathOrName);
+        if (probe.open()) {
+            result = SchemaVersionCheck::verifyAndClimb(probe, kind, expectedVersion,
+                                                        kind == InventoryKind ? INVENTORY_DB_VERSION : SALES_DB_VERSION,
+                                                        notice, UpgradeLadders::sqlite(kind));
+        } else {
+            DatabaseSupport::logSqlError(probe.lastError());
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(probeName);
+    return result;
+}
+
+bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill, QString& error)
+{
+    if (databaseFileExists(path)) {
+        error = tr("A database file named %1 already exists in this folder.").arg(QFileInfo(path).fileName());
+        return false;
+    }
+    // Claim the name first: the file is ours from here on and only ours is removed.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        error = tr("The database file %1 can not be created: %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return false;
+    }
+    file.close();
+
+    bool ok = false;
+    {
+        dropRegistration(WORK_CONNECTION);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WORK_CONNECTION);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            error = db.lastError().text();
+            DatabaseSupport::logSqlError(db.lastError());
+        } else if (setDurability(db, error)) {
+            if (!db.transaction()) {
+                error = db.lastError().text();
+                DatabaseSupport::logSqlError(db.lastError());
+            } else {
+                {
+                    QSqlQuery query(db);
+                    ok = fill(query, error);
+                }
+                if (ok && !db.commit()) {
+                    ok = false;
+                    error = db.lastError().text();
+                    DatabaseSupport::logSqlError(db.lastError());
+                }
+                if (!ok) {
+                    db.rollback();
+                }
+            }
+        }
+        db.close();
+    }
+    if (!ok) {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            QFile::remove(path + QLatin1String(suffix));
+        }
+    }
+    return ok;
+}
+
+bool CDBManagerLite::createInventoryDatabase(const QString& name, QString& error)
+{
+    if (name.isEmpty()) {
+        error = tr("The database name is not valid.");
+        return false;
+    }
+    const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
+    const QString folder = settings()->value(INVENTORY_DATA_FOLDER_PATH).toString();
+    if (folder.isEmpty()) {
+        // Joined with "/" an unset folder would name the root of the file system.
+        error = tr("No folder is set for the new database.");
+        return false;
+    }
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const bool ok = createDatabaseFile(
+        path,
+        [](QSqlQuery& query, QString& err) {
+            if (!execAll(query, SqliteSchema::inventoryStatements(), err)) {
+                return false;
+            }
+            query.prepare(QStringLiteral("INSERT INTO tbl_1 (DB_VERSION) VALUES (:version)"));
+            query.bindValue(QStringLiteral(":version"), INVENTORY_DB_VERSION);
+            return execPrepared(query, err);
+        },
+        error);
+    if (!ok) {
+        return false;
+    }
+    settings()->setValue(ACTIVE_INVENTORY_KEY, fileName);
+    settings()->sync();
+    return true;
+}
+
+bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QString firstNumber)
+{
+    if (name.isEmpty()) {
+        error = tr("The database name is not valid.");
+        return false;
+    }
+    const qint64 first = DatabaseSupport::parseFirstNumber(firstNumber);
+    if (first == 0) {
+        error = tr("The first receipt number is not valid.");
+        return false;
+    }
+    const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
+    const QString folder = settings()->value(SALES_DATA_FOLDER_PATH).toString();
+    if (folder.isEmpty()) {
+        // Joined with "/" an unset folder would name the root of the file system.
+        error = tr("No folder is set for the new database.");
+        return false;
+    }
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const bool ok = createDatabaseFile(
+        path,
+        [first](QSqlQuery& query, QString& err) {
+            if (!execAll(query, SqliteSchema::salesStatements(), err)) {
+                return false;
+            }
+            query.prepare(QStringLiteral("INSERT INTO tbl_20 (DB_VERSION) VALUES (:version)"));
+            query.bindValue(QStringLiteral(":version"), SALES_DB_VERSION);
+            if (!execPrepared(query, err)) {
+                return false;
+            }
+            if (first == 1) {
+                return true;
+            }
+            // AUTOINCREMENT remembers the largest key ever used, so after this
+            // placeholder is gone the first sale gets `first`.
+            query.prepare(QStringLiteral(
+                "INSERT INTO tbl_21 (ID, USER_ID, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+                "INVOICE_MODE, STATUS, LAST_MODIFIED) "
+                "VALUES (:id, :user, :time, :total, :paid, :due, :tax, :mode, :status, :modified)"));
+            query.bindValue(QStringLiteral(":id"), first - 1);
+            query.bindValue(QStringLiteral(":user"), QStringLiteral("TEST"));
+            query.bindValue(QStringLiteral(":time"), QStringLiteral("2016-12-12"));
+            query.bindValue(QStringLiteral(":total"), 0);
+            query.bindValue(QStringLiteral(":paid"), 0);
+            query.bindValue(QStringLiteral(":due"), 0);
+            query.bindValue(QStringLiteral(":tax"), 0);
+            query.bindValue(QStringLiteral(":mode"), 1);
+            query.bindValue(QStringLiteral(":status"), 1);
+            query.bindValue(QStringLiteral(":modified"), QStringLiteral("2016-12-12"));
+            if (!execPrepared(query, err)) {
+                return false;
+            }
+            query.prepare(QStringLiteral("DELETE FROM tbl_21 WHERE ID = :id"));
+            query.bindValue(QStringLiteral(":id"), first - 1);
+            return execPrepared(query, err);
+        },
+        error);
+    if (!ok) {
+        return false;
+    }
+    settings()->setValue(ACTIVE_SALES_KEY, fileName);
+    settings()->sync();
+    return true;
+}
+
+bool CDBManagerLite::createSampleInventoryDatabase()
+{
+    return false;
+}
+
+bool CDBManagerLite::createSampleSalesDatabase()
+{
+    return false;
+}
+
+QSqlDatabase* CDBManagerLite::openDatabase(int kind)
+{
+    const bool inventory = kind == InventoryKind;
+    QSqlDatabase*& db = inventory ? inventoryDb : salesDb;
+    bool& open = inventory ? inventoryOpen : salesOpen;
+    if (db) {
+        return db;
+    }
+
+    const QString folder = settings()->value(inventory ? INVENTORY_DATA_FOLDER_PATH : SALES_DATA_FOLDER_PATH).toString();
+    const QString fileName = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
+    const QString path = folder + QLatin1Char('/') + fileName;
+    const QString connection = inventory ? INVENTORY_CONNECTION : SALES_CONNECTION;
+
+    dropRegistration(connection);
+    db = new QSqlDatabase(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection));
+
+    if (!checkAndUpgrade(path, inventory ? INVENTORY_DB_VERSION : SALES_DB_VERSION, kind)) {
+        if (!fileName.isEmpty()) {
+            QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"),
+                                     fileName
+                                         + tr(" is not a valid database for this version.  Please create a new "
+                                              "database, or select a valid database."),
+                                     QMessageBox::Ok);
+        }
+        open = false;
+        report(kind, open);
+        return db;
+    }
+
+    db->setDatabaseName(path);
+    open = db->isOpen() || db->open();
+    if (!open) {
+        DatabaseSupport::logSqlError(db->lastError());
+    } else {
+        QString error;
+        QSqlQuery pragma(*db);
+        open = exec(pragma, QStringLiteral("PRAGMA foreign_keys = ON"), error) && setDurability(*db, error);
+    }
+    report(kind, open);
+    return db;
+}
+
+void CDBManagerLite::report(int kind, bool open)
+{
+    if (!listener) {
+        return;
+    }
+    if (kind == InventoryKind) {
+        listener->setInventoryDbStatus(open);
+    } else {
+        listener->setSalesDbStatus(open);
+    }
+}
+
+QSqlDatabase* CDBManagerLite::inventoryDatabase()
+{
+    return openDatabase(InventoryKind);
+}
+
+QSqlDatabase* CDBManagerLite::salesDatabase()
+{
+    return openDatabase(SalesKind);
+}
+
+void CDBManagerLite::closeInventory()
+{
+    if (!inventoryDb) {
+        return;
+    }
+    delete inventorySharedQuery;
+    inventorySharedQuery = nullptr;
+    inventoryDb->close();
+    delete inventoryDb;
+    inventoryDb = nullptr;
+}
+
+void CDBManagerLite::closeSales()
+{
+    if (!salesDb) {
+        return;
+    }
+    delete salesSharedQuery;
+    salesSharedQuery = nullptr;
+    salesDb->close();
+    delete salesDb;
+    salesDb = nullptr;
+}
+
+void CDBManagerLite::removeInventory()
+{
+    if (!inventoryDb) {
+        return;
+    }
+    closeInventory();
+    QSqlDatabase::removeDatabase(INVENTORY_CONNECTION);
+}
+
+void CDBManagerLite::removeSales()
+{
+    if (!salesDb) {
+        return;
+    }
+    closeSales();
+    QSqlDatabase::removeDatabase(SALES_CONNECTION);
+}
+
+bool CDBManagerLite::isInventoryOpen()
+{
+    return inventoryOpen;
+}
+
+bool CDBManagerLite::isSalesOpen()
+{
+    return salesOpen;
+}
+
+void CDBManagerLite::setListener(MainWindow* window)
+{
+    listener = window;
+}
+
+QSqlQuery* CDBManagerLite::inventoryQuery()
+{
+    if (!inventorySharedQuery) {
+        inventorySharedQuery = new QSqlQuery(*inventoryDatabase());
+    }
+    inventorySharedQuery->clear();
+    return inventorySharedQuery;
+}
+
+QSqlQuery* CDBManagerLite::salesQuery()
+{
+    if (!salesSharedQuery) {
+        salesSharedQuery = new QSqlQuery(*salesDatabase());
+    }
+    salesSharedQuery->clear();
+    return salesSharedQuery;
+}
+
+void CDBManagerLite::setServerCredentials(QString, QString, int, QString) {}
+
+QSqlDatabase* CDBManagerLite::serverConnection()
+{
+    return inventoryDatabase();
+}
+
+bool CDBManagerLite::isServerConnected()
+{
+    return false;
+}
+
+void CDBManagerLite::closeServer() {}

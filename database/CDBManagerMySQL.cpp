@@ -1,0 +1,439 @@
+#include "CDBManagerMySQL.h"
+
+#include "CAppContext.h"
+#include "Constants.h"
+#include "DatabaseSupport.h"
+#include "MainWindow.h"
+#include "Progress.h"
+#include "SchemaVersionCheck.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+// The schema scripts live in a resource file of a static library.
+static void initSchemaScripts()
+{
+    Q_INIT_RESOURCE(sqlscripts);
+}
+
+namespace {
+
+const QString DRIVER = QStringLiteral("QMYSQL");
+const QString INVENTORY_CONNECTION = QStringLiteral("INVENTORY_DB");
+const QString SALES_CONNECTION = QStringLiteral("SALES_DB");
+const QString SERVER_CONNECTION = QStringLiteral("MYSQL_SERVER");
+const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
+const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
+const QString INVENTORY_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_inventory_db_script.sql");
+const QString SALES_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_sales_db_script.sql");
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+void dropRegistration(const QString& connection)
+{
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::removeDatabase(connection);
+    }
+}
+
+QString readScript(const QString& resource)
+{
+    static const bool registered = (initSchemaScripts(), true);
+    Q_UNUSED(registered)
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString errorText(const QSqlError& error)
+{
+    return error.databaseText() + QStringLiteral(" : ") + error.driverText();
+}
+
+// One count from a query with the schema name bound.
+bool countFor(QSqlDatabase& db, const QString& sql, const QString& schema, int& count, QSqlError& error)
+{
+    QSqlQuery query(db);
+    query.prepare(sql);
+    query.addBindValue(schema);
+    if (!query.exec() || !query.next()) {
+        error = query.lastError();
+        return false;
+    }
+    count = query.value(0).toInt();
+    return true;
+}
+
+}
+
+CDBManagerMySQL::CDBManagerMySQL() = default;
+
+CDBManagerMySQL::~CDBManagerMySQL()
+{
+    closeInventory();
+    closeSales();
+    closeServer();
+}
+
+void CDBManagerMySQL::applyCredentials(QSqlDatabase& db) const
+{
+    db.setUserName(dbUser);
+    db.setPassword(dbPassword);
+    db.setHostName(dbHost);
+    db.setPort(dbPort);
+}
+
+bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
+{
+    const QString notice = kind == InventoryKind
+        ? tr("Selected inventory database will be upgraded to latest version, and this may take several "
+             "minutes depending upon the size of your database.")
+        : tr("Selected sales database will be upgraded to latest version, and this may take several "
+             "minutes depending upon the size of your database.");
+    // The busy window lives until the check returns.
+    Progress progress(CAppContext::instance()->mainWindow, tr("Connecting to database..."), false);
+    const QString probeName = SchemaVersionCheck::nextProbeName();
+    bool result = false;
+    {
+        QSqlDatabase probe = QSqlDatabase::addDatabase(DRIVER, probeName);
+        applyCredentials(probe);
+        probe.setDatabaseName(pathOrName);
+
+        progress.show();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        const bool opened = probe.open();
+        for (int i = 0; i < 2; ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        progress.close();
+
+        if (opened) {
+            result = SchemaVersionCheck::verifyAndClimb(
+                probe, kind, expectedVersion,
+                kind == InventoryKind ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, notice,
+                UpgradeLadders::mysql(kind));
+        } else {
+            DatabaseSupport::logSqlError(probe.lastError());
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(probeName);
+    return result;
+}
+
+bool CDBManagerMySQL::runCreateScript(const QString& script, const QString& schemaName, QString& error)
+{
+    QSqlDatabase* server = serverConnection();
+    if (!serverConnected) {
+        error = errorText(server->lastError());
+        return false;
+    }
+
+    int tables = 0;
+    int schemas = 0;
+    QSqlError lookupError;
+    if (!countFor(*server, QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
+                  schemaName, tables, lookupError)
+        || !countFor(*server,
+                     QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
+                     schemaName, schemas, lookupError)) {
+        error = errorText(lookupError);
+        DatabaseSupport::logSqlError(lookupError);
+        return false;
+    }
+    if (tables > 0) {
+        error = tr("The database %1 already exists and holds tables.").arg(schemaName);
+        return false;
+    }
+
+    // The driver reports only the first statement of a multi-statement call
+    // through exec(); every further outcome comes with nextResult().
+    QSqlQuery query(*server);
+    bool ok = query.exec(script);
+    while (ok && query.nextResult()) {
+    }
+    if (ok && query.lastError().isValid()) {
+        ok = false;
+    }
+    if (ok) {
+        return true;
+    }
+
+    const QSqlError failure = query.lastError();
+    error = errorText(failure);
+    DatabaseSupport::logSqlError(failure);
+    query.clear();
+    if (schemas == 0) {
+        QSqlQuery drop(*server);
+        if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(DatabaseSupport::identifierBody(schemaName)))) {
+            DatabaseSupport::logSqlError(drop.lastError());
+        }
+    }
+    return false;
+}
+
+bool CDBManagerMySQL::createInventoryDatabase(const QString& name, QString& error)
+{
+    QString script = readScript(INVENTORY_SCRIPT);
+    if (!DatabaseSupport::isValidSchemaName(name)) {
+        error = tr("The database name is not valid.");
+        return false;
+    }
+    if (script.isEmpty()) {
+        error = tr("The database script can not be read.");
+        return false;
+    }
+    script.replace(QStringLiteral("CorvaloInventory"), DatabaseSupport::identifierBody(name));
+    if (!runCreateScript(script, name, error)) {
+        return false;
+    }
+    settings()->setValue(ACTIVE_INVENTORY_KEY, name);
+    settings()->sync();
+    error.clear();
+    return true;
+}
+
+bool CDBManagerMySQL::createSalesDatabase(const QString& name, QString& error, QString firstNumber)
+{
+    QString script = readScript(SALES_SCRIPT);
+    if (!DatabaseSupport::isValidSchemaName(name)) {
+        error = tr("The database name is not valid.");
+        return false;
+    }
+    const qint64 first = DatabaseSupport::parseFirstNumber(firstNumber);
+    if (first == 0) {
+        error = tr("The first receipt number is not valid.");
+        return false;
+    }
+    if (script.isEmpty()) {
+        error = tr("The database script can not be read.");
+        return false;
+    }
+    // The number first: a schema name may hold the number's placeholder.
+    script.replace(QStringLiteral("RECEIPT_NO_OFFSET"), QString::number(first));
+    script.replace(QStringLiteral("corvalosales"), DatabaseSupport::identifierBody(name));
+    if (!runCreateScript(script, name, error)) {
+        return false;
+    }
+    settings()->setValue(ACTIVE_SALES_KEY, name);
+    settings()->sync();
+    error.clear();
+    return true;
+}
+
+bool CDBManagerMySQL::createSampleInventoryDatabase()
+{
+    return false;
+}
+
+bool CDBManagerMySQL::createSampleSalesDatabase()
+{
+    return false;
+}
+
+QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
+{
+    const bool inventory = kind == InventoryKind;
+    QSqlDatabase*& db = inventory ? inventoryDb : salesDb;
+    bool& open = inventory ? inventoryOpen : salesOpen;
+
+    // A connection that was open and has been closed since is made anew.
+    if (open && db && !db->isOpen()) {
+        if (inventory) {
+            closeInventory();
+        } else {
+            closeSales();
+        }
+    }
+    if (db) {
+        return db;
+    }
+
+    const QString connection = inventory ? INVENTORY_CONNECTION : SALES_CONNECTION;
+    dropRegistration(connection);
+    db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connection));
+
+    QString name = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
+    if (name.isEmpty()) {
+        name = inventory ? QStringLiteral("No Active Inventory Database") : QStringLiteral("No Active Sales Database");
+    }
+    db->setDatabaseName(name);
+    applyCredentials(*db);
+
+    if (!checkAndUpgrade(name, inventory ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, kind)) {
+        QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"),
+                                 tr("Can not connect to '%1'").arg(name)
+                                     + tr(" Please make sure MySql server is running. Select a valid database for "
+                                          "this version, or create a new."),
+                                 QMessageBox::Ok);
+        open = false;
+        report(kind, open);
+        return db;
+    }
+
+    open = db->open();
+    if (!open) {
+        DatabaseSupport::logSqlError(db->lastError());
+    }
+    report(kind, open);
+    return db;
+}
+
+void CDBManagerMySQL::report(int kind, bool open)
+{
+    if (!listener) {
+        return;
+    }
+    if (kind == InventoryKind) {
+        listener->setInventoryDbStatus(open);
+    } else {
+        listener->setSalesDbStatus(open);
+    }
+}
+
+QSqlDatabase* CDBManagerMySQL::inventoryDatabase()
+{
+    return openDatabase(InventoryKind);
+}
+
+QSqlDatabase* CDBManagerMySQL::salesDatabase()
+{
+    return openDatabase(SalesKind);
+}
+
+void CDBManagerMySQL::closeInventory()
+{
+    if (inventoryDb) {
+        delete inventorySharedQuery;
+        inventorySharedQuery = nullptr;
+        inventoryDb->close();
+        delete inventoryDb;
+        inventoryDb = nullptr;
+    }
+    inventoryOpen = false;
+}
+
+void CDBManagerMySQL::closeSales()
+{
+    if (salesDb) {
+        delete salesSharedQuery;
+        salesSharedQuery = nullptr;
+        salesDb->close();
+        delete salesDb;
+        salesDb = nullptr;
+    }
+    salesOpen = false;
+}
+
+void CDBManagerMySQL::removeInventory()
+{
+    const bool existed = inventoryDb != nullptr;
+    closeInventory();
+    if (existed) {
+        QSqlDatabase::removeDatabase(INVENTORY_CONNECTION);
+    }
+}
+
+void CDBManagerMySQL::removeSales()
+{
+    const bool existed = salesDb != nullptr;
+    closeSales();
+    if (existed) {
+        QSqlDatabase::removeDatabase(SALES_CONNECTION);
+    }
+}
+
+bool CDBManagerMySQL::isInventoryOpen()
+{
+    return inventoryOpen;
+}
+
+bool CDBManagerMySQL::isSalesOpen()
+{
+    return salesOpen;
+}
+
+void CDBManagerMySQL::setListener(MainWindow* window)
+{
+    listener = window;
+}
+
+QSqlQuery* CDBManagerMySQL::inventoryQuery()
+{
+    if (!inventorySharedQuery) {
+        inventorySharedQuery = new QSqlQuery(*inventoryDatabase());
+    }
+    inventorySharedQuery->clear();
+    inventorySharedQuery->setForwardOnly(true);
+    return inventorySharedQuery;
+}
+
+QSqlQuery* CDBManagerMySQL::salesQuery()
+{
+    if (!salesSharedQuery) {
+        salesSharedQuery = new QSqlQuery(*salesDatabase());
+    }
+    salesSharedQuery->clear();
+    salesSharedQuery->setForwardOnly(true);
+    return salesSharedQuery;
+}
+
+void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)
+{
+    dbUser = user;
+    dbPassword = password;
+    dbPort = port;
+    dbHost = host;
+}
+
+QSqlDatabase* CDBManagerMySQL::serverConnection()
+{
+    if (serverConnected && serverDb) {
+        return serverDb;
+    }
+    if (serverDb) {
+        serverDb->close();
+        delete serverDb;
+        serverDb = nullptr;
+    }
+    dropRegistration(SERVER_CONNECTION);
+    serverDb = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, SERVER_CONNECTION));
+    // The schema scripts run as one multi-statement call. Qt's MySQL driver
+    // opens every connection with CLIENT_MULTI_STATEMENTS already and rejects
+    // the flag as a connect option, so it is not set here.
+    applyCredentials(*serverDb);
+    if (dbUser.isEmpty() || dbPassword.isEmpty() || dbHost.isEmpty() || dbPort == 0) {
+        serverDb->setDatabaseName(QStringLiteral("NO LOGIN CREDENTIALS SET"));
+    }
+    serverConnected = serverDb->open();
+    if (!serverConnected) {
+        DatabaseSupport::logSqlError(serverDb->lastError());
+    }
+    return serverDb;
+}
+
+bool CDBManagerMySQL::isServerConnected()
+{
+    return serverConnected && serverDb;
+}
+
+void CDBManagerMySQL::closeServer()
+{
+    if (serverDb) {
+        serverDb->close();
+        delete serverDb;
+        serverDb = nullptr;
+    }
+    serverConnected = false;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "CDBManager.h"
+
+#include <QCoreApplication>
+
+// Network back end: the inventory and sales databases are two schemas on a
+// MySQL/MariaDB server; a server-level connection lists and creates schemas.
+class CDBManagerMySQL : public CDBManager
+{
+    Q_DECLARE_TR_FUNCTIONS(CDBManagerMySQL)
+
+public:
+    CDBManagerMySQL();
+    ~CDBManagerMySQL() override;
+
+    bool checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind) override;
+    bool createInventoryDatabase(const QString& name, QString& error) override;
+    QSqlDatabase* inventoryDatabase() override;
+    void closeInventory() override;
+    bool createSalesDatabase(const QString& name, QString& error, QString firstNumber) override;
+    bool createSampleInventoryDatabase() override;
+    bool createSampleSalesDatabase() override;
+    QSqlDatabase* salesDatabase() override;
+    void closeSales() override;
+    void removeSales() override;
+    void removeInventory() override;
+    bool isInventoryOpen() override;
+    bool isSalesOpen() override;
+    void setListener(MainWindow* listener) override;
+    QSqlQuery* inventoryQuery() override;
+    QSqlQuery* salesQuery() override;
+    void setServerCredentials(QString user, QString password, int port, QString host) override;
+    QSqlDatabase* serverConnection() override;
+    bool isServerConnected() override;
+    void closeServer() override;
+
+    // Runs a schema script (placeholders already replaced) that makes the
+    // schema `schemaName`, on the server connection, checking the outcome of
+    // every statement. Refuses a schema that already holds tables; on failure
+    // drops the schema when this call created it. `error` gets the server's
+    // database text, " : " and the driver text.
+    bool runCreateScript(const QString& script, const QString& schemaName, QString& error);
+
+private:
+    QSqlDatabase* openDatabase(int kind);
+    void report(int kind, bool open);
+    void applyCredentials(QSqlDatabase& db) const;
+
+    QSqlDatabase* inventoryDb = nullptr;
+    QSqlDatabase* salesDb = nullptr;
+    QSqlDatabase* serverDb = nullptr;
+    QString dbUser;
+    QString dbPassword;
+    int dbPort = 0;
+    QString dbHost;
+    MainWindow* listener = nullptr;
+    bool inventoryOpen = false;
+    bool salesOpen = false;
+    bool serverConnected = false;
+    QSqlQuery* inventorySharedQuery = nullptr;
+    QSqlQuery* salesSharedQuery = nullptr;
+};

@@ -1,0 +1,59 @@
+#include "DatabaseSupport.h"
+
+#include <QDebug>
+#include <QSqlError>
+
+namespace DatabaseSupport {
+
+void logSqlError(const QSqlError& error)
+{
+    qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+}
+
+QString safeFileName(const QString& name)
+{
+    static const QString unsafe = QStringLiteral("/\\:*?\"<>|");
+    QString result = name;
+    for (QChar& c : result) {
+        if (unsafe.contains(c) || c.category() == QChar::Other_Control) {
+            c = QLatin1Char('_');
+        }
+    }
+    return result;
+}
+
+qint64 parseFirstNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 10) {
+        return 0;
+    }
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            return 0;
+        }
+    }
+    const qint64 number = text.toLongLong();
+    return number >= 1 && number <= 2147483647 ? number : 0;
+}
+
+bool isValidSchemaName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-'))) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString identifierBody(const QString& name)
+{
+    QString body = name;
+    body.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return body;
+}
+
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QSqlError;
+
+// Small helpers the two back ends share.
+namespace DatabaseSupport {
+
+// Writes a driver error to the debug output: database text, four blanks, driver text.
+void logSqlError(const QSqlError& error);
+
+// A file name made from typed text: / \ : * ? " < > | and control characters
+// become "_", so the name stays inside the folder it is joined to.
+QString safeFileName(const QString& name);
+
+// A first sale number: 1 to 10 decimal digits, from 1 to 2147483647.
+// Gives 0 for anything else.
+qint64 parseFirstNumber(const QString& text);
+
+// A schema name the MySQL back end accepts: not empty, no control characters
+// (line breaks included), not beginning with "-".
+bool isValidSchemaName(const QString& name);
+
+// The body of a backquoted identifier: every backquote doubled.
+QString identifierBody(const QString& name);
+
+}

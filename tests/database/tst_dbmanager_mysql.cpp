@@ -1,0 +1,518 @@
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CDBManagerMySQL.h"
+#include "Constants.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "Progress.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString CHECK = QStringLiteral("check");
+
+QStringList rows(const QString& sql)
+{
+    QStringList values;
+    QSqlQuery q(QSqlDatabase::database(CHECK));
+    if (!q.exec(sql)) {
+        return {"error: " + q.lastError().text()};
+    }
+    while (q.next()) {
+        QStringList fields;
+        for (int i = 0; i < q.record().count(); ++i) {
+            fields << q.value(i).toString();
+        }
+        values << fields.join('|');
+    }
+    return values;
+}
+
+bool run(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(CHECK));
+    if (!q.exec(sql)) {
+        qWarning() << sql << q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+QString quoted(const QString& name)
+{
+    QString body = name;
+    body.replace('`', QStringLiteral("``"));
+    return '`' + body + '`';
+}
+
+QString literal(const QString& text)
+{
+    QString body = text;
+    body.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("''"));
+    return '\'' + body + '\'';
+}
+
+bool schemaExists(const QString& name)
+{
+    return rows("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = " + literal(name))
+           == QStringList{"1"};
+}
+
+int tableCount(const QString& name)
+{
+    return rows("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(name))
+        .value(0)
+        .toInt();
+}
+
+QByteArray settingsBytes()
+{
+    CAppContext::instance()->settings->sync();
+    QFile f(TestEnvironment::settingsFile());
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+QString storedSetting(const QString& key)
+{
+    CAppContext::instance()->settings->sync();
+    return QSettings(TestEnvironment::settingsFile(), QSettings::IniFormat).value(key).toString();
+}
+
+// Counts the busy windows shown while it lives.
+class BusyWindowWatch : public QObject
+{
+public:
+    BusyWindowWatch() { qApp->installEventFilter(this); }
+    ~BusyWindowWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+    static bool anyVisible()
+    {
+        const auto widgets = QApplication::topLevelWidgets();
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [](QWidget* w) { return qobject_cast<Progress*>(w) && w->isVisible(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Progress*>(watched)) {
+            ++shown;
+        }
+        return false;
+    }
+};
+
+QStringList captured;
+void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    captured << message;
+}
+
+}
+
+class TestDbManagerMysql : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow* window = nullptr;
+    QStringList created;
+
+    static CDBManager* manager() { return CDBManager::instance(); }
+    static QSettings* settings() { return CAppContext::instance()->settings; }
+
+    QString newName(const QString& prefix)
+    {
+        const QString name = MysqlTestServer::uniqueSchemaName(prefix);
+        created << name;
+        return name;
+    }
+
+    static void useTestServer()
+    {
+        manager()->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), MysqlTestServer::port(),
+                                        MysqlTestServer::host());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CORVALO_REQUIRE_MYSQL();
+        CAppContext::instance()->databaseType = 2;
+        QVERIFY(dynamic_cast<CDBManagerMySQL*>(manager()));
+        window = new RecordingMainWindow;
+        CAppContext::instance()->mainWindow = window;
+        manager()->setListener(window);
+        useTestServer();
+        QVERIFY(MysqlTestServer::connect(CHECK).isOpen());
+    }
+
+    void init()
+    {
+        useTestServer();
+        window->calls.clear();
+    }
+
+    void cleanup()
+    {
+        manager()->removeInventory();
+        manager()->removeSales();
+    }
+
+    void cleanupTestCase()
+    {
+        if (!window) {
+            return;
+        }
+        manager()->removeInventory();
+        manager()->removeSales();
+        manager()->closeServer();
+        QVERIFY(MysqlTestServer::dropSchemas(created));
+        CAppContext::instance()->mainWindow = nullptr;
+        delete window;
+    }
+
+    // The two schemas a reviewer looks at; they stay until the next run.
+    void createsTheCheckSchemas()
+    {
+        const QString inventory = QStringLiteral("corvalo_check_inv");
+        const QString sales = QStringLiteral("corvalo_check_sales");
+        QVERIFY(MysqlTestServer::dropSchemas({inventory, sales}));
+
+        QString error = QStringLiteral("left over");
+        QVERIFY2(manager()->createInventoryDatabase(inventory, error), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        error = QStringLiteral("left over");
+        QVERIFY2(manager()->createSalesDatabase(sales, error, QStringLiteral("5000")), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(storedSetting(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB")), inventory);
+        QCOMPARE(storedSetting(QStringLiteral("ACTIVE_SALES_MYSQL_DB")), sales);
+        // Creating opens nothing.
+        QVERIFY(window->calls.isEmpty());
+
+        QCOMPARE(rows("SELECT DB_VERSION, ID FROM corvalo_check_inv.tbl_1"), QStringList{"26|1"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM corvalo_check_inv.tbl_16"), QStringList{"3"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM corvalo_check_inv.tbl_18"), QStringList{"11"});
+        QCOMPARE(rows("SELECT CONSTRAINT_NAME FROM information_schema.TABLE_CONSTRAINTS WHERE TABLE_SCHEMA = "
+                      "'corvalo_check_inv' AND TABLE_NAME = 'tbl_3' AND CONSTRAINT_TYPE = 'FOREIGN KEY' "
+                      "ORDER BY CONSTRAINT_NAME"),
+                 (QStringList{"FK_ATTRIBUTE_1_PRODUCT", "FK_ATTRIBUTE_2_PRODUCT", "FK_ATTRIBUTE_3_PRODUCT",
+                              "FK_SUB_CAT_ID_PRODUCT", "fk_{A0642C07-12A6-4F15-A81C-AF1FE644790B}"}));
+        QCOMPARE(rows("SELECT DB_VERSION, ID FROM corvalo_check_sales.tbl_20"), QStringList{"25|1"});
+        QCOMPARE(rows("SELECT COUNT(*) FROM corvalo_check_sales.tbl_21"), QStringList{"0"});
+        QCOMPARE(rows("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                      "'corvalo_check_sales' AND TABLE_NAME = 'tbl_21'"),
+                 QStringList{"5000"});
+
+        // Both open through the manager and report to the window.
+        QSqlDatabase* db = manager()->inventoryDatabase();
+        QVERIFY(db->isOpen());
+        QCOMPARE(manager()->inventoryDatabase(), db);
+        QVERIFY(manager()->salesDatabase()->isOpen());
+        QCOMPARE(window->calls, (QStringList{"setInventoryDbStatus(true)", "setSalesDbStatus(true)"}));
+        QSqlQuery* q = manager()->inventoryQuery();
+        QVERIFY(q->isForwardOnly());
+        QVERIFY(q->exec("SELECT COUNT(*) FROM tbl_11"));
+        QVERIFY(q->next());
+        QCOMPARE(q->value(0).toInt(), 5);
+        q->setForwardOnly(false);
+        QCOMPARE(manager()->inventoryQuery(), q);
+        QVERIFY(q->isForwardOnly());
+        QVERIFY(!q->isActive());
+    }
+
+    void firstSaleNumbers_data()
+    {
+        QTest::addColumn<QString>("firstNumber");
+        QTest::addColumn<qint64>("firstSale");
+        QTest::newRow("plain numbering") << "1" << qint64(1);
+        QTest::newRow("from 5000") << "5000" << qint64(5000);
+        QTest::newRow("leading zeros") << "0042" << qint64(42);
+        QTest::newRow("largest") << "2147483647" << qint64(2147483647);
+    }
+
+    void firstSaleNumbers()
+    {
+        QFETCH(QString, firstNumber);
+        QFETCH(qint64, firstSale);
+        const QString name = newName(QStringLiteral("corvalo_t_first"));
+        QString error;
+        QVERIFY2(manager()->createSalesDatabase(name, error, firstNumber), qPrintable(error));
+        const QString table = quoted(name) + ".tbl_21";
+        QVERIFY(run("INSERT INTO " + table + " (USER_ID, TIME_STAMP, LAST_MODIFIED) VALUES ('t', NOW(), NOW())"));
+        QCOMPARE(rows("SELECT MAX(ID) FROM " + table), QStringList{QString::number(firstSale)});
+    }
+
+    void refusalsRunNothing()
+    {
+        // Names that would be read as options or that break comment lines.
+        manager()->closeServer();
+        const QByteArray settingsBefore = settingsBytes();
+        const QString options = QStringLiteral("--result-file=x");
+        for (const QString& name :
+             {QStringLiteral("-x"), options, QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("t\tb"),
+              QString()}) {
+            QString error;
+            QVERIFY(!manager()->createInventoryDatabase(name, error));
+            QCOMPARE(error, QStringLiteral("The database name is not valid."));
+            error.clear();
+            QVERIFY(!manager()->createSalesDatabase(name, error, QStringLiteral("1")));
+            QCOMPARE(error, QStringLiteral("The database name is not valid."));
+        }
+        for (const char* first : {"2147483648", "9999999999", "0", "-1", "1e3", ""}) {
+            QString error;
+            QVERIFY(!manager()->createSalesDatabase(QStringLiteral("corvalo_t_never"), error, QString::fromLatin1(first)));
+            QCOMPARE(error, QStringLiteral("The first receipt number is not valid."));
+        }
+        // Nothing reached the server.
+        QVERIFY(!manager()->isServerConnected());
+        QVERIFY(!schemaExists(QStringLiteral("-x")));
+        QVERIFY(!schemaExists(options));
+        QVERIFY(!schemaExists(QStringLiteral("corvalo_t_never")));
+        QCOMPARE(settingsBytes(), settingsBefore);
+    }
+
+    void existingSchemas()
+    {
+        const QString name = newName(QStringLiteral("corvalo_t_exists"));
+        QString error;
+        QVERIFY(manager()->createInventoryDatabase(name, error));
+        QVERIFY(run("INSERT INTO " + quoted(name) + ".tbl_2 (NAME) VALUES ('Drinks')"));
+        QVERIFY(run("INSERT INTO " + quoted(name)
+                    + ".tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) VALUES (1, 'P1', 'Water')"));
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_t_other"));
+        const QByteArray settingsBefore = settingsBytes();
+        const QStringList checksum = rows("CHECKSUM TABLE " + quoted(name) + ".tbl_3");
+
+        QVERIFY(!manager()->createInventoryDatabase(name, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(error.contains(name));
+        error.clear();
+        QVERIFY(!manager()->createSalesDatabase(name, error, QStringLiteral("10")));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(rows("CHECKSUM TABLE " + quoted(name) + ".tbl_3"), checksum);
+        QCOMPARE(tableCount(name), 24);
+        QCOMPARE(settingsBytes(), settingsBefore);
+
+        // An empty schema, as an administrator may prepare one, is filled.
+        const QString prepared = newName(QStringLiteral("corvalo_t_prepared"));
+        QVERIFY(run("CREATE DATABASE " + quoted(prepared)));
+        error = QStringLiteral("left over");
+        QVERIFY2(manager()->createSalesDatabase(prepared, error, QStringLiteral("300")), qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(tableCount(prepared), 4);
+        QCOMPARE(storedSetting(QStringLiteral("ACTIVE_SALES_MYSQL_DB")), prepared);
+    }
+
+    void namesAreNamesOnly()
+    {
+        // Backquotes, a statement separator and the placeholders inside a name.
+        const QString inventory = newName(QStringLiteral("corvalo`t;CorvaloInventory"));
+        const QString sales = newName(QStringLiteral("c`s;RECEIPT_NO_OFFSET corvalosales"));
+        QString error;
+        QVERIFY2(manager()->createInventoryDatabase(inventory, error), qPrintable(error));
+        QVERIFY2(manager()->createSalesDatabase(sales, error, QStringLiteral("77")), qPrintable(error));
+        QVERIFY(schemaExists(inventory));
+        QVERIFY(schemaExists(sales));
+        QCOMPARE(tableCount(inventory), 24);
+        QCOMPARE(tableCount(sales), 4);
+        QCOMPARE(rows("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(sales)
+                      + " AND TABLE_NAME = 'tbl_21'"),
+                 QStringList{"77"});
+        QCOMPARE(storedSetting(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB")), inventory);
+        QCOMPARE(storedSetting(QStringLiteral("ACTIVE_SALES_MYSQL_DB")), sales);
+
+        // Such a schema opens like any other.
+        QVERIFY(manager()->inventoryDatabase()->isOpen());
+        QVERIFY(manager()->salesDatabase()->isOpen());
+        QCOMPARE(window->calls, (QStringList{"setInventoryDbStatus(true)", "setSalesDbStatus(true)"}));
+    }
+
+    void createScriptChecksEveryStatement()
+    {
+        auto* mysql = dynamic_cast<CDBManagerMySQL*>(manager());
+        const QString fresh = newName(QStringLiteral("corvalo_t_script"));
+        const QString q = quoted(fresh);
+        QString error;
+        QVERIFY(!mysql->runCreateScript("CREATE SCHEMA " + q + ";\nCREATE TABLE " + q + ".t1 (ID INT);\nINSERT INTO "
+                                            + q + ".t1 VALUES (1);\nINSERT INTO " + q + ".missing VALUES (1);\n",
+                                        fresh, error));
+        QVERIFY2(error.contains(QStringLiteral("doesn't exist")), qPrintable(error));
+        QVERIFY(error.contains(QStringLiteral(" : ")));
+        QVERIFY(!schemaExists(fresh));
+
+        // The first statement failing.
+        error.clear();
+        QVERIFY(!mysql->runCreateScript("INSERT INTO corvalo_nowhere.t VALUES (1);\nCREATE SCHEMA " + q + ";\n",
+                                        fresh, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!schemaExists(fresh));
+
+        // A schema this call did not create stays.
+        const QString prepared = newName(QStringLiteral("corvalo_t_kept"));
+        QVERIFY(run("CREATE DATABASE " + quoted(prepared)));
+        error.clear();
+        QVERIFY(!mysql->runCreateScript("CREATE TABLE " + quoted(prepared) + ".t1 (ID INT);\nINSERT INTO "
+                                            + quoted(prepared) + ".missing VALUES (1);\n",
+                                        prepared, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(schemaExists(prepared));
+
+        // The server connection is usable afterwards.
+        error.clear();
+        QVERIFY2(mysql->runCreateScript("CREATE SCHEMA " + q + ";\nCREATE TABLE " + q + ".t1 (ID INT);\n", fresh, error),
+                 qPrintable(error));
+        QCOMPARE(tableCount(fresh), 1);
+    }
+
+    void serverCredentials()
+    {
+        // An empty password counts as missing.
+        manager()->setServerCredentials(MysqlTestServer::user(), QString(), MysqlTestServer::port(),
+                                        MysqlTestServer::host());
+        manager()->closeServer();
+        QSqlDatabase* server = manager()->serverConnection();
+        QVERIFY(!manager()->isServerConnected());
+        QCOMPARE(server->databaseName(), QStringLiteral("NO LOGIN CREDENTIALS SET"));
+
+        // A wrong password fails, and is never written to the debug output.
+        const QString secret = QStringLiteral("Wr0ng-s3cret-%1").arg(QCoreApplication::applicationPid());
+        manager()->setServerCredentials(MysqlTestServer::user(), secret, MysqlTestServer::port(),
+                                        MysqlTestServer::host());
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_check_inv"));
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        manager()->serverConnection();
+        const bool connected = manager()->isServerConnected();
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        BusyWindowWatch busy;
+        const bool probed = manager()->checkAndUpgrade(QStringLiteral("corvalo_check_inv"), "26", 1);
+        QCOMPARE(busy.shown, 1);
+        QVERIFY(!BusyWindowWatch::anyVisible());
+        manager()->inventoryDatabase();
+        qInstallMessageHandler(previous);
+        QVERIFY(!connected);
+        QVERIFY(!probed);
+        QVERIFY(!captured.isEmpty());
+        QVERIFY(!captured.join('\n').contains(secret));
+        // The refused probe shows no notice; the open shows the connect box.
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.last().title, QStringLiteral("Error"));
+        QCOMPARE(window->calls, QStringList{"setInventoryDbStatus(false)"});
+        manager()->removeInventory();
+
+        // Good credentials: one connection until it is closed.
+        useTestServer();
+        server = manager()->serverConnection();
+        QVERIFY(manager()->isServerConnected());
+        QVERIFY(server->isOpen());
+        QCOMPARE(manager()->serverConnection(), server);
+        manager()->closeServer();
+        QVERIFY(!manager()->isServerConnected());
+        QVERIFY(manager()->serverConnection()->isOpen());
+        QVERIFY(manager()->isServerConnected());
+    }
+
+    void openingAndProbing()
+    {
+        const QString inventory = newName(QStringLiteral("corvalo_t_open_inv"));
+        const QString sales = newName(QStringLiteral("corvalo_t_open_sales"));
+        QString error;
+        QVERIFY(manager()->createInventoryDatabase(inventory, error));
+        QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
+
+        // No active schema: the box names the stand-in.
+        settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+        {
+            ModalAnswerer answerer;
+            answerer.answerMessageBox(QMessageBox::Ok);
+            QVERIFY(!manager()->inventoryDatabase()->isOpen());
+            QVERIFY(answerer.failures().isEmpty());
+            QCOMPARE(answerer.records().size(), 1);
+            QCOMPARE(answerer.last().title, QStringLiteral("Error"));
+            QCOMPARE(answerer.last().text,
+                     QStringLiteral("Can not connect to 'No Active Inventory Database' Please make sure MySql server "
+                                    "is running. Select a valid database for this version, or create a new."));
+            QVERIFY(!manager()->isInventoryOpen());
+            QCOMPARE(window->calls, QStringList{"setInventoryDbStatus(false)"});
+        }
+        manager()->removeInventory();
+        window->calls.clear();
+
+        // Probes: kind, notice and version are checked as text.
+        struct Case
+        {
+            QString schema;
+            int kind;
+            bool result;
+            QString notice;
+        };
+        const QString inventoryNotice = QStringLiteral(
+            "Selected inventory database will be upgraded to latest version, and this may take several minutes "
+            "depending upon the size of your database.");
+        const QString salesNotice = QStringLiteral(
+            "Selected sales database will be upgraded to latest version, and this may take several minutes "
+            "depending upon the size of your database.");
+        const QString old = newName(QStringLiteral("corvalo_t_old"));
+        QVERIFY(manager()->createInventoryDatabase(old, error));
+        QVERIFY(run("UPDATE " + quoted(old) + ".tbl_1 SET DB_VERSION = 'INVENTORY_9.0.0'"));
+        const QString olderSales = newName(QStringLiteral("corvalo_t_old_sales"));
+        QVERIFY(manager()->createSalesDatabase(olderSales, error, QStringLiteral("1")));
+        QVERIFY(run("UPDATE " + quoted(olderSales) + ".tbl_20 SET DB_VERSION = '25 '"));
+        const Case cases[] = {
+            {inventory, 1, true, QString()},
+            {sales, 2, true, QString()},
+            {sales, 1, false, QString()},
+            {inventory, 2, false, QString()},
+            {old, 1, false, inventoryNotice},
+            {olderSales, 2, false, salesNotice},
+            {QStringLiteral("corvalo_t_missing_schema"), 1, false, QString()},
+        };
+        for (const Case& c : cases) {
+            ModalAnswerer answerer;
+            if (!c.notice.isEmpty()) {
+                answerer.answerMessageBox(QMessageBox::Ok);
+            }
+            const QString expected = c.kind == 1 ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION;
+            QCOMPARE(manager()->checkAndUpgrade(c.schema, expected, c.kind), c.result);
+            QTest::qWait(20);
+            QVERIFY(answerer.failures().isEmpty());
+            QCOMPARE(answerer.records().size(), c.notice.isEmpty() ? 0 : 1);
+            if (!c.notice.isEmpty()) {
+                QCOMPARE(answerer.last().title, QStringLiteral("Database Upgrade"));
+                QCOMPARE(answerer.last().text, c.notice);
+            }
+        }
+        QCOMPARE(rows("SELECT DB_VERSION FROM " + quoted(old) + ".tbl_1"), QStringList{"INVENTORY_9.0.0"});
+
+        // Opening, foreign keys and names that differ only in case.
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), inventory);
+        QSqlQuery* q = manager()->inventoryQuery();
+        QVERIFY(manager()->isInventoryOpen());
+        QVERIFY(q->exec("INSERT INTO tbl_2 (NAME) VALUES ('Drinks')"));
+        q = manager()->inventoryQuery();
+        QVERIFY(!q->exec("INSERT INTO tbl_2 (NAME) VALUES ('drinks')"));
+        q = manager()->inventoryQuery();
+        QVERIFY(q->exec("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) VALUES (1, 'P1', 'Water')"));
+        q = manager()->inventoryQuery();
+        QVERIFY(!q->exec("DELETE FROM tbl_2 WHERE ID = 1"));
+
+        // A connection closed behind the manager's back is opened anew and reported.
+        manager()->inventoryDatabase()->close();
+        QVERIFY(manager()->inventoryDatabase()->isOpen());
+        QCOMPARE(window->calls, (QStringList{"setInventoryDbStatus(true)", "setInventoryDbStatus(true)"}));
+        manager()->closeInventory();
+        QVERIFY(!manager()->isInventoryOpen());
+    }
+};
+
+CORVALO_TEST_MAIN(TestDbManagerMysql)
+#include "tst_dbmanager_mysql.moc"
