@@ -10,6 +10,9 @@
 class MainWindow;
 class QLocale;
 class QSettings;
+class QTableView;
+class QTextStream;
+class QWidget;
 
 // The one application context of the process: settings store, operating mode,
 // locale, date and time formats, theme, main window and the logged-in session.
@@ -36,6 +39,13 @@ public:
     // Select-list term formatting a date column by "DATE_FORMAT" in the SQL
     // dialect of `databaseType`; column and alias are fixed names, never user text.
     QString sqlDateFormatExpression(QString column, QString alias) const;
+
+    // The Export action of a table screen: asks for a folder and writes the
+    // view's visible columns to "<title>_data_export_<yyMMdd_hh_mm_ss>.csv" there.
+    void exportTableToCsv(QString title, QTableView* view, QWidget* parent);
+    // Writes the header and every row of the view, in the view's order, with
+    // the delimiter of "delimiter" (0 comma, 1 semicolon, 2 tab).
+    void writeModelAsCsv(QTextStream* stream, QTableView* view);
 
     // Rounding of amounts to `decimals` places (negative: tens, hundreds, ...).
     // The sign is kept; a scaled value within 1e-9 of an integer counts as that integer.

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "CorvaloResources.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
 #include <QtTest>
-
-inline void corvaloInitTestResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
 
 // Test entry point: a private environment first, then the application.
 #define CORVALO_TEST_MAIN(TestObject)                   \
@@ -17,7 +13,7 @@ inline void corvaloInitTestResources()
         TestEnvironment environment;                    \
         QApplication app(argc, argv);                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);        \
-        corvaloInitTestResources();                     \
+        initCorvaloResources();                          \
         TestObject tc;                                  \
         QTEST_SET_MAIN_SOURCE_PATH                      \
         return QTest::qExec(&tc, argc, argv);           \

@@ -1,0 +1,244 @@
+// Table export to CSV: the file, its name and the format of its cells.
+
+#include "CAppContext.h"
+
+#include "ErrorDialog.h"
+#include "MainWindow.h"
+#include "Progress.h"
+
+#include <QAbstractProxyModel>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTableView>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString RECENT_LOCATION_KEY = QStringLiteral("RECENT_LOCATION");
+
+QChar delimiterFor(int choice)
+{
+    switch (choice) {
+    case 1:
+        return QLatin1Char(';');
+    case 2:
+        return QLatin1Char('\t');
+    default:
+        return QLatin1Char(',');
+    }
+}
+
+// The title as part of a file name: blanks, brackets, path separators and
+// the characters file systems refuse become "_", so the file stays in its folder.
+QString fileTitle(QString title)
+{
+    static const QString replaced = QStringLiteral(" ()/\\:*?\"<>|");
+    for (QChar& c : title) {
+        if (replaced.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control) {
+            c = QLatin1Char('_');
+        }
+    }
+    return title;
+}
+
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFloatingType(int type)
+{
+    return type == QMetaType::Double || type == QMetaType::Float;
+}
+
+// Decimals needed to write the value exactly to 15 significant digits, so
+// binary noise (0.1 + 0.2) is not written.
+int significantDecimals(double value)
+{
+    const QString text = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde±XX
+    const int e = text.indexOf(QLatin1Char('e'));
+    QString mantissa = text.mid(2, e - 2);
+    while (mantissa.endsWith(QLatin1Char('0'))) {
+        mantissa.chop(1);
+    }
+    const int exponent = text.mid(e + 1).toInt();
+    return std::clamp(mantissa.size() - exponent, 0, 15);
+}
+
+// Digits shown after the decimal point in the cell's text; only the number of
+// decimals to write is taken from it, never the value.
+int shownDecimals(const QString& display, QChar decimalPoint)
+{
+    const int point = display.lastIndexOf(decimalPoint);
+    if (point < 0) {
+        return 0;
+    }
+    int digits = 0;
+    while (point + 1 + digits < display.size() && display.at(point + 1 + digits).isDigit()) {
+        ++digits;
+    }
+    return std::min(digits, 15);
+}
+
+QString csvField(const QString& text, QChar delimiter)
+{
+    if (text.contains(delimiter) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
+        || text.contains(QLatin1Char('\r'))) {
+        QString quoted = text;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return text;
+}
+
+// A number is written from its value in the locale's notation without group
+// separators; any other cell as its display text, simplified, one blank when empty.
+QString cellText(const QModelIndex& index, const QLocale& numbers)
+{
+    const QVariant value = index.data(Qt::EditRole);
+    const QString display = index.data(Qt::DisplayRole).toString();
+    if (!value.isNull()) {
+        const int type = value.userType();
+        if (isIntegerType(type)) {
+            if (type == QMetaType::ULongLong || type == QMetaType::ULong) {
+                return numbers.toString(value.toULongLong());
+            }
+            return numbers.toString(value.toLongLong());
+        }
+        if (isFloatingType(type)) {
+            const double number = value.toDouble();
+            if (std::isfinite(number)) {
+                const int decimals =
+                    std::max(significantDecimals(number), shownDecimals(display, numbers.decimalPoint()));
+                return numbers.toString(number, 'f', decimals);
+            }
+        }
+    }
+    const QString text = display.simplified();
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+}
+
+void CAppContext::writeModelAsCsv(QTextStream* stream, QTableView* view)
+{
+    const QChar delimiter = delimiterFor(settings->value(QStringLiteral("delimiter"), 0).toInt());
+    QAbstractItemModel* shown = view->model();
+    if (!shown) {
+        return;
+    }
+    // The header and the columns come from the data model under the sort
+    // proxy, or from the view's own model when it has no proxy.
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
+    QAbstractItemModel* data = proxy && proxy->sourceModel() ? proxy->sourceModel() : shown;
+    while (data->canFetchMore(QModelIndex())) {
+        data->fetchMore(QModelIndex());
+    }
+    const int rows = shown->rowCount();
+    const int columns = data->columnCount();
+
+    QStringList line;
+    for (int c = 0; c < columns; ++c) {
+        if (!view->isColumnHidden(c)) {
+            line << csvField(data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), delimiter);
+        }
+    }
+    *stream << line.join(delimiter) << '\n';
+
+    QLocale numbers = locale ? *locale : QLocale();
+    numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+    for (int r = 0; r < rows; ++r) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        line.clear();
+        for (int c = 0; c < columns; ++c) {
+            if (!view->isColumnHidden(c)) {
+                line << csvField(cellText(shown->index(r, c), numbers), delimiter);
+            }
+        }
+        *stream << line.join(delimiter) << '\n';
+    }
+}
+
+void CAppContext::exportTableToCsv(QString title, QTableView* view, QWidget* parent)
+{
+    ErrorDialog tip(QStringLiteral("err_msg_20"), QObject::tr("Data Export"),
+                    QObject::tr("Data will be exported to a text file with CSV extension. Data will be delimited either "
+                              "by comma or tab, depending upon the selection from the settings dialog. After export, "
+                              "you can open this exported file in Excel or some other program of your choice for "
+                              "viewing, printing or other desired functions. "),
+                    mainWindow, false, false);
+    tip.exec();
+
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString recent = settings->value(RECENT_LOCATION_KEY).toString();
+    dialog.setDirectory(recent.isEmpty() ? QDir::currentPath() : recent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+
+    Progress busy(mainWindow, QString(), false);
+    busy.show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const QStringList chosen = dialog.selectedFiles();
+    const QString folder =
+        QFileInfo(chosen.isEmpty() ? dialog.directory().absolutePath() : chosen.first()).absoluteFilePath();
+    settings->setValue(RECENT_LOCATION_KEY, folder);
+
+    const QString path = folder + QLatin1Char('/') + fileTitle(title) + QStringLiteral("_data_export_")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh_mm_ss"))
+                         + QStringLiteral(".csv");
+
+    // Written through a save file: a failed export leaves no partial file
+    // and an older file of the same name intact.
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        writeModelAsCsv(&stream, view);
+        stream.flush();
+        if (stream.status() != QTextStream::Ok) {
+            file.cancelWriting();
+        }
+        written = file.commit();
+    }
+
+    if (!written) {
+        qDebug() << "CSV export failed:" << path << file.errorString();
+        busy.close();
+        QMessageBox::warning(mainWindow, QObject::tr("Export"),
+                             QObject::tr("Data could not be exported to file %1\n%2").arg(path, file.errorString()),
+                             QMessageBox::Ok);
+        return;
+    }
+
+    QMessageBox::information(mainWindow, QObject::tr("Export"),
+                             QObject::tr("Data exported successfully to file %1").arg(path), QMessageBox::Ok);
+    busy.close();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+
+// Base of the program's dialogs: each time it is shown it centres itself on
+// its parent widget and, when asked to, fills the screen.
+class CorvaloDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CorvaloDialog(QWidget* parent = nullptr);
+
+    // Set before showing to have the dialog maximised. Hides
+    // QWidget::showMaximized(); call that one qualified.
+    bool showMaximized = false;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};

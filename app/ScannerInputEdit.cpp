@@ -1,0 +1,16 @@
+#include "ScannerInputEdit.h"
+
+ScannerInputEdit::ScannerInputEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void ScannerInputEdit::focusInEvent(QFocusEvent* event)
+{
+    emit SetCheckedScannerReady(true);
+    QLineEdit::focusInEvent(event);
+}
+
+void ScannerInputEdit::focusOutEvent(QFocusEvent* event)
+{
+    emit SetCheckedScannerReady(false);
+    QLineEdit::focusOutEvent(event);
+    emit SetFocusOnNextWidget();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+
+// Line edit that receives barcode-scanner input (the scanner types like a
+// keyboard) and tells when it gains or loses the keyboard focus.
+class ScannerInputEdit : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit ScannerInputEdit(QWidget* parent = nullptr);
+
+signals:
+    void SetCheckedScannerReady(bool hasFocus);
+    void SetFocusOnNextWidget();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QSortFilterProxyModel>
+
+// Sort proxy of the large tables: its vertical header numbers the rows
+// 1, 2, 3, ... in the order shown. The screens choose the sort role.
+class SortingProxyModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit SortingProxyModel(QObject* parent = nullptr);
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+};

@@ -1,0 +1,66 @@
+#include "VersionCheckerWebServiceClient.h"
+
+#include "CAppContext.h"
+#include "Constants.h"
+#include "VersionService.h"
+
+#include <QDebug>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+VersionCheckerWebServiceClient::VersionCheckerWebServiceClient(QObject* parent)
+    : QObject(parent), manager(new QNetworkAccessManager(this))
+{
+}
+
+void VersionCheckerWebServiceClient::checkVersion()
+{
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("version"), APP_VERSION);
+    query.addQueryItem(QStringLiteral("product"), PRODUCT_CODE);
+    query.addQueryItem(QStringLiteral("mode"), CAppContext::instance()->databaseType == 2 ? QStringLiteral("NETWORK")
+                                                                                          : QStringLiteral("EXPRESS"));
+    query.addQueryItem(QStringLiteral("platform"), QStringLiteral("WINDOWS"));
+    query.addQueryItem(QStringLiteral("platform"), PRODUCT_CODE);
+
+    QNetworkReply* reply = manager->get(QNetworkRequest(VersionService::requestUrl(query)));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { onResult(reply); });
+}
+
+void VersionCheckerWebServiceClient::onResult(QObject* replyObject)
+{
+    qDebug() << "onResult";
+    auto* reply = qobject_cast<QNetworkReply*>(replyObject);
+    if (!reply) {
+        return;
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << reply->errorString();
+        return;
+    }
+
+    const VersionService::Answer answer = VersionService::parseAnswer(reply->readAll());
+    if (!answer.valid) {
+        return;
+    }
+    qDebug() << "Returned HasNewerVersion: " << answer.hasNewerVersion;
+    if (answer.hasNewerVersion != QLatin1String("YES") || !answer.newerVersion) {
+        return;
+    }
+
+    qDebug() << "newerVersion : " << *answer.newerVersion;
+    const auto button = QMessageBox::question(
+        nullptr, tr("New Version"),
+        tr("Latest version ( %1 ) is available for download. Please make sure to backup your databases before "
+           "installing the newer version.\nDo you want to download it now?")
+            .arg(*answer.newerVersion),
+        QMessageBox::Yes | QMessageBox::No);
+    if (button == QMessageBox::Yes && answer.downloadUrl) {
+        qDebug() << "Download URL : " << *answer.downloadUrl;
+        VersionService::openDownloadUrl(*answer.downloadUrl);
+    }
+}
