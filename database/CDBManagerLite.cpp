@@ -4,7 +4,9 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "SampleDatabases.h"
 #include "SchemaVersionCheck.h"
+#include "SqliteIndexes.h"
 #include "SqliteSchema.h"
 
 #include <QDebug>
@@ -162,6 +164,9 @@ bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill,
                     QSqlQuery query(db);
                     ok = fill(query, error);
                 }
+                if (ok) {
+                    ok = SqliteIndexes::create(db, &error);
+                }
                 if (ok && !db.commit()) {
                     ok = false;
                     error = db.lastError().text();
@@ -282,12 +287,15 @@ bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QS
 
 bool CDBManagerLite::createSampleInventoryDatabase()
 {
-    return false;
+    QFile script(SampleDatabases::inventoryScript(
+        settings()->value(QStringLiteral("BUSINESS_TYPE"), OTHER).toString()));
+    return SampleDatabases::create(*this, &script, SampleDatabases::Inventory);
 }
 
 bool CDBManagerLite::createSampleSalesDatabase()
 {
-    return false;
+    QFile script(SampleDatabases::salesScript());
+    return SampleDatabases::create(*this, &script, SampleDatabases::Sales);
 }
 
 QSqlDatabase* CDBManagerLite::openDatabase(int kind)
@@ -328,6 +336,10 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
         QString error;
         QSqlQuery pragma(*db);
         open = exec(pragma, QStringLiteral("PRAGMA foreign_keys = ON"), error) && setDurability(*db, error);
+        // Files made before the lookup indexes existed gain them here.
+        if (open && !SqliteIndexes::create(*db, &error)) {
+            qDebug().noquote() << "Lookup indexes not created:" << error;
+        }
     }
     report(kind, open);
     return db;

@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "MysqlUpgradeLock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
 
@@ -119,10 +120,16 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
         progress.close();
 
         if (opened) {
-            result = SchemaVersionCheck::verifyAndClimb(
-                probe, kind, expectedVersion,
-                kind == InventoryKind ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, notice,
-                UpgradeLadders::mysql(kind));
+            // Only one terminal climbs; the others wait, then find it done.
+            MysqlUpgradeLock lock(probe, pathOrName);
+            if (MysqlUpgradeLock::climbAhead(probe, kind, UpgradeLadders::mysql(kind)) && !lock.acquire()) {
+                result = false;
+            } else {
+                result = SchemaVersionCheck::verifyAndClimb(
+                    probe, kind, expectedVersion,
+                    kind == InventoryKind ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, notice,
+                    UpgradeLadders::mysql(kind));
+            }
         } else {
             DatabaseSupport::logSqlError(probe.lastError());
         }

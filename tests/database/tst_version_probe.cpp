@@ -201,7 +201,7 @@ private slots:
         QTest::newRow("leading zero") << "inventory:026" << 1 << false << INVENTORY_NOTICE;
         QTest::newRow("newer inventory") << "inventory:27" << 1 << false << INVENTORY_NOTICE;
         QTest::newRow("older than any rung") << "old:INVENTORY_9.0.0" << 1 << false << INVENTORY_NOTICE;
-        QTest::newRow("older sales") << "sales:24" << 2 << false << SALES_NOTICE;
+        QTest::newRow("sales older than any rung") << "old:SALES_10.0.0" << 2 << false << SALES_NOTICE;
         QTest::newRow("empty version table") << "noversion" << 1 << false << "";
         QTest::newRow("not a database") << "text" << 1 << false << "";
         QTest::newRow("a folder") << "folder" << 1 << false << "";

@@ -1,0 +1,45 @@
+#include "SqliteIndexes.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+namespace {
+
+struct Index
+{
+    const char* table;
+    const char* statement;
+};
+
+const Index indexes[] = {
+    {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_transaction_id ON tbl_22(TRANSACTION_ID)"},
+    {"tbl_10", "CREATE INDEX IF NOT EXISTS idx_tbl_10_product_id ON tbl_10(PRODUCT_ID)"},
+};
+
+}
+
+bool SqliteIndexes::create(QSqlDatabase& database, QString* error)
+{
+    QSqlQuery query(database);
+    for (const Index& index : indexes) {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+        query.addBindValue(QLatin1String(index.table));
+        if (!query.exec() || !query.next()) {
+            if (error) {
+                *error = query.lastError().text();
+            }
+            return false;
+        }
+        const bool present = query.value(0).toInt() > 0;
+        query.finish();
+        if (present && !query.exec(QLatin1String(index.statement))) {
+            if (error) {
+                *error = query.lastError().text();
+            }
+            return false;
+        }
+    }
+    return true;
+}

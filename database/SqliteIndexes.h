@@ -1,0 +1,16 @@
+#pragma once
+
+class QSqlDatabase;
+class QString;
+
+// Indexes of the SQLite form that serve the sales screen's lookups: the lines
+// of a sale (tbl_22 by TRANSACTION_ID) and the stock rows of a product
+// (tbl_10 by PRODUCT_ID). Made with a new database and again at every open,
+// so older files gain them; the schema version does not change.
+namespace SqliteIndexes {
+
+// Creates each index whose table the database holds and that is missing.
+// False, with `error` set, at the first statement that fails.
+bool create(QSqlDatabase& database, QString* error = nullptr);
+
+}

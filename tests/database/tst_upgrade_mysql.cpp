@@ -1,0 +1,378 @@
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "Constants.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "MysqlUpgradeSteps.h"
+#include "PasswordHash.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+#include "UpgradeTestSupport.h"
+
+#include <QSet>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+using namespace UpgradeTestSupport;
+
+namespace {
+
+const QString PASSWORD = QStringLiteral("N3w pass'word");
+const QString INVENTORY_CHECK = QStringLiteral("corvalo_check_upg_inv");
+const QString SALES_CHECK = QStringLiteral("corvalo_check_upg_sales");
+const QStringList PLAIN_PASSWORDS = {"secret1", "pass2", "pw3", "pw4'x"};
+
+QStringList strings(const QVariantList& values)
+{
+    QStringList list;
+    for (const QVariant& v : values) {
+        list << v.toString();
+    }
+    return list;
+}
+
+QList<double> numbers(const QVariantList& values)
+{
+    QList<double> list;
+    for (const QVariant& v : values) {
+        list << v.toDouble();
+    }
+    return list;
+}
+
+}
+
+class TestUpgradeMysql : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow* window = nullptr;
+    QStringList schemas;
+    QString referenceInventory;
+    QString referenceSales;
+
+    static QSettings* settings() { return CAppContext::instance()->settings; }
+
+    // The test's connection to a schema.
+    static QSqlDatabase schemaDb(const QString& schema)
+    {
+        return MysqlTestServer::connect(QStringLiteral("test_") + schema, schema);
+    }
+
+    bool check(const QString& schema, int kind)
+    {
+        return CDBManager::instance()->checkAndUpgrade(
+            schema, kind == 1 ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, kind);
+    }
+
+    // A new schema from an old-version fixture, climbed to `version` with the steps.
+    QString fixtureAt(const QString& fixture, int kind, const QString& version, QString schema = QString())
+    {
+        if (schema.isEmpty()) {
+            schema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg"));
+            schemas << schema;
+        }
+        QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
+        if (!run(admin, {QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema),
+                         QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8 COLLATE utf8_unicode_ci").arg(schema)})) {
+            return QString();
+        }
+        QSqlDatabase db = schemaDb(schema);
+        if (!run(db, fixtureStatements(fixture)) || !climbTo(db, kind, version, MysqlUpgradeSteps::ladder(kind))) {
+            return QString();
+        }
+        return schema;
+    }
+
+    // The set of "table.column" of a schema's tables that the reference has.
+    static QSet<QString> columnsOf(const QString& schema, const QStringList& tables)
+    {
+        QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
+        QSqlQuery q(admin);
+        q.prepare(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"));
+        q.addBindValue(schema);
+        q.exec();
+        QSet<QString> columns;
+        while (q.next()) {
+            if (tables.contains(q.value(0).toString())) {
+                columns << q.value(0).toString() + QLatin1Char('.') + q.value(1).toString();
+            }
+        }
+        return columns;
+    }
+
+    static QStringList tablesOf(const QString& schema)
+    {
+        QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
+        QSqlQuery q(admin);
+        q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"));
+        q.addBindValue(schema);
+        q.exec();
+        QStringList tables;
+        while (q.next()) {
+            tables << q.value(0).toString();
+        }
+        return tables;
+    }
+
+    static void compareWithNewSchema(const QString& upgraded, const QString& reference)
+    {
+        const QStringList tables = tablesOf(reference);
+        QVERIFY(!tables.isEmpty());
+        const QSet<QString> missing = columnsOf(reference, tables) - columnsOf(upgraded, tables);
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringList(missing.values()).join(", ")));
+    }
+
+    // A current inventory schema holding the fixture's products.
+    QString currentInventory()
+    {
+        const QString schema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg_cur"));
+        schemas << schema;
+        QString error;
+        if (!CDBManager::instance()->createInventoryDatabase(schema, error)) {
+            qWarning() << error;
+            return QString();
+        }
+        QSqlDatabase db = schemaDb(schema);
+        run(db, {QStringLiteral("INSERT INTO tbl_2 (ID, NAME) VALUES (1, 'Medicines'), (2, 'Snacks'), (3, 'Drinks')"),
+                 QStringLiteral("INSERT INTO tbl_3 (ID, CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, TAX_RATE) VALUES "
+                                "(1, 1, 'P1', 'Paracetamol 500 mg', 10, 0.0), (2, 3, 'P2', '100% Juice', 1, 5.0), "
+                                "(3, 2, 'P3', 'Baker''s Choice Cookies', 1, 10.0), (4, 2, 'P4', 'Water', 1, 15.0), "
+                                "(5, 3, 'P5', 'Water', 1, 20.0)"),
+                 QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE) VALUES "
+                                "(1, 1, 'B001', 'L1', 1), (2, 1, 'B002', 'L2', 1), (3, 1, 'B003', 'L3', 1), "
+                                "(4, 1, 'B004', 'L4', 1), (5, 1, 'B005', 'L5', 1)")});
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), schema);
+        return schema;
+    }
+
+    static void answerClimbNotices(ModalAnswerer& answerer, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            answerer.answerMessageBox(QMessageBox::Ok, 30000);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CORVALO_REQUIRE_MYSQL();
+        CAppContext::instance()->databaseType = 2;
+        window = new RecordingMainWindow;
+        CAppContext::instance()->mainWindow = window;
+        CDBManager::instance()->setListener(window);
+        CDBManager::instance()->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(),
+                                                     MysqlTestServer::port(), MysqlTestServer::host());
+        referenceInventory = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg_ref"));
+        referenceSales = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg_refs"));
+        schemas << referenceInventory << referenceSales;
+        QString error;
+        QVERIFY2(CDBManager::instance()->createInventoryDatabase(referenceInventory, error), qPrintable(error));
+        QVERIFY2(CDBManager::instance()->createSalesDatabase(referenceSales, error, QStringLiteral("1")),
+                 qPrintable(error));
+    }
+
+    void init()
+    {
+        CDBManager::instance()->removeInventory();
+        settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+    }
+
+    void cleanupTestCase()
+    {
+        if (!window) {
+            return;
+        }
+        CDBManager::instance()->removeInventory();
+        CDBManager::instance()->removeSales();
+        CDBManager::instance()->closeServer();
+        QVERIFY(MysqlTestServer::dropSchemas(schemas));
+        CAppContext::instance()->mainWindow = nullptr;
+        delete window;
+    }
+
+    void inventoryFromOldest()
+    {
+        const QString schema = fixtureAt(QStringLiteral("mysql_inventory_10.sql"), 1, QStringLiteral("INVENTORY_10.0.0"),
+                                         INVENTORY_CHECK);
+        QVERIFY(!schema.isEmpty());
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 3);
+        answerPasswordPrompt(answerer, PASSWORD);
+        answerer.answerMessageBox(QMessageBox::Ok, 30000);
+        QVERIFY(check(schema, 1));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(answerer.records().first().text,
+                 QStringLiteral("Selected inventory database will be upgraded to latest version, and this may take "
+                                "several minutes depending upon the size of your database."));
+        QCOMPARE(answerer.records().at(3).className, QStringLiteral("PasswordResetDialog"));
+
+        compareWithNewSchema(schema, referenceInventory);
+        QSqlDatabase db = schemaDb(schema);
+        QCOMPARE(scalar(db, "SELECT DB_VERSION FROM tbl_1").toString(), QStringLiteral("26"));
+        // Users keep their ids; "ADMIN" in any case is the administrator.
+        QCOMPARE(strings(column(db, "SELECT CONCAT(ID, ':', LOGIN_NAME, ':', ROLE_ID) FROM tbl_12 ORDER BY ID")),
+                 QStringList({"1:ann:1", "2:sam:2", "3:lee:1", "4:o'brien:2"}));
+        for (const QVariant& stored : column(db, "SELECT PASSWORD FROM tbl_12")) {
+            QVERIFY(verifyPassword(PASSWORD, stored.toString()));
+        }
+        QCOMPARE(strings(column(db, "SELECT CONCAT(ID, ':', NAME) FROM tbl_11 ORDER BY ID")),
+                 QStringList({"1:ADMINISTRATOR", "2:SALES PERSON", "3:PURCHASE MANAGER", "4:MANAGER",
+                              "5:ASSISTANT MANAGER"}));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_18").toInt(), 10);
+        QCOMPARE(strings(column(db, "SELECT NAME FROM tbl_16 ORDER BY ID")),
+                 QStringList({"Transport", "Wages", "Utility Bills"}));
+        QCOMPARE(strings(column(db, "SELECT CONCAT(STATUS, '/', PAYMENT_STATUS, '/', PAID_AMOUNT) FROM tbl_14 ORDER BY ID")),
+                 QStringList({"0/0/0", "1/0/0", "2/0/0", "3/0/0", "4/0/0"}));
+        QCOMPARE(strings(column(db, "SELECT NAME FROM tbl_8 ORDER BY CUSTOMER_ID")),
+                 QStringList({"Walk-in Customer Ledger", "Jane O'Hara Ledger", "Bob Stone Ledger"}));
+        QCOMPARE(strings(column(db, "SELECT NAME FROM tbl_5 ORDER BY VENDOR_ID")),
+                 QStringList({"NONE Ledger", "Acme Supplies Ledger", "O'Neil Traders Ledger"}));
+        QCOMPARE(strings(column(db, "SELECT NAME FROM tbl_10_1 ORDER BY NAME")), QStringList({"", "Cold Room", "Shelf A"}));
+        for (const char* list : {"tbl_2_1", "tbl_2_2", "tbl_2_3", "tbl_2_4"}) {
+            QCOMPARE(strings(column(db, QStringLiteral("SELECT CONCAT(ID, ':', NAME) FROM %1").arg(list))),
+                     QStringList({"1:"}));
+        }
+        QCOMPARE(strings(column(db, "SELECT NAME FROM tbl_3 ORDER BY ID")),
+                 QStringList({"Paracetamol 500 mg", "100% Juice", "Baker's Choice Cookies", "Water", "Water"}));
+        // A new product without attributes refers to the empty rows.
+        QVERIFY(run(db, {"INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) VALUES (1, 'P9', 'New')",
+                         "DELETE FROM tbl_3 WHERE PRODUCT_CODE = 'P9'"}));
+    }
+
+    void salesFromOldest()
+    {
+        const QString schema = fixtureAt(QStringLiteral("mysql_sales_11.sql"), 2, QStringLiteral("SALES_11.0.0"),
+                                         SALES_CHECK);
+        QVERIFY(!schema.isEmpty());
+        QVERIFY(!currentInventory().isEmpty());
+        CDBManager::instance()->removeInventory();
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 3);
+        QVERIFY(check(schema, 2));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(answerer.records().at(1).text, QStringLiteral("Active sales database has been upgraded successfully."));
+        QVERIFY(CDBManager::instance()->isInventoryOpen());
+
+        compareWithNewSchema(schema, referenceSales);
+        QSqlDatabase db = schemaDb(schema);
+        QCOMPARE(scalar(db, "SELECT DB_VERSION FROM tbl_20").toString(), QStringLiteral("25"));
+        QCOMPARE(numbers(column(db, "SELECT DISCOUNT FROM tbl_22 ORDER BY ID")),
+                 QList<double>({1.0, -0.5, -2.0, 0.0, 0.0, -0.25}));
+        QCOMPARE(strings(column(db, "SELECT CATEGORY FROM tbl_22 ORDER BY ID")),
+                 QStringList({"Medicines", "Drinks", "Snacks", "Drinks", "", "Drinks"}));
+        QCOMPARE(numbers(column(db, "SELECT TAX_RATE FROM tbl_22 ORDER BY ID")),
+                 QList<double>({0.0, 5.0, 10.0, 20.0, 0.0, 15.0}));
+        QCOMPARE(numbers(column(db, "SELECT STATUS FROM tbl_21 ORDER BY ID")), QList<double>({2, 0, 0, 1, 2}));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_21 WHERE LAST_MODIFIED = TIME_STAMP").toInt(), 5);
+        QCOMPARE(scalar(db, "SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                            "AND TABLE_NAME = 'tbl_21' AND COLUMN_NAME = 'TIME_STAMP'").toString(),
+                 QStringLiteral("datetime"));
+    }
+
+    // The MySQL sales ladder has a rung that the SQLite one has not.
+    void salesFrom21PassesThrough22()
+    {
+        QVERIFY(!currentInventory().isEmpty());
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 2);
+        const QString schema = fixtureAt(QStringLiteral("mysql_sales_11.sql"), 2, QStringLiteral("SALES_21.0.0"));
+        QVERIFY(!schema.isEmpty());
+        QVERIFY(answerer.waitUntilDone(1000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        answerer.clear();
+        QSqlDatabase db = schemaDb(schema);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                            "AND TABLE_NAME = 'tblSalesTransactions' AND COLUMN_NAME = 'LAST_MODIFIED'").toInt(), 0);
+        answerClimbNotices(answerer, 1);
+        QVERIFY(check(schema, 2));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(versionOf(db, 2), QStringLiteral("25"));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_21 WHERE LAST_MODIFIED = TIME_STAMP").toInt(), 5);
+        QCOMPARE(scalar(db, "SELECT DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                            "AND TABLE_NAME = 'tbl_22' AND COLUMN_NAME = 'SUB_ITEMS'").toString(),
+                 QStringLiteral("int"));
+    }
+
+    // A role text the roles step does not know stops the ladder at
+    // "INVENTORY_13.0.0"; once corrected, the step runs again whole.
+    void unknownRoleTextStopsTheLadder()
+    {
+        const QString schema = fixtureAt(QStringLiteral("mysql_inventory_10.sql"), 1, QStringLiteral("INVENTORY_13.0.0"));
+        QVERIFY(!schema.isEmpty());
+        QSqlDatabase db = schemaDb(schema);
+        QVERIFY(run(db, {"UPDATE tblUsers SET ROLE = 'MANAGER' WHERE ID = 2"}));
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 1);
+        QVERIFY(!check(schema, 1));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QCOMPARE(versionOf(db, 1), QStringLiteral("INVENTORY_13.0.0"));
+        QCOMPARE(strings(column(db, "SELECT ROLE FROM tblUsers ORDER BY ID")), QStringList({"1", "MANAGER", "1", "2"}));
+
+        QVERIFY(run(db, {"UPDATE tblUsers SET ROLE = 'SALES PERSON' WHERE ID = 2"}));
+        answerClimbNotices(answerer, 3);
+        answerPasswordPrompt(answerer, PASSWORD);
+        answerer.answerMessageBox(QMessageBox::Ok, 30000);
+        QVERIFY(check(schema, 1));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(strings(column(db, "SELECT CONCAT(ID, ':', ROLE_ID) FROM tbl_12 ORDER BY ID")),
+                 QStringList({"1:1", "2:2", "3:1", "4:2"}));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_11").toInt(), 5);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_18").toInt(), 10);
+    }
+
+    // A failure part-way through the hashing leaves every password as it was;
+    // the run after it hashes each one once.
+    void interruptedPasswordHashing()
+    {
+        const QString schema = fixtureAt(QStringLiteral("mysql_inventory_10.sql"), 1, QStringLiteral("INVENTORY_14.0.0"));
+        QVERIFY(!schema.isEmpty());
+        QSqlDatabase db = schemaDb(schema);
+        QVERIFY(run(db, {"CREATE TRIGGER fail_second BEFORE UPDATE ON tblUsers FOR EACH ROW "
+                         "IF NEW.ID = 2 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'injected failure'; END IF"}));
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 1);
+        QVERIFY(!check(schema, 1));
+        QVERIFY(answerer.waitUntilDone(5000));
+        QCOMPARE(versionOf(db, 1), QStringLiteral("INVENTORY_14.0.0"));
+        QCOMPARE(strings(column(db, "SELECT PASSWORD FROM tblUsers ORDER BY ID")), PLAIN_PASSWORDS);
+
+        QVERIFY(run(db, {"DROP TRIGGER fail_second"}));
+        QVERIFY(climbTo(db, 1, QStringLiteral("INVENTORY_15.0.0"), MysqlUpgradeSteps::ladder(1)));
+        const QStringList stored = strings(column(db, "SELECT PASSWORD FROM tblUsers ORDER BY ID"));
+        QCOMPARE(stored.size(), PLAIN_PASSWORDS.size());
+        for (int i = 0; i < stored.size(); ++i) {
+            QVERIFY2(verifyPassword(PLAIN_PASSWORDS.at(i), stored.at(i)), qPrintable(stored.at(i)));
+        }
+    }
+
+    // The step to "25" runs again on a schema that already has its lists,
+    // columns and constraints, and adds nothing twice.
+    void stepTo25RunsTwice()
+    {
+        ModalAnswerer answerer;
+        answerClimbNotices(answerer, 2);
+        answerPasswordPrompt(answerer, PASSWORD);
+        answerClimbNotices(answerer, 1);
+        const QString schema = fixtureAt(QStringLiteral("mysql_inventory_10.sql"), 1, QStringLiteral("25"));
+        QVERIFY(!schema.isEmpty());
+        QVERIFY(answerer.waitUntilDone(1000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QSqlDatabase db = schemaDb(schema);
+        QVERIFY(run(db, {"UPDATE tbl_1 SET DB_VERSION = '24'"}));
+        QVERIFY(climbTo(db, 1, QStringLiteral("25"), MysqlUpgradeSteps::ladder(1)));
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_2_1").toInt(), 1);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_10_1").toInt(), 3);
+        QCOMPARE(scalar(db, "SELECT COUNT(*) FROM information_schema.TABLE_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = "
+                            "DATABASE() AND TABLE_NAME = 'tbl_3' AND CONSTRAINT_TYPE = 'FOREIGN KEY'").toInt(), 5);
+    }
+};
+
+CORVALO_TEST_MAIN(TestUpgradeMysql)
+#include "tst_upgrade_mysql.moc"
