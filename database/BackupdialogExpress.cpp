@@ -1,0 +1,189 @@
+#include "BackupdialogExpress.h"
+#include "ui_BackupdialogExpress.h"
+
+#include "BackupSchedule.h"
+#include "CAppContext.h"
+#include "Constants.h"
+#include "MainWindow.h"
+#include "SqliteBackup.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QScroller>
+#include <QSettings>
+
+namespace {
+
+const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
+const QString AUTO_BACKUP_ENABLED = QStringLiteral("auto_backup_enabled");
+const QString BACKUP_SCHEDULE_TIME = QStringLiteral("backup_schedule_time");
+const QString LAST_BACKUP_DAY = QStringLiteral("last_backup_day");
+const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+}
+
+BackupdialogExpress::BackupdialogExpress(QWidget* parent)
+    : CorvaloDialog(parent), ui(new Ui::BackupdialogExpress)
+{
+    showMaximized = false;
+    ui->setupUi(this);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+
+    const QString folder = settings()->value(PATH_TO_BACKUP_FOLDER, QString()).toString();
+    ui->lineEdit->setText(folder);
+    ui->pushButtonBackup->setEnabled(!folder.isEmpty());
+
+    const QString timeFormat = CAppContext::instance()->timeFormat();
+    ui->time_backup->setDisplayFormat(timeFormat);
+    if (settings()->contains(BACKUP_SCHEDULE_TIME)) {
+        const QTime stored = BackupSchedule::fromStoredText(
+            settings()->value(BACKUP_SCHEDULE_TIME).toString(), timeFormat);
+        ui->time_backup->setTime(stored.isValid() ? stored : QTime(0, 0));
+    } else {
+        const QTime now = QTime::currentTime();
+        ui->time_backup->setTime(QTime(now.hour(), now.minute(), now.second()));
+    }
+
+    connect(ui->checkBox_enable_auto_backup, &QCheckBox::toggled, this,
+            &BackupdialogExpress::on_auto_backup_toggled);
+    ui->checkBox_enable_auto_backup->setChecked(settings()->value(AUTO_BACKUP_ENABLED, false).toBool());
+}
+
+BackupdialogExpress::~BackupdialogExpress()
+{
+    delete ui;
+}
+
+void BackupdialogExpress::on_auto_backup_toggled(bool checked)
+{
+    if (checked && ui->lineEdit->text().isEmpty()) {
+        QMessageBox::information(this, tr("Error"), tr("Please select the folder above for saving the backup files."));
+        ui->checkBox_enable_auto_backup->setChecked(false);
+    }
+}
+
+void BackupdialogExpress::on_pushButtonClose_clicked()
+{
+    const bool enabled = ui->checkBox_enable_auto_backup->isChecked();
+    settings()->setValue(AUTO_BACKUP_ENABLED, enabled);
+    if (enabled) {
+        // Lets an automatic backup run again today.
+        settings()->setValue(LAST_BACKUP_DAY, 0);
+        if (MainWindow* window = CAppContext::instance()->mainWindow) {
+            window->OnBackupThreadFinished();
+        }
+    }
+    settings()->setValue(PATH_TO_BACKUP_FOLDER, ui->lineEdit->text());
+    settings()->setValue(BACKUP_SCHEDULE_TIME, BackupSchedule::toStoredText(ui->time_backup->time()));
+    close();
+}
+
+void BackupdialogExpress::on_pushButtonSelect_clicked()
+{
+    const QString chosen = QFileDialog::getExistingDirectory(
+        this, QString(), settings()->value(RECENT_LOCATION, QString()).toString(), QFileDialog::ShowDirsOnly);
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString folder = QFileInfo(chosen).absoluteFilePath();
+    ui->lineEdit->setText(folder);
+    settings()->setValue(RECENT_LOCATION, folder);
+    ui->pushButtonBackup->setEnabled(true);
+}
+
+void BackupdialogExpress::on_pushButtonBackup_clicked()
+{
+    const QString backupFolder = ui->lineEdit->text();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+
+    backupDatabase(backupFolder, QStringLiteral("BACKUP_INVENTORY_DB_") + stamp, INVENTORY_DATA_FOLDER_PATH,
+                   QStringLiteral("ACTIVE_INVENTORY_LITE_DB"),
+                   tr("Inventory Backup operation completed successfully"),
+                   tr("The inventory database was not backed up."));
+    backupDatabase(backupFolder, QStringLiteral("BACKUP_SALES_DB_") + stamp, SALES_DATA_FOLDER_PATH,
+                   QStringLiteral("ACTIVE_SALES_LITE_DB"), tr("Sales Backup operation completed successfully"),
+                   tr("The sales database was not backed up."));
+
+    settings()->setValue(PATH_TO_BACKUP_FOLDER, backupFolder);
+}
+
+void BackupdialogExpress::backupDatabase(const QString& backupFolder, const QString& folderName,
+                                         const QString& folderKey, const QString& fileKey,
+                                         const QString& doneText, const QString& notDoneText)
+{
+    QString folderPath;
+    bool createdHere = false;
+    QString error;
+    if (!SqliteBackup::makeFolder(backupFolder, folderName, folderPath, createdHere, error)) {
+        qDebug().noquote() << error;
+        QMessageBox::warning(this, tr("Backup"), notDoneText + QStringLiteral("\n\n") + error);
+        return;
+    }
+    // Without a data folder there is nothing to copy; the folder stays empty.
+    if (!settings()->contains(folderKey)) {
+        return;
+    }
+
+    const int result = copyBackupFile(settings()->value(folderKey).toString(), folderPath,
+                                      settings()->value(fileKey, QString()).toString(), createdHere);
+    if (result == Copied) {
+        QMessageBox::information(this, tr("Backup"), doneText);
+    } else if (result == Skipped) {
+        QMessageBox::warning(this, tr("Backup"), notDoneText + QStringLiteral("\n\n") + lastCopyError);
+    }
+}
+
+int BackupdialogExpress::copyBackupFile(const QString& sourceFolder, const QString& destinationFolder,
+                                        const QString& fileName, bool folderCreatedHere)
+{
+    lastCopyError.clear();
+    QProgressDialog progress(CAppContext::instance()->mainWindow);
+    progress.setWindowModality(Qt::NonModal);
+    progress.setStyleSheet(QStringLiteral(
+        "QProgressBar\n{\nborder-style: solid;\nborder: 2px solid gray;\nborder-radius: 8px;\n}\n"
+        "QProgressBar::chunk {\n    min-height: 50px;\n    max-height: 100px;\n    min-width: 400px;\n"
+        "   max-width: 600px;\n }\n"));
+    progress.setRange(0, 1);
+    progress.setValue(0);
+    progress.setLabelText(tr("Copying file number %2 of %3 ").arg(1).arg(1));
+    progress.show();
+    QCoreApplication::processEvents();
+
+    if (progress.wasCanceled()) {
+        if (folderCreatedHere) {
+            QDir(destinationFolder).removeRecursively();
+        }
+        return Cancelled;
+    }
+
+    const QString source = QFileInfo(sourceFolder).absoluteFilePath() + QLatin1Char('/') + fileName;
+    const QString destination = destinationFolder + QLatin1Char('/') + fileName;
+    if (SqliteBackup::copyDatabase(source, destination, lastCopyError)) {
+        progress.setValue(1);
+        return Copied;
+    }
+    qDebug().noquote() << "backup copy failed:" << lastCopyError;
+
+    QMessageBox question(QMessageBox::Question, tr("Question"),
+                         tr("Cannot copy <b>%1</b> <p>to <b>%2</b><p>This file will be ignored, just press "
+                            "<b>Yes</b> button<p>Press <b>YesToAll</b> button to ignore other warnings "
+                            "automatically...<p>Or press <b>Abort</b> to cancel backup operation")
+                             .arg(source.toHtmlEscaped(), destination.toHtmlEscaped()),
+                         QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Abort, &progress);
+    if (question.exec() == QMessageBox::Abort) {
+        QMessageBox::information(this, tr("Backup"),
+                                 tr("Backup operation was canceled and did not complete successfully"));
+        return Aborted;
+    }
+    return Skipped;
+}

@@ -1,0 +1,5 @@
+#include "ManageDatabases.h"
+
+ManageDatabases::ManageDatabases(QWidget* parent) : CorvaloDialog(parent) {}
+
+ManageDatabases::~ManageDatabases() = default;

@@ -1,0 +1,239 @@
+#include "ManageDatabasesNetwork.h"
+#include "ui_ManageDatabasesNetwork.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "Constants.h"
+#include "CreateSalesDatabaseDialog.h"
+#include "ErrorDialog.h"
+#include "MainWindow.h"
+#include "ReportParameterDialog.h"
+#include "ServerSettingsDialog.h"
+
+#include <QMessageBox>
+#include <QScroller>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTimer>
+
+namespace {
+
+const QString ACTIVE_INVENTORY_MYSQL_DB = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
+const QString ACTIVE_SALES_MYSQL_DB = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+QString storedText(const QString& key)
+{
+    return settings()->value(key, QString()).toString();
+}
+
+}
+
+ManageDatabasesNetwork::ManageDatabasesNetwork(QWidget* parent, bool changeOnly)
+    : ManageDatabases(parent), ui(new Ui::ManageDatabasesNetwork)
+{
+    showMaximized = false;
+    ui->setupUi(this);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+    changed = false;
+
+    showActiveNames();
+    fillDatabaseLists();
+
+    ui->pushSelectDatabase->hide();
+    ui->pushSelectSalesDB->hide();
+
+    if (changeOnly) {
+        ui->groupBox->hide();
+        ui->pushButtonNewInventoryDB->hide();
+        setWindowTitle(tr("Change Database"));
+        resize(640, 300);
+    } else {
+        QTimer::singleShot(1000, this, &ManageDatabasesNetwork::ShowMessage);
+    }
+}
+
+ManageDatabasesNetwork::~ManageDatabasesNetwork()
+{
+    delete ui;
+}
+
+bool ManageDatabasesNetwork::databaseChanged()
+{
+    return changed;
+}
+
+void ManageDatabasesNetwork::showActiveNames()
+{
+    const QString sales = storedText(ACTIVE_SALES_MYSQL_DB);
+    ui->lineEdit->setText(sales.isEmpty() ? tr("No Active Sales Database") : sales);
+    const QString inventory = storedText(ACTIVE_INVENTORY_MYSQL_DB);
+    ui->lineEditInventoryDB->setText(inventory.isEmpty() ? tr("No Active Inventory Database") : inventory);
+}
+
+void ManageDatabasesNetwork::fillDatabaseLists()
+{
+    listsLoaded = false;
+    QSqlDatabase* server = CDBManager::instance()->serverConnection();
+    if (server && server->isOpen()) {
+        QSqlQuery query(*server);
+        if (query.exec(QStringLiteral("SHOW DATABASES"))) {
+            while (query.next()) {
+                const QString name = query.value(0).toString();
+                ui->comboInventoryDatabases->addItem(name);
+                ui->comboSalesDatabases->addItem(name);
+            }
+        }
+    }
+    ui->comboInventoryDatabases->setCurrentIndex(-1);
+    ui->comboSalesDatabases->setCurrentIndex(-1);
+    listsLoaded = true;
+}
+
+void ManageDatabasesNetwork::on_comboInventoryDatabases_currentIndexChanged(int index)
+{
+    if (listsLoaded && index != -1 && !ui->comboInventoryDatabases->currentText().isEmpty()) {
+        on_pushSelectDatabase_clicked();
+    }
+}
+
+void ManageDatabasesNetwork::on_comboSalesDatabases_currentIndexChanged(int index)
+{
+    if (listsLoaded && index != -1 && !ui->comboSalesDatabases->currentText().isEmpty()) {
+        on_pushSelectSalesDB_clicked();
+    }
+}
+
+void ManageDatabasesNetwork::on_pushButtonClose_clicked()
+{
+    close();
+}
+
+void ManageDatabasesNetwork::on_pushSelectDatabase_clicked()
+{
+    const QString name = ui->comboInventoryDatabases->currentText();
+    if (!CDBManager::instance()->checkAndUpgrade(name, MYSQL_INVENTORY_DB_VERSION, 1)) {
+        QMessageBox::information(this, tr("Inventory Database"),
+                                 tr("Seems like this is not a valid inventory database for this version. "
+                                    "Select database from the list, and make sure the MySql server is "
+                                    "running."));
+        return;
+    }
+    ui->lineEditInventoryDB->setText(name);
+    if (name != storedText(ACTIVE_INVENTORY_MYSQL_DB)) {
+        changed = true;
+        settings()->setValue(ACTIVE_INVENTORY_MYSQL_DB, name);
+        CDBManager::instance()->closeInventory();
+        CDBManager::instance()->inventoryDatabase();
+    }
+}
+
+void ManageDatabasesNetwork::on_pushSelectSalesDB_clicked()
+{
+    const QString name = ui->comboSalesDatabases->currentText();
+    if (!CDBManager::instance()->checkAndUpgrade(name, MYSQL_SALES_DB_VERSION, 2)) {
+        QMessageBox::information(this, tr("Sales Database"),
+                                 tr("Seems like this is not a valid sales database for this version. "
+                                    "Select database from the list, and make sure the MySql server is "
+                                    "running."));
+        return;
+    }
+    ui->lineEdit->setText(name);
+    settings()->setValue(ACTIVE_SALES_MYSQL_DB, name);
+    CDBManager::instance()->closeSales();
+    CDBManager::instance()->salesDatabase();
+}
+
+void ManageDatabasesNetwork::on_pushButtonNewInventoryDB_clicked()
+{
+    ReportParameterDialog prompt(this, false);
+    prompt.setWindowTitle(tr("Database Name"));
+    prompt.ui->label->setText(tr("Inventory Database Name"));
+    prompt.setModal(true);
+    prompt.exec();
+    const QString name = prompt.text();
+    if (name.isEmpty()) {
+        return;
+    }
+
+    CDBManager* manager = CDBManager::instance();
+    manager->serverConnection();
+    if (!manager->isServerConnected()) {
+        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+        return;
+    }
+    QString error;
+    manager->createInventoryDatabase(name, error);
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Database"), error);
+        return;
+    }
+
+    manager->removeInventory();
+    changed = true;
+    QMessageBox::information(this, tr("Database"), tr("New Inventory Database opened successfully"));
+    const QString active = storedText(ACTIVE_INVENTORY_MYSQL_DB);
+    ui->lineEditInventoryDB->setText(active.isEmpty() ? tr("No Active Inventory Database") : active);
+    manager->inventoryDatabase();
+}
+
+void ManageDatabasesNetwork::on_pushButtonOpenNewRegister_clicked()
+{
+    CreateSalesDatabaseDialog dialog(CAppContext::instance()->mainWindow);
+    dialog.setModal(true);
+    dialog.exec();
+    if (!dialog.accepted) {
+        return;
+    }
+
+    CDBManager* manager = CDBManager::instance();
+    manager->serverConnection();
+    if (!manager->isServerConnected()) {
+        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+        return;
+    }
+    QString error;
+    manager->createSalesDatabase(dialog.databaseName(), error, dialog.startSerial());
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Database"), error);
+        return;
+    }
+
+    manager->removeSales();
+    QMessageBox::information(this, tr("Database"), tr("New Sales Database opened successfully"));
+    const QString active = storedText(ACTIVE_SALES_MYSQL_DB);
+    ui->lineEdit->setText(active.isEmpty() ? tr("No Active Sales Database") : active);
+    manager->salesDatabase();
+}
+
+void ManageDatabasesNetwork::on_pushMySqlServer_clicked()
+{
+    ServerSettingsDialog dialog(CAppContext::instance()->mainWindow);
+    dialog.setModal(true);
+    dialog.exec();
+    if (dialog.settingsChanged) {
+        listsLoaded = false;
+        ui->comboInventoryDatabases->clear();
+        ui->comboSalesDatabases->clear();
+        fillDatabaseLists();
+    }
+}
+
+void ManageDatabasesNetwork::ShowMessage()
+{
+    ErrorDialog tip(
+        QStringLiteral("err_msg_18"), tr("Databases"),
+        tr("<p>You can create new or select existing inventory or sales databases from this dialog. "
+           "Android devices and Windows PCs running Corvalo can connect to same MySql server. It is best "
+           "to enter data from PC version and access from Android Tablets or other PCs. Download free "
+           "Corvalo Network App from Google Play store.</p><p>MySql server is available freely and is "
+           "the most popular database server. It can be hosted on the same PC, dedicated PC on the "
+           "network, or even in the cloud such as Amazon or Google clouds.<p>"),
+        CAppContext::instance()->mainWindow, false, true);
+    tip.exec();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ManageDatabases.h"
+
+namespace Ui {
+class ManageDatabasesNetwork;
+}
+
+// Network database dialog: shows the active inventory and sales schemas,
+// switches to another schema of the server, creates new ones and opens the
+// server connection settings.
+class ManageDatabasesNetwork : public ManageDatabases
+{
+    Q_OBJECT
+
+public:
+    ManageDatabasesNetwork(QWidget* parent, bool changeOnly);
+    ~ManageDatabasesNetwork() override;
+
+    bool databaseChanged() override;
+
+private slots:
+    void on_pushButtonClose_clicked();
+    void on_pushButtonOpenNewRegister_clicked();
+    void on_pushButtonNewInventoryDB_clicked();
+    void on_pushSelectDatabase_clicked();
+    void on_pushSelectSalesDB_clicked();
+    void on_pushMySqlServer_clicked();
+    void ShowMessage();
+    void on_comboInventoryDatabases_currentIndexChanged(int index);
+    void on_comboSalesDatabases_currentIndexChanged(int index);
+
+private:
+    void fillDatabaseLists();
+    void showActiveNames();
+
+    Ui::ManageDatabasesNetwork* ui;
+    bool listsLoaded = false;
+    bool changed = false;
+};
