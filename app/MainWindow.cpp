@@ -1,9 +1,38 @@
 #include "MainWindow.h"
 
+#include "CAppContext.h"
+#include "Progress.h"
+#include "QPOSDialog.h"
+#include "VersionChecker.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+
 // The base ignores every hook; the concrete windows override what they serve.
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {}
-MainWindow::~MainWindow() = default;
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), versionChecker(std::make_unique<VersionChecker>()) {}
+
+MainWindow::~MainWindow()
+{
+    CAppContext* context = CAppContext::instance();
+    if (context->mainWindow == this) {
+        context->mainWindow = nullptr;
+    }
+    delete posHost;
+    if (backupTimer) {
+        backupTimer->stop();
+        delete backupTimer;
+    }
+}
 
 void MainWindow::setInventoryDbStatus(bool) {}
 void MainWindow::setSalesDbStatus(bool) {}
@@ -31,3 +60,145 @@ void MainWindow::toggleShift() {}
 void MainWindow::OnBackupThreadFinished() {}
 void MainWindow::onRestartPOS() {}
 void MainWindow::onPOSClosed() {}
+void MainWindow::recordLogoutTime() {}
+
+bool MainWindow::backupRunning() const
+{
+    return backupThread && backupThread->isRunning();
+}
+
+bool MainWindow::checkPermission(int moduleId, const QString& denialText)
+{
+    if (CAppContext::instance()->hasPermission(moduleId)) {
+        return true;
+    }
+    QMessageBox::information(this, QStringLiteral("Module Permission"),
+                             denialText.isEmpty()
+                                 ? QStringLiteral("You are not allowed to access this function. Please contact "
+                                                  "ADMINISTRATOR user of Corvalo and request desired permissions.")
+                                 : denialText,
+                             QMessageBox::Ok);
+    return false;
+}
+
+void MainWindow::on_CheckVersion()
+{
+    versionChecker->checkForNewVersion();
+}
+
+QLabel* MainWindow::createPlaceholderLabel()
+{
+    auto* label = new QLabel(this);
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: #323232 }"));
+    return label;
+}
+
+void MainWindow::removePosScreen()
+{
+    QWidget* central = centralWidget();
+    if (central && qstrcmp(central->metaObject()->className(), "CPOS") == 0) {
+        delete central;
+        setCentralWidget(new QLabel(this));
+    }
+}
+
+void MainWindow::rebuildCurrentScreen()
+{
+    if (currentScreen) {
+        // A copy: the opener sets currentScreen again while it runs.
+        const auto opener = currentScreen;
+        opener();
+    }
+}
+
+QPOSDialog* MainWindow::createPosHost()
+{
+    closePosHost();
+    posHost = new QPOSDialog(this);
+    posHost->fullScreen = true;
+    posHost->setModal(true);
+    return posHost;
+}
+
+void MainWindow::execPosHost(QWidget* screen)
+{
+    QPointer<QPOSDialog> host(posHost);
+    if (!host) {
+        return;
+    }
+    auto* layout = new QGridLayout(host);
+    layout->addWidget(screen);
+    host->exec();
+}
+
+void MainWindow::closePosHost()
+{
+    if (!posHost) {
+        return;
+    }
+    QPOSDialog* host = posHost;
+    posHost = nullptr;
+    // The screen inside may still be on the call stack: end the loop now and
+    // delete only after control is back in the event loop.
+    host->done(QDialog::Rejected);
+    host->deleteLater();
+}
+
+void MainWindow::restartPosHost()
+{
+    closePosHost();
+    QMetaObject::invokeMethod(this, [this] { launchPos(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::setThemeStyleSheet(const QString& theme)
+{
+    CAppContext* context = CAppContext::instance();
+    QString styleSheet;
+    QString stored = QStringLiteral("no_theme");
+    if (theme == QLatin1String("dark") || theme == QLatin1String("light")) {
+        stored = theme;
+        QFile file(theme == QLatin1String("dark") ? QStringLiteral(":/resources/stylesheets/WindowsStyleSheet.txt")
+                                                  : QStringLiteral(":/resources/stylesheets/WindowsStyleSheetLight.txt"));
+        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            styleSheet = QString::fromUtf8(file.readAll());
+            styleSheet.replace(QStringLiteral("{FONT-SIZE}"),
+                               context->settings->value(QStringLiteral("text_font_size"), 14).toString());
+            setStyleSheet(styleSheet);
+            qApp->setStyleSheet(styleSheet);
+        }
+    } else {
+        setStyleSheet(QString());
+        qApp->setStyleSheet(QString());
+    }
+    context->settings->setValue(QStringLiteral("theme"), stored);
+    context->themeName = stored;
+}
+
+QPoint MainWindow::centredDialogPosition(const QRect& window, const QSize& dialog)
+{
+    return window.topLeft() + QPoint(window.width() / 2 - dialog.width() / 2, window.height() / 2 - dialog.height() / 2);
+}
+
+void MainWindow::resizeEvent(QResizeEvent*)
+{
+    const QObjectList& kids = children();
+    const auto first = std::find_if(kids.begin(), kids.end(), [](QObject* o) { return qobject_cast<QDialog*>(o); });
+    if (first == kids.end()) {
+        return;
+    }
+    auto* dialog = static_cast<QDialog*>(*first);
+    dialog->move(centredDialogPosition(QRect(pos(), size()), dialog->size()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (backupThread && backupThread->isRunning()) {
+        Progress progress(this, tr("Please wait..."), false);
+        progress.show();
+        while (backupThread && !backupThread->wait(50)) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    recordLogoutTime();
+    event->accept();
+}

@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPOSDialog;
+class QThread;
+class QTimer;
+class VersionChecker;
 
 // The program's main window as the rest of the system sees it: the parent of
-// most dialogs and a set of hooks that the concrete windows override.
+// most dialogs and a set of hooks that the concrete windows override. It also
+// holds the frame both concrete windows share: the central area, the sales
+// screen's full-screen host, the permission gate and the theme style sheets.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -37,7 +49,65 @@ public:
     virtual void toggleShift();
     virtual void OnBackupThreadFinished();
 
+    // The permission gate every command makes first: the role "ADMINISTRATOR"
+    // passes, otherwise the module must be among the session's modules. A
+    // refusal shows the "Module Permission" box (with denialText when given).
+    bool checkPermission(int moduleId, const QString& denialText = QString());
+
+    // Whether an automatic backup started by this window is still copying.
+    bool backupRunning() const;
+
+    // The sales screen's full-screen host while one runs, else null.
+    QPOSDialog* posHostDialog() const { return posHost; }
+
+    // Top-left position that centres a dialog of the given size over a window.
+    static QPoint centredDialogPosition(const QRect& window, const QSize& dialog);
+
 public slots:
     virtual void onRestartPOS();
     virtual void onPOSClosed();
+    void on_CheckVersion();
+
+protected:
+    // The dark label of the logged-out central area.
+    QLabel* createPlaceholderLabel();
+    // Replaces a sales screen in the central area by an empty label.
+    void removePosScreen();
+    // Runs the opener of the current screen again (nothing before the first).
+    void rebuildCurrentScreen();
+
+    // Sales-screen host: a new full-screen host (any earlier one goes),
+    // then the screen built on it runs in the host's modal loop.
+    QPOSDialog* createPosHost();
+    void execPosHost(QWidget* screen);
+    // Ends the host's modal loop and lets it go once that loop has returned.
+    void closePosHost();
+    // As closePosHost, then launches the sales screen anew from the event loop.
+    void restartPosHost();
+
+    // Style sheet of a theme ("dark", "light", anything else none) for the window
+    // and the application; stores "theme" and the context's theme name.
+    void setThemeStyleSheet(const QString& theme);
+
+    // Writes the logout time of the open session; the concrete window knows the database.
+    virtual void recordLogoutTime();
+
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    std::function<void()> currentScreen;
+    bool uiReady = false;
+    int settingsPage = 0;
+    QPOSDialog* posHost = nullptr;
+    bool posRestartPending = false;
+    QString posRestartSaleId = QStringLiteral("-1");
+    bool posRestartInvoiceMode = false;
+    bool posFullScreen = true;
+    bool loggedIn = false;
+    QTimer* backupTimer = nullptr;
+    QLabel* inventoryDbLight = nullptr;
+    QLabel* salesDbLight = nullptr;
+    std::unique_ptr<VersionChecker> versionChecker;
+    // The automatic backup running now; the thread deletes itself when done.
+    QPointer<QThread> backupThread;
 };

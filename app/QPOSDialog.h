@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDialog>
+
+// Full-screen host of the sales screen. Key presses are swallowed, so Escape
+// never rejects it; the screen inside closes it through the main window.
+class QPOSDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit QPOSDialog(QWidget* parent = nullptr);
+    ~QPOSDialog() override;
+
+    bool fullScreen = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,50 @@
+#include "CAppContext.h"
+#include "CorvaloResources.h"
+#include "MainWindowExpress.h"
+#include "SingleInstanceGuard.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTranslator>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    const StartUp::Launch launch = StartUp::prepare(argc, argv);
+    if (launch.mode == 2) {
+        std::fputs("Network mode is not available in this version.\n", stderr);
+        return 2;
+    }
+    SingleInstanceGuard guard;
+    if (!launch.restart && !guard.acquire()) {
+        return -1;
+    }
+
+    QApplication app(argc, argv);
+    initCorvaloResources();
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = launch.mode;
+    StartUp::recordLargeScreen(*context->settings, QGuiApplication::primaryScreen()->geometry());
+
+    const QString language = context->settings->value(QStringLiteral("language"), QStringLiteral("English")).toString();
+    QTranslator translator;
+    bool rightToLeft = false;
+    const bool translated = StartUp::loadTranslation(translator, language, QCoreApplication::applicationDirPath(), &rightToLeft);
+    app.installTranslator(&translator);
+    if (rightToLeft) {
+        app.setLayoutDirection(Qt::RightToLeft);
+    }
+
+    auto* window = new MainWindowExpress();
+    if (!translated) {
+        StartUp::reportMissingTranslation(window, *context->settings, language);
+    }
+    context->mainWindow = window;
+    window->show();
+    const int code = app.exec();
+    delete window;
+    return code;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "MainWindow.h"
+
+#include <QList>
+
+namespace Ui {
+class MainWindowExpress;
+}
+
+// The main window of the single-user mode. Its constructor builds the window,
+// runs the logged-out state with the first-run steps and the login, and starts
+// the layout pass, the version check and the automatic backups.
+class MainWindowExpress : public MainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindowExpress(QWidget* parent = nullptr);
+    ~MainWindowExpress() override;
+
+    void setInventoryDbStatus(bool connected) override;
+    void setSalesDbStatus(bool connected) override;
+    void setSettingsPage(int row) override;
+    void openDatabases() override;
+    void resetSession() override;
+    void openBackupDialog() override;
+    void setPosRestartState(QString saleId, bool invoiceMode) override;
+    void applyTheme(QString name) override;
+    void toggleShift() override;
+
+    void showLoggedOutState();
+    void updateTitleAndIcon();
+    void updateShiftButton(bool started);
+    void enableModules();
+    void updateLoginLogoutButton();
+
+    Ui::MainWindowExpress* ui;
+
+public slots:
+    void OnBackupThreadFinished() override;
+    void onRestartPOS() override;
+    void onPOSClosed() override;
+    void UpdateLayout();
+    void BackupDatabases();
+
+private slots:
+    void on_actionLogin_triggered();
+    void on_actionLogout_triggered();
+    void on_pushLoginLogout_clicked();
+    void on_actionDatabases_triggered();
+    void on_actionExit_triggered();
+    void on_action_Backup_triggered();
+    void on_push_start_shift_clicked();
+    void on_action_Start_Shift_triggered();
+    void on_actionAbout_Corvalo_Express_triggered();
+    void on_action_Dark_Theme_triggered();
+    void on_action_Light_Theme_triggered();
+    void on_action_No_Theme_triggered();
+    void on_actionHide_Toolbars_triggered();
+    void on_actionShow_Tool_bars_triggered();
+    void on_action_Hide_Navigator_triggered();
+    void on_action_Show_Navigator_triggered();
+    void on_dockNavigator_visibilityChanged(bool visible);
+
+protected:
+    void recordLogoutTime() override;
+
+private:
+    void buildCornerWidget();
+    void applyStoredTheme(const QString& fallback);
+    void runFirstStart();
+    void closeDatabases();
+    // A session that cannot be checked against the database: nobody is logged
+    // in and only the database and settings commands remain.
+    void enterRepairState();
+    void setCommandEnabled(QObject* command, bool enabled);
+    void setToolsCommandsEnabled(bool enabled);
+    void showBackupResult(const QString& error);
+
+    // Commands whose screens and dialogs come later: they stay disabled.
+    QList<QObject*> laterCommands;
+    // Full path of the inventory file that holds the open login-log row.
+    QString loginLogDatabase;
+};

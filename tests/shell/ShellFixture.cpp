@@ -1,0 +1,160 @@
+#include "ShellFixture.h"
+
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "Constants.h"
+#include "TestEnvironment.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <QVariant>
+
+#include <utility>
+
+namespace ShellFixture {
+
+namespace {
+
+// Files a database left behind in an earlier run.
+void removeDatabaseFile(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        QFile::remove(path + QLatin1String(suffix));
+    }
+}
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+template <typename Body>
+auto withFile(const QString& file, Body body) -> decltype(body(std::declval<QSqlDatabase&>()))
+{
+    const QString name = QStringLiteral("fixture_") + QUuid::createUuid().toString(QUuid::Id128);
+    decltype(body(std::declval<QSqlDatabase&>())) result{};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
+        if (db.open()) {
+            result = body(db);
+            db.close();
+        } else {
+            qWarning() << "fixture cannot open" << file << db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}
+
+}
+
+void prepareSettings()
+{
+    QSettings* s = settings();
+    s->setValue("config_applied", true);
+    s->setValue("BUSINESS_TYPE", "PHARMACY");
+    s->setValue("FIRST_TIME_START", 0);
+    s->setValue("SHOW_WELCOME", 0);
+    s->setValue("show_mode_switch_tip_express", false);
+    s->setValue("err_msg_18", false);
+    s->setValue("version_service_url", "http://127.0.0.1:9");
+    s->setValue("theme", "dark");
+    s->sync();
+}
+
+QString createInventory(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    removeDatabaseFile(folder + "/" + name + ".corvalodb");
+    settings()->setValue(INVENTORY_DATA_FOLDER_PATH, folder);
+    QString error;
+    if (!CDBManager::instance()->createInventoryDatabase(name, error)) {
+        qWarning() << "fixture inventory not created:" << error;
+        return QString();
+    }
+    return folder + "/" + name + ".corvalodb";
+}
+
+QString createSales(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    removeDatabaseFile(folder + "/" + name + ".corvalodb");
+    settings()->setValue(SALES_DATA_FOLDER_PATH, folder);
+    QString error;
+    if (!CDBManager::instance()->createSalesDatabase(name, error, QStringLiteral("1"))) {
+        qWarning() << "fixture sales database not created:" << error;
+        return QString();
+    }
+    return folder + "/" + name + ".corvalodb";
+}
+
+bool addUser(const QString& file, const QString& loginName, const QString& storedPassword, const QString& roleName)
+{
+    return withFile(file, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        query.prepare("INSERT INTO tbl_12 (FIRST_NAME, LAST_NAME, LOGIN_NAME, PASSWORD, ROLE_ID) "
+                      "SELECT :first, :last, :login, :password, ID FROM tbl_11 WHERE NAME = :role");
+        query.bindValue(":first", loginName + " First");
+        query.bindValue(":last", loginName + " Last");
+        query.bindValue(":login", loginName);
+        query.bindValue(":password", storedPassword);
+        query.bindValue(":role", roleName);
+        if (!query.exec() || query.numRowsAffected() != 1) {
+            qWarning() << "fixture user not added:" << query.lastError().text();
+            return false;
+        }
+        return true;
+    });
+}
+
+QString legacyDigest(const QString& password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((password + PASSWORD_SALT).toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QStringList rows(const QString& file, const QString& sql)
+{
+    return withFile(file, [&](QSqlDatabase& db) {
+        QStringList out;
+        QSqlQuery query(db);
+        if (!query.exec(sql)) {
+            out << QStringLiteral("error: ") + query.lastError().text();
+            return out;
+        }
+        while (query.next()) {
+            QStringList cols;
+            for (int i = 0; i < query.record().count(); ++i) {
+                cols << query.value(i).toString();
+            }
+            out << cols.join('|');
+        }
+        return out;
+    });
+}
+
+bool exec(const QString& file, const QString& sql)
+{
+    return withFile(file, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        return query.exec(sql);
+    });
+}
+
+void keepSettings()
+{
+    settings()->sync();
+    Artifacts::keep(TestEnvironment::settingsFile(), QStringLiteral("CorvaloDesk.conf"));
+}
+
+}
