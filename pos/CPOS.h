@@ -1,11 +1,33 @@
 #pragma once
 
+#include "PendingPaymentEntry.h"
+#include "ProductButtonEntry.h"
+
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QModelIndex>
+#include <QMutex>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
 
 class Calculator;
+class CashDrawer;
+class QComboBox;
+class QDateTimeEdit;
 class CustomerScreen;
+class ElectronicScale;
 class NumberPad;
+class PoleDisplay;
+class PreparedQueries;
+class QLocale;
+class QSqlQueryModel;
+class SalesModel;
 
 namespace Ui {
 class CPOS;
@@ -30,6 +52,33 @@ public:
     // settings module; a saved change while hosted asks for a restart.
     void openSettings();
 
+    // Status line: red for errors, green otherwise; a blinking message
+    // alternates with gray for 3 s, stays gray for 4 s and then hides.
+    void showStatusMessage(const QString& text, bool isError, bool blink);
+
+    // Sale record.
+    // Opens the sale's tbl_21 row; transactionId stays empty when that fails.
+    void startTransaction();
+    // 0 saved or nothing to save, 1 an amount is not a number, 2 refused (the
+    // user was told why), 4 database error.
+    int saveTransaction();
+    // Clears the screen for the next sale; returns the save's result when the
+    // save that comes first fails (nothing is reset then), else 0.
+    int resetSale(bool startNew, bool saveFirst);
+    void clearTotals();
+    void refreshSalesTable();
+    void updateInvoiceStatus();
+    void updateReceiptStatus();
+
+    // Item entry.
+    bool validateInput();
+    void recalculateTotals();
+    int nextItemIndex() const;
+    void removeItemIndex(int index);
+
+    // Price and stock check of the code box (sale modes).
+    void showPriceCheck();
+
     // Created the first time it is asked for, kept until the screen goes.
     Calculator* calculator = nullptr;
     QPointer<NumberPad> numberPad;
@@ -42,14 +91,294 @@ public:
     bool customerScreenEnabled = false;
     CustomerScreen* customerScreen = nullptr;
 
+    // State of the sale.
+    QString transactionId;
+    int saleState = 1; // 1 changed since the last save (or new), 2 saved
+    bool saleModified = false;
+    bool saleLoaded = true;
+    bool invoiceMode = false;
+    double grandTotal = 0.0;
+    double totalTax = 0.0;
+    double totalDiscount = 0.0;
+    std::vector<int> itemIndexes;
+    QString customerId;
+    QString customerName;
+    QString customerAddress;
+    QString customerEmail;
+    QString customerContact;
+    float customerDiscount = 0.0f;
+    bool suppressCustomerPicker = false;
+    bool customerCardScanned = false;
+    bool reversalMode = false;
+    bool reversingReturnedLine = false;
+    bool lastEntryAdded = false;
+    double customTaxRate = 0.0;
+    bool priceCheckMode = false;
+    QList<PendingPaymentEntry> pendingPaymentIds;
+    bool pendingPaymentOpen = false;
+    QMutex pendingPaymentsLock;
+    QList<ProductButtonEntry> productButtonItems;
+    QList<ProductButtonEntry> categoryButtonItems;
+    int buttonPageCount = 0;
+    int buttonPage = 0;
+    int categoryPageCount = 0;
+    int categoryPage = 0;
+    bool printUpsideDown = false;
+    double printSubTotal = 0.0;
+    bool lineInSubUnitsOnly = false;
+    int promoLineCount = 0;
+    int addressLineCount = 0;
+
+    // State of the shell.
+    QTimer pendingPaymentsRefreshTimer;
+    QWidget* invoiceTab = nullptr;
+    QWidget* receiptTab = nullptr;
+    QWidget* pendingPaymentsTab = nullptr;
+    QWidget* productButtonsTab = nullptr;
+    PoleDisplay* poleDisplay = nullptr;
+    CashDrawer* cashDrawer = nullptr;
+    ElectronicScale* electronicScale = nullptr;
+    QString welcomeMessage;
+    QStringList quickPayAmounts;
+    QString productSearchQuery;
+    QLocale* locale = nullptr;
+
+    // Status line.
+    QTimer* blinkTimer = nullptr;
+    QTimer* statusWatchDogTimer = nullptr;
+    QTimer* statusShowTimer = nullptr;
+    bool statusIsError = false;
+
+    // Settings read at construction.
+    bool receiptFontBold = false;
+    double maxDiscount = 100.0;
+    int taxDecimalPlaces = 3;
+    bool totalAdjustmentEnabled = false;
+    bool embeddedCodeEnabled = false;
+    bool priceEmbedded = true;
+    QString embeddedCodePrefix;
+    int embeddedCodePos = 3;
+    int embeddedCodeLength = 5;
+    int subCodePos = 9;
+    int subCodeLength = 4;
+    int subDivisor = 100;
+    bool poleDisplayEnabled = false;
+    bool serialCashDrawer = false;
+    bool scaleEnabled = false;
+    int taxRounding = 0; // 0 nearest, 1 round down, 2 round up
+    bool autoPrintSecondary = false;
+    int receiptMarginLeft = 5;
+    int receiptMarginBottom = 15;
+    int receiptMarginRight = 5;
+    int receiptMarginTop = 5;
+    int receiptPaperWidth = 76;
+    QString receiptPrinterName;
+    QString secondaryPrinterName;
+    int productTextMargin = 12;
+    int unitPriceTextMargin = 40;
+    bool logoPosRight = true;
+    int receiptFontSize = 7;
+    bool scannerInputEnabled = true;
+    bool forceOutOfStockSale = true;
+    bool warnOutOfStock = true;
+    bool showOutOfStockItems = true;
+    bool resetQuantity = true;
+    bool showPosButtons = true;
+    int decimalPlaces = 2;
+    int finalAmountPrecision = 2;
+    QString invoiceTitle;
+    QString receiptTitle;
+    int posMode = 1;
+    int buttonSize = 90;
+    int buttonColumns = 4;
+    int buttonRows = 4;
+    int buttonsPerPage = 16;
+    bool showNamesUnderButtons = false;
+    QString imagesFolder;
+    QString promoText;
+    QString companyName;
+    QString companyAddress;
+    QString companyPhone;
+    QString additionalLine1;
+    QString additionalLine2;
+    QString storeId;
+    QString terminalId;
+    QString companyLogoPath;
+    QImage companyLogo;
+    bool showImageOnPos = true;
+    bool subItemsMode = true;
+    bool receiptPrintToPdf = true;
+    bool secondaryPrintToPdf = true;
+    QString currencySymbol;
+    bool taxEnabled = true;
+    QString salesTaxName;
+    bool unitPriceTaxExclusive = true;
+    bool customPriceTaxExclusive = true;
+    bool printCompanyInfoLarge = true;
+    bool printCompanyLogoLarge = true;
+    bool printLogo = true;
+    int logoSize = 10;
+    int logoSizeLarge = 20;
+    QString timeFormat;
+    bool largeSizeReceiptConfig = true;
+
+signals:
+    void restartPOS();
+    void posClosed();
+
 public slots:
+    // Do nothing.
+    void OnProductSeleted(QString& image_file);
+    void on_checkOnAllItems_pressed();
+    void on_checkOnAllItems_toggled(bool checked);
+    void on_pushCustomers_clicked();
+    void on_checkOnAllItems_clicked();
+    void on_comboBoxProducts_activated(int index);
+    void on_pushInvoiceMode_clicked();
+    void OnCompletePopup(QModelIndex index);
+    void on_push_tax_rate_clicked();
+    void on_lineEditBarCode_textChanged(QString arg1);
+    void on_push_pbuttons_toggled(bool checked);
+    void on_comboBoxProducts_editTextChanged(QString arg1);
+
+    // Keys, status line and number pad.
+    void keyPressEvent(QKeyEvent* e) override;
+    void OnStatusWatchDogTimeout();
+    void OnBlinkingTimeout();
+    void OnStatusShowTimeout();
+    bool eventFilter(QObject* obj, QEvent* event) override;
+    void SetFocusOnBarCode();
+    void on_CtrlZero();
+    void on_CtrlP();
+    void on_CtrlD();
+    void on_CtrlT();
+    void on_CtrlC();
+    void on_CtrlQ();
+    void on_CtrlR();
+    void on_CtrlL();
+    void on_CtrlS();
+    void on_CtrlN();
+    void on_CtrlF();
+    void ResizeTableViewColumns();
     void onNumPadClsoe();
+    void on_SetFocusOnNextWidget();
+
+    // Screen tools.
     void on_pushHelpShortCutKeys_clicked();
+    void on_CtrlK();
+    void AdjustSizes();
     void on_pushMore_clicked();
+    void ShowOrHidePOSButtons();
     void on_push_calculator_clicked();
+
+    // Item entry.
+    void on_lineEditBarCode_returnPressed();
+    void on_pushEnter_clicked();
+    void on_pushAddItem_clicked();
+    void PosButtonClicked();
+    void on_Plus();
+    void on_Minus();
+    void on_electronicScaleReadingChanged(QString qty, QString sub_qty);
+
+    // Code input.
+    void on_lineBarcodeScannerInput_returnPressed();
+    void on_SetCheckedScannerReady(bool val);
+
+    // Sale record.
+    int on_pushButtonPay_clicked();
+    int on_lineRefNumber_returnPressed();
+    void on_pushNew_clicked();
+    void on_pushSaveInvoice_clicked();
+    void on_comboInvoiceStatus_currentIndexChanged(int index);
+    void on_comboReceiptStatus_currentIndexChanged(int index);
+    void on_pushUpdateInvoiceTimestamp_clicked();
+    void on_pushUpdateReceiptTimestamp_clicked();
+    void on_comboPaymentType_currentIndexChanged(int index);
+    void on_lineRefNumber_textChanged(QString arg1);
+    void on_dateSentDate_dateChanged(QDate date);
+    void on_dateDueDate_dateChanged(QDate date);
+    void on_lineShipName_textChanged(QString arg1);
+    void on_textShipAddress_textChanged();
+    void on_lineCustomerEmailInvoice_textChanged(QString arg1);
+    void on_lineShipContact_textChanged(QString arg1);
+    void on_lineShipVia_textChanged(QString arg1);
+    void on_textNotes_textChanged();
+    void on_textReceiptNotes_textChanged();
+    void on_checkShipToCustomerAddress_toggled(bool checked);
+
+    // Closing.
     void on_pushButtonClose_clicked();
+    void on_CtrlX();
+
+    // Paying.
+    void on_lineEditPaid_textChanged(QString arg1);
+    void on_CtrlOne();
+    void on_CtrlTwo();
+    void on_CtrlThree();
+    void on_CtrlFour();
+    void on_CtrlFive();
+    void on_CtrlSix();
+    void on_CtrlSeven();
+    void on_CtrlEight();
+    void on_CtrlNine();
+
+    // Cash drawer.
+    void on_CtrlE();
+
+    // Pending payments.
+    void on_push_payments_refresh_clicked();
+    void on_PendingPaymentsRefreshTimerTimeOut();
+
+    // Product buttons.
+    void on_nextButton_clicked();
+    void on_previousButton_clicked();
+
+    // Devices.
     void OnInitializeCustomerScreen();
+    void OnInitializePoleDisplay();
+    void OnInitializeCashDrawer();
+    void OnInitializeElecScale();
+    void on_CtrlA();
+    void on_CtrlZ();
 
 private:
+    void readSettings();
+    void setUpCart();
+    void setUpCategoryFilter();
+    void setUpProductSearch();
+    void createShortcuts();
+    void showModeDetailsPage();
+    void collapseSpacerAfter(QWidget* widget);
+    void applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated);
+    bool saleRowExists();
+    void updateTimestamp(QDateTimeEdit* edit, const QString& success);
+    void markModified();
+    SalesModel* cartModel() const;
+    QSqlQueryModel* productSearchModel() const;
+    QSqlQueryModel* readProductSearch();
+    void refreshProductSearch();
+
+    // Item entry and its stock change.
+    void enterItem();
+    enum class StockChange { Done, Unavailable, Failed };
+    StockChange changeStock(qlonglong stockId, int itemsPerUnit, qint64 change, qint64 requested,
+                            bool requireAvailable, qint64* quantityNow, qint64* subItemsNow);
+    void undoLine(qlonglong lineId);
+
+    // Product buttons, promotion text and layout; filled by their own parts.
+    void loadProductButtons();
+    void splitPromoMessage();
+
+    // Device steps of the sale; each does nothing while its device is absent.
+    bool pauseScaleReading();
+    void resumeScaleReading();
+    void showPriceOnPole(const QString& price, const QString& total);
+    void showPaymentOnPole(const QString& paid, const QString& due);
+    void showWelcomeOnPole();
+
     Ui::CPOS* ui;
+    // Statements of item entry and the cart, prepared once per connection.
+    std::unique_ptr<PreparedQueries> statements;
+    bool productSearchStale = false;
+    bool columnResizePending = false;
 };

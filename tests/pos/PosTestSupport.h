@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "DialogRegistry.h"
+#include "MessageSettings.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ inline void resetPosContext(MainWindow* mainWindow = nullptr)
     context->mainWindow = mainWindow;
     *context->locale = QLocale(QLocale::English, QLocale::UnitedStates);
     DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+    // The screen's start-up tip ("err_msg_13") would wait for an answer in every case.
+    MessageSettings::instance()->messageFlags[QStringLiteral("err_msg_13")].show = false;
 }
 
 inline QSettings* posSettings()

@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CPOS.h"
+#include "ui_CPOS.h"
 #include "ModalAnswerer.h"
 #include "PosTestSupport.h"
 #include "TestMain.h"
@@ -414,7 +415,10 @@ private slots:
 
     void shortcutsAreBoundToTheirButtons()
     {
-        CPOS screen(nullptr);
+        // The form alone: the screen hides buttons by its settings.
+        QScrollArea screen;
+        Ui::CPOS form;
+        form.setupUi(&screen);
         QVERIFY(showActive(&screen));
         // The page switcher lives on the product-button page.
         child<QTabWidget>(&screen, "tabWidget")->setCurrentIndex(0);
@@ -429,19 +433,13 @@ private slots:
             QVERIFY(button);
             QCOMPARE(button->shortcut(), QKeySequence(QLatin1String(o.shortcut)));
 
-            // A closed modal leaves no active window on this platform.
-            QVERIFY(showActive(&screen));
-            child<QPushButton>(&screen, "push_lock")->setFocus();
+            // The bare form has no slots: a key only clicks its button.
             ModalAnswerer answerer;
-            if (QLatin1String(o.name) == QLatin1String("pushMore")) {
-                answerer.rejectDialog(); // F1 opens the more-options menu
-            }
             QSignalSpy clicked(button, &QAbstractButton::clicked);
             QTest::keySequence(&screen, QKeySequence(QLatin1String(o.shortcut)));
             // A button's shortcut clicks it the way animateClick() does, a moment later.
             QTRY_VERIFY2(clicked.count() == 1, o.shortcut);
-            answerer.waitUntilDone();
-            QVERIFY(answerer.failures().isEmpty());
+            QVERIFY(answerer.records().isEmpty());
         }
     }
 
@@ -467,7 +465,10 @@ private slots:
 
     void stateAfterSetup()
     {
-        CPOS screen(nullptr);
+        // The form as setupUi leaves it, before the screen adjusts anything.
+        QScrollArea screen;
+        Ui::CPOS form;
+        form.setupUi(&screen);
         QCOMPARE(child<QTabWidget>(&screen, "tabWidget")->currentIndex(), 2);
         QCOMPARE(child<QTabWidget>(&screen, "tabWidget")->tabText(2), QString("Receipt Details"));
         QCOMPARE(child<QComboBox>(&screen, "comboPaymentType")->currentIndex(), -1);

@@ -1,0 +1,880 @@
+// Measures item entry on the sales screen: a shop of 100,000 stock rows and
+// 1,000,000 sale lines, made through the program's own database manager,
+// then real entries typed into the scanner line of the real screen.
+// Run on demand; not a test.
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CorvaloResources.h"
+#include "CPOS.h"
+#include "ItemEntrySql.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStorageInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace {
+
+const int PRODUCTS = 100000;
+const int SALES = 100000;
+const int LINES_PER_SALE = 10;
+const int CATEGORIES = 20;
+const int WARM_UP = 50;
+const int LINES_PER_BENCH_SALE = 20;
+const unsigned SEED = 20240611u;
+const int BATCH_ROWS = 400;
+
+const QString INVENTORY_FILE = QStringLiteral("bench_inventory.corvalodb");
+const QString SALES_FILE = QStringLiteral("bench_sales.corvalodb");
+const QString INVENTORY_SCHEMA = QStringLiteral("corvalo_bench_inv");
+const QString SALES_SCHEMA = QStringLiteral("corvalo_bench_sales");
+
+struct Options
+{
+    QString backend = QStringLiteral("all");
+    QString dir;
+    int entries = 2000;
+    bool reuse = false;
+};
+
+struct Figures
+{
+    double median = 0;
+    double p99 = 0;
+    double max = 0;
+};
+
+void say(const QString& text)
+{
+    std::printf("%s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+void fail(const QString& text)
+{
+    std::fprintf(stderr, "corvalo-bench-item-entry: %s\n", qPrintable(text));
+}
+
+Figures figuresOf(std::vector<double> ms)
+{
+    Figures f;
+    if (ms.empty()) {
+        return f;
+    }
+    std::sort(ms.begin(), ms.end());
+    const size_t n = ms.size();
+    f.median = n % 2 ? ms[n / 2] : (ms[n / 2 - 1] + ms[n / 2]) / 2.0;
+    f.p99 = ms[std::min(n - 1, size_t(std::ceil(0.99 * double(n))) - 1)];
+    f.max = ms.back();
+    return f;
+}
+
+QString figureText(const Figures& f)
+{
+    return QStringLiteral("median_ms=%1 p99_ms=%2 max_ms=%3")
+        .arg(f.median, 0, 'f', 3)
+        .arg(f.p99, 0, 'f', 3)
+        .arg(f.max, 0, 'f', 3);
+}
+
+QString code(int product)
+{
+    return QStringLiteral("B%1").arg(product, 6, 10, QLatin1Char('0'));
+}
+
+// Products are made by a fixed rule, so the entries and their checks need no lookup.
+int itemsPerUnit(int product)
+{
+    return product % 3 == 0 ? 12 : 1;
+}
+
+bool isService(int product)
+{
+    return product % 50 == 0;
+}
+
+// ------------------------------------------------------------------ filling
+
+QString repeated(const QString& item, int count)
+{
+    QStringList items;
+    for (int i = 0; i < count; ++i) {
+        items << item;
+    }
+    return items.join(QLatin1Char(','));
+}
+
+class Filler
+{
+public:
+    Filler(QSqlDatabase* database, std::mt19937& random) : database(database), random(random) {}
+
+    // Rows go in as multi-row inserts of BATCH_ROWS, many batches to a transaction.
+    bool insertRows(const QString& table, const QStringList& columns, int rows,
+                    const std::function<QVariantList(int)>& row)
+    {
+        const QString one = QStringLiteral("(") + repeated(QStringLiteral("?"), columns.size()) + QStringLiteral(")");
+        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(','));
+        QSqlQuery query(*database);
+        QString preparedFor;
+        int done = 0;
+        while (done < rows) {
+            if (!database->transaction()) {
+                return report(database->lastError());
+            }
+            for (int batch = 0; batch < 50 && done < rows; ++batch) {
+                const int count = std::min(BATCH_ROWS, rows - done);
+                const QString sql = head + repeated(one, count);
+                if (sql != preparedFor) {
+                    if (!query.prepare(sql)) {
+                        database->rollback();
+                        return report(query.lastError());
+                    }
+                    preparedFor = sql;
+                }
+                for (int i = 0; i < count; ++i) {
+                    for (const QVariant& value : row(done + i)) {
+                        query.addBindValue(value);
+                    }
+                }
+                if (!query.exec()) {
+                    database->rollback();
+                    return report(query.lastError());
+                }
+                done += count;
+            }
+            if (!database->commit()) {
+                return report(database->lastError());
+            }
+        }
+        return true;
+    }
+
+    double money(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low * 100, high * 100)(random) / 100.0;
+    }
+
+    int pick(int low, int high)
+    {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    }
+
+private:
+    static bool report(const QSqlError& error)
+    {
+        fail(QStringLiteral("filling failed: ") + error.text());
+        return false;
+    }
+
+    QSqlDatabase* database;
+    std::mt19937& random;
+};
+
+bool fillInventory(std::mt19937& random)
+{
+    Filler filler(CDBManager::instance()->inventoryDatabase(), random);
+    const QString stamp = QStringLiteral("2024-01-01 08:00:00");
+    const double rates[] = {0.0, 5.0, 10.0, 20.0};
+    return filler.insertRows(QStringLiteral("tbl_2"), {"ID", "NAME"}, CATEGORIES,
+                             [](int i) { return QVariantList{i + 1, QStringLiteral("Category %1").arg(i + 1)}; })
+           && filler.insertRows(QStringLiteral("tbl_3"),
+                                {"ID", "CATEGORY_ID", "PRODUCT_CODE", "NAME", "ITEMS_PER_UNIT", "DESCRIPTION",
+                                 "IMAGE_FILE", "TAX_RATE", "UNIT_NAME", "SUB_UNIT_NAME", "PRINT_UNIT_NAME",
+                                 "SERVICE_ITEM", "ATTRIB_1_ID", "ATTRIB_2_ID", "ATTRIB_3_ID", "SUB_CAT_ID"},
+                                PRODUCTS,
+                                [&](int i) {
+                                    const int product = i + 1;
+                                    const bool pack = itemsPerUnit(product) > 1;
+                                    return QVariantList{product,
+                                                        product % CATEGORIES + 1,
+                                                        QStringLiteral("P%1").arg(product, 6, 10, QLatin1Char('0')),
+                                                        QStringLiteral("Product %1").arg(product),
+                                                        itemsPerUnit(product),
+                                                        QString(),
+                                                        QString(),
+                                                        rates[product % 4],
+                                                        pack ? QStringLiteral("Pack") : QStringLiteral("Piece"),
+                                                        pack ? QStringLiteral("Item") : QString(),
+                                                        0,
+                                                        isService(product) ? 1 : 0,
+                                                        1,
+                                                        1,
+                                                        1,
+                                                        1};
+                                })
+           && filler.insertRows(QStringLiteral("tbl_10"),
+                                {"ID", "PRODUCT_ID", "VENDOR_ID", "BAR_CODE", "BATCH_NUMBER", "PURCHASE_PRICE",
+                                 "SALE_PRICE", "QUANTITY", "SUB_ITEMS", "SHOW_ON_POS", "DISCOUNT", "WHOLE_SALE_PRICE",
+                                 "LAST_MODIFIED"},
+                                PRODUCTS, [&](int i) {
+                                    const int product = i + 1;
+                                    const double price = filler.money(1, 100);
+                                    return QVariantList{product, product, 1, code(product), QStringLiteral("BATCH1"),
+                                                        price * 0.6, price, 1000000, 0, 1, 0.0, price * 0.9, stamp};
+                                });
+}
+
+bool fillSales(std::mt19937& random)
+{
+    Filler filler(CDBManager::instance()->salesDatabase(), random);
+    const QString stamp = QStringLiteral("2024-02-01 09:00:00");
+    return filler.insertRows(QStringLiteral("tbl_21"),
+                             {"ID", "USER_ID", "CUSTOMER", "TIME_STAMP", "GRAND_TOTAL", "PAID", "AMOUNT_DUE",
+                              "TOTAL_TAX", "INVOICE_MODE", "STATUS", "SENT_DATE", "DUE_DATE", "CUSTOMER_ID",
+                              "SHIP_TO_CUSTOMER_ADDR", "PAYMENT_TYPE", "STORE_ID", "TERMINAL_ID",
+                              "TOTAL_ADJUSTMENT", "TOTAL_DISCOUNT", "LAST_MODIFIED"},
+                             SALES,
+                             [&](int i) {
+                                 return QVariantList{i + 1, QStringLiteral("bench"), QStringLiteral("NOT SELECTED"),
+                                                     stamp, 100.0, 100.0, 0.0, 5.0, 0, 2, QStringLiteral("2024-02-01"),
+                                                     QStringLiteral("2024-02-01"), QVariant(), 1,
+                                                     QStringLiteral("CASH"), QString(), QString(), 0.0, 0.0, stamp};
+                             })
+           && filler.insertRows(QStringLiteral("tbl_22"),
+                                {"TRANSACTION_ID", "ITEM_INDEX", "PRODUCT_NAME", "QUANTITY", "PURCHASE_PRICE",
+                                 "SALE_PRICE", "SUB_ITEMS", "DISCOUNT", "SUB_TOTAL", "PURCHASE_SUB_TOTAL", "SUB_TAX",
+                                 "BAR_CODE", "ITEMS_PER_UNIT", "UNIT_NAME", "SUB_UNIT_NAME", "PRINT_UNIT_NAME",
+                                 "CATEGORY", "TAX_RATE", "RETURNED", "SUB_CAT", "ATTRIB_1", "ATTRIB_2", "ATTRIB_3",
+                                 "BATCH_NUMBER", "P_ORIG_NAME"},
+                                SALES * LINES_PER_SALE, [&](int i) {
+                                    const int product = filler.pick(1, PRODUCTS);
+                                    const double price = filler.money(1, 100);
+                                    const double tax = std::round(price * 10.0) / 100.0;
+                                    return QVariantList{i / LINES_PER_SALE + 1,
+                                                        i % LINES_PER_SALE + 1,
+                                                        QStringLiteral("Product %1   ").arg(product),
+                                                        1,
+                                                        price * 0.6,
+                                                        price,
+                                                        0,
+                                                        0.0,
+                                                        price,
+                                                        price * 0.6,
+                                                        tax,
+                                                        code(product),
+                                                        itemsPerUnit(product),
+                                                        QStringLiteral("Piece"),
+                                                        QString(),
+                                                        0,
+                                                        QStringLiteral("Category %1").arg(product % CATEGORIES + 1),
+                                                        10.0,
+                                                        0,
+                                                        QString(),
+                                                        QString(),
+                                                        QString(),
+                                                        QString(),
+                                                        QStringLiteral("BATCH1"),
+                                                        QStringLiteral("Product %1").arg(product)};
+                                });
+}
+
+qint64 countOf(QSqlQuery* query, const QString& table)
+{
+    if (!query->exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !query->next()) {
+        return -1;
+    }
+    return query->value(0).toLongLong();
+}
+
+// A data set of the right size: the catalogue exactly, the sales at least.
+bool dataSetMatches()
+{
+    CDBManager* manager = CDBManager::instance();
+    manager->inventoryDatabase();
+    manager->salesDatabase();
+    if (!manager->isInventoryOpen() || !manager->isSalesOpen()) {
+        return false;
+    }
+    return countOf(manager->inventoryQuery(), QStringLiteral("tbl_3")) == PRODUCTS
+           && countOf(manager->inventoryQuery(), QStringLiteral("tbl_10")) == PRODUCTS
+           && countOf(manager->salesQuery(), QStringLiteral("tbl_21")) >= SALES
+           && countOf(manager->salesQuery(), QStringLiteral("tbl_22")) >= qint64(SALES) * LINES_PER_SALE;
+}
+
+// ------------------------------------------------------------------ entries
+
+struct Run
+{
+    std::vector<double> ms;
+    std::vector<int> products;
+    bool ok = false;
+};
+
+std::map<int, qint64> stockSnapshot(const std::vector<int>& products)
+{
+    std::map<int, qint64> stock;
+    for (int product : products) {
+        if (stock.count(product)) {
+            continue;
+        }
+        QSqlQuery* query = CDBManager::instance()->inventoryQuery();
+        query->prepare(QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = ?"));
+        query->addBindValue(product);
+        stock[product] = query->exec() && query->next()
+                             ? query->value(0).toLongLong() * itemsPerUnit(product) + query->value(1).toLongLong()
+                             : -1;
+    }
+    return stock;
+}
+
+qlonglong lastLineId()
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    return query->exec(QStringLiteral("SELECT MAX(ID) FROM tbl_22")) && query->next() ? query->value(0).toLongLong()
+                                                                                        : -1;
+}
+
+void pressEnter(QLineEdit* line)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(line, &press);
+    QCoreApplication::sendEvent(line, &release);
+}
+
+Run ringUp(int entries, std::mt19937& random)
+{
+    Run run;
+    CPOS screen(nullptr);
+    screen.resize(1354, 727);
+    screen.show();
+    QCoreApplication::processEvents();
+    auto* scanner = screen.findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
+    auto* newSale = screen.findChild<QPushButton*>(QStringLiteral("pushNew"));
+    std::uniform_int_distribution<int> anyProduct(1, PRODUCTS);
+
+    int inSale = 0;
+    auto enter = [&](int product, bool timed) {
+        if (inSale == LINES_PER_BENCH_SALE) {
+            newSale->click();
+            QCoreApplication::processEvents();
+            inSale = 0;
+        }
+        scanner->setText(code(product));
+        screen.lastEntryAdded = false;
+        QElapsedTimer clock;
+        clock.start();
+        pressEnter(scanner);
+        const qint64 ns = clock.nsecsElapsed();
+        if (timed) {
+            run.ms.push_back(ns / 1e6);
+            run.products.push_back(product);
+        }
+        ++inSale;
+        QCoreApplication::processEvents();
+        return screen.lastEntryAdded;
+    };
+
+    for (int i = 0; i < WARM_UP; ++i) {
+        if (!enter(anyProduct(random), false)) {
+            fail(QStringLiteral("a warm-up entry failed"));
+            return run;
+        }
+    }
+
+    std::vector<int> planned(entries);
+    for (int& product : planned) {
+        product = anyProduct(random);
+    }
+    const std::map<int, qint64> before = stockSnapshot(planned);
+    const qlonglong firstLine = lastLineId();
+    int refused = 0;
+    for (int product : planned) {
+        if (!enter(product, true)) {
+            ++refused;
+        }
+    }
+    newSale->click();
+    QCoreApplication::processEvents();
+
+    // Each timed entry: exactly one line, in order, and its stock moved by its quantity.
+    bool ok = refused == 0;
+    if (!ok) {
+        fail(QStringLiteral("%1 timed entries were not added").arg(refused));
+    }
+    QSqlQuery* lines = CDBManager::instance()->salesQuery();
+    lines->prepare(QStringLiteral("SELECT BAR_CODE, QUANTITY, SUB_ITEMS FROM tbl_22 WHERE ID > ? ORDER BY ID"));
+    lines->addBindValue(firstLine);
+    std::vector<QString> stored;
+    if (lines->exec()) {
+        while (lines->next()) {
+            stored.push_back(lines->value(0).toString());
+            if (lines->value(1).toInt() != 1 || lines->value(2).toInt() != 0) {
+                ok = false;
+            }
+        }
+    }
+    if (stored.size() != planned.size()) {
+        fail(QStringLiteral("%1 lines stored for %2 entries").arg(stored.size()).arg(planned.size()));
+        ok = false;
+    } else {
+        for (size_t i = 0; i < planned.size(); ++i) {
+            if (stored[i] != code(planned[i])) {
+                fail(QStringLiteral("line %1 holds %2, entered %3").arg(i).arg(stored[i], code(planned[i])));
+                ok = false;
+                break;
+            }
+        }
+    }
+    std::map<int, qint64> expected = before;
+    for (int product : planned) {
+        if (!isService(product)) {
+            expected[product] -= itemsPerUnit(product);
+        }
+    }
+    const std::map<int, qint64> after = stockSnapshot(planned);
+    for (const auto& entry : expected) {
+        if (after.at(entry.first) != entry.second) {
+            fail(QStringLiteral("stock of %1 is %2, expected %3")
+                     .arg(code(entry.first))
+                     .arg(after.at(entry.first))
+                     .arg(entry.second));
+            ok = false;
+        }
+    }
+    run.ok = ok;
+    return run;
+}
+
+// ------------------------------------------------------------------ the floor
+
+class Statement
+{
+public:
+    Statement(sqlite3* db, const QString& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            fail(QStringLiteral("prepare: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+            stmt = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int index(const char* name) const { return sqlite3_bind_parameter_index(stmt, name); }
+    void bind(const char* name, qint64 value) { sqlite3_bind_int64(stmt, index(name), value); }
+    void bind(const char* name, double value) { sqlite3_bind_double(stmt, index(name), value); }
+    void bind(const char* name, const QByteArray& value)
+    {
+        sqlite3_bind_text(stmt, index(name), value.constData(), value.size(), SQLITE_TRANSIENT);
+    }
+    sqlite3_stmt* stmt = nullptr;
+};
+
+bool floorRun(const QString& inventoryPath, const QString& salesPath, const std::vector<int>& products,
+              Figures* figures, QString* modes)
+{
+    sqlite3* inventory = nullptr;
+    sqlite3* sales = nullptr;
+    if (sqlite3_open_v2(inventoryPath.toUtf8().constData(), &inventory, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_open_v2(salesPath.toUtf8().constData(), &sales, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        fail(QStringLiteral("the floor cannot open the files"));
+        sqlite3_close(inventory);
+        sqlite3_close(sales);
+        return false;
+    }
+    sqlite3_exec(inventory, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    sqlite3_exec(sales, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    auto pragma = [](sqlite3* db, const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        QString value;
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+        return value;
+    };
+    *modes = QStringLiteral("journal_mode=%1 synchronous=%2")
+                 .arg(pragma(sales, "PRAGMA journal_mode"), pragma(sales, "PRAGMA synchronous"));
+
+    bool ok = true;
+    {
+        Statement lookup(inventory, ItemEntrySql::stockLookup(false));
+        Statement insertLine(sales, ItemEntrySql::lineInsert());
+        Statement update(inventory, ItemEntrySql::stockUpdate(false));
+        Statement cart(sales, ItemEntrySql::cartSelect());
+        Statement newSale(sales, ItemEntrySql::saleInsert());
+        if (!lookup.stmt || !insertLine.stmt || !update.stmt || !cart.stmt || !newSale.stmt) {
+            ok = false;
+        }
+        std::vector<double> ms;
+        qint64 sale = 0;
+        int index = 0;
+        const QByteArray stamp = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss").toUtf8();
+        for (size_t i = 0; ok && i < products.size(); ++i) {
+            if (i % LINES_PER_BENCH_SALE == 0) {
+                sqlite3_reset(newSale.stmt);
+                newSale.bind(":user_id", QByteArray("bench"));
+                newSale.bind(":time_stamp", stamp);
+                for (const char* name : {":grand_total", ":paid", ":amount_due", ":total_tax", ":total_adjustment"}) {
+                    newSale.bind(name, 0.0);
+                }
+                newSale.bind(":invoice_mode", qint64(0));
+                newSale.bind(":status", qint64(-1));
+                newSale.bind(":last_modified", stamp);
+                if (sqlite3_step(newSale.stmt) != SQLITE_DONE) {
+                    ok = false;
+                    break;
+                }
+                sale = sqlite3_last_insert_rowid(sales);
+                index = 0;
+            }
+            const QByteArray barCode = code(products[i]).toUtf8();
+            QElapsedTimer clock;
+            clock.start();
+
+            sqlite3_reset(lookup.stmt);
+            lookup.bind(":bar_code", barCode);
+            if (sqlite3_step(lookup.stmt) != SQLITE_ROW) {
+                ok = false;
+                break;
+            }
+            const qint64 stockId = sqlite3_column_int64(lookup.stmt, 0);
+            const QByteArray name(reinterpret_cast<const char*>(sqlite3_column_text(lookup.stmt, 1)));
+            const qint64 ipu = std::max<qint64>(1, sqlite3_column_int64(lookup.stmt, 2));
+            const double price = sqlite3_column_double(lookup.stmt, 3);
+            const double purchase = sqlite3_column_double(lookup.stmt, 4);
+            const double rate = sqlite3_column_double(lookup.stmt, 8);
+            const bool service = sqlite3_column_int(lookup.stmt, 13) == 1;
+            const double tax = std::round(price * rate) / 100.0;
+
+            sqlite3_reset(insertLine.stmt);
+            insertLine.bind(":transaction_id", sale);
+            insertLine.bind(":item_index", qint64(++index));
+            insertLine.bind(":product_name", name);
+            insertLine.bind(":quantity", qint64(1));
+            insertLine.bind(":purchase_price", purchase);
+            insertLine.bind(":sale_price", price);
+            insertLine.bind(":sub_items", qint64(0));
+            insertLine.bind(":discount", 0.0);
+            insertLine.bind(":sub_total", price);
+            insertLine.bind(":purchase_sub_total", purchase);
+            insertLine.bind(":sub_tax", tax);
+            insertLine.bind(":bar_code", barCode);
+            insertLine.bind(":items_per_unit", ipu);
+            insertLine.bind(":tax_rate", rate);
+            insertLine.bind(":returned", qint64(0));
+            insertLine.bind(":p_orig_name", name);
+            if (sqlite3_step(insertLine.stmt) != SQLITE_DONE) {
+                ok = false;
+                break;
+            }
+            if (!service) {
+                sqlite3_reset(update.stmt);
+                for (const char* p : {":ipu_1", ":ipu_2", ":ipu_3", ":ipu_4"}) {
+                    update.bind(p, ipu);
+                }
+                update.bind(":change_1", -ipu);
+                update.bind(":change_2", -ipu);
+                update.bind(":last_modified", stamp);
+                update.bind(":id", stockId);
+                if (sqlite3_step(update.stmt) != SQLITE_DONE) {
+                    ok = false;
+                    break;
+                }
+            }
+            sqlite3_reset(cart.stmt);
+            cart.bind(":transaction_id", sale);
+            double total = 0;
+            double taxes = 0;
+            while (sqlite3_step(cart.stmt) == SQLITE_ROW) {
+                total += sqlite3_column_double(cart.stmt, 9) + sqlite3_column_double(cart.stmt, 11);
+                taxes += sqlite3_column_double(cart.stmt, 11);
+            }
+            ms.push_back(clock.nsecsElapsed() / 1e6);
+            (void)taxes;
+            (void)total;
+        }
+        if (!ok) {
+            fail(QStringLiteral("the floor failed: ") + QString::fromUtf8(sqlite3_errmsg(sales)) + QStringLiteral(" / ")
+                 + QString::fromUtf8(sqlite3_errmsg(inventory)));
+        }
+        *figures = figuresOf(ms);
+    }
+    sqlite3_close(inventory);
+    sqlite3_close(sales);
+    return ok;
+}
+
+// ------------------------------------------------------------------ the two back ends
+
+void prepareSession()
+{
+    CAppContext* context = CAppContext::instance();
+    context->loginName = QStringLiteral("bench");
+    context->roleName = QStringLiteral("ADMINISTRATOR");
+    context->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
+}
+
+int runSqlite(const Options& options)
+{
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = 1;
+    QSettings* settings = context->settings;
+    const QString dir = QFileInfo(options.dir).absoluteFilePath();
+    QDir().mkpath(dir);
+    const QStorageInfo storage(dir);
+    say(QStringLiteral("data folder: %1 (file system %2)").arg(dir, QString::fromLatin1(storage.fileSystemType())));
+    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), INVENTORY_FILE);
+    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), SALES_FILE);
+    prepareSession();
+
+    CDBManager* manager = CDBManager::instance();
+    std::mt19937 random(SEED);
+    const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + INVENTORY_FILE)
+                      && QFile::exists(dir + QLatin1Char('/') + SALES_FILE) && dataSetMatches();
+    if (keep) {
+        say(QStringLiteral("reusing the data set"));
+    } else {
+        manager->removeInventory();
+        manager->removeSales();
+        for (const QString& file : {INVENTORY_FILE, SALES_FILE}) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
+            }
+        }
+        QString error;
+        if (!manager->createInventoryDatabase(QStringLiteral("bench_inventory"), error)
+            || !manager->createSalesDatabase(QStringLiteral("bench_sales"), error, QStringLiteral("1"))) {
+            fail(QStringLiteral("cannot make the databases: ") + error);
+            return 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!fillInventory(random) || !fillSales(random)) {
+            return 1;
+        }
+        say(QStringLiteral("filled %1 products and %2 sale lines in %3 s")
+                .arg(PRODUCTS)
+                .arg(SALES * LINES_PER_SALE)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    }
+    // Open as the program does: the screen's first use opens and checks them.
+    manager->removeInventory();
+    manager->removeSales();
+
+    const Run run = ringUp(options.entries, random);
+    const Figures app = figuresOf(run.ms);
+    say(QStringLiteral("backend=sqlite entries=%1 %2").arg(run.ms.size()).arg(figureText(app)));
+
+    manager->removeInventory();
+    manager->removeSales();
+    Figures bare;
+    QString modes;
+    const bool floorOk = floorRun(dir + QLatin1Char('/') + INVENTORY_FILE, dir + QLatin1Char('/') + SALES_FILE,
+                                  run.products, &bare, &modes);
+    say(QStringLiteral("floor=sqlite-c entries=%1 %2 %3").arg(run.products.size()).arg(figureText(bare), modes));
+
+    const bool met = app.median < 2.0 && app.p99 < 10.0;
+    say(QStringLiteral("target sqlite median<2ms p99<10ms: %1 (median %2x the floor's)")
+            .arg(met ? QStringLiteral("met") : QStringLiteral("missed"))
+            .arg(bare.median > 0 ? app.median / bare.median : 0.0, 0, 'f', 2));
+    if (!run.ok || !floorOk || int(run.ms.size()) != options.entries) {
+        fail(QStringLiteral("the entries did not check out"));
+        return 1;
+    }
+    return met ? 0 : 2;
+}
+
+int runMysql(const Options& options)
+{
+    const QString host = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST"));
+    const QString port = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PORT"));
+    const QString user = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_USER"));
+    const QString password = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PASSWORD"));
+    if (host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty()) {
+        fail(QStringLiteral("no MariaDB server: CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are needed "
+                            "(eval \"$(tests/mariadb-test-server.sh start)\")"));
+        return 1;
+    }
+    say(QStringLiteral("server: %1:%2 as %3, schemas %4 and %5").arg(host, port, user, INVENTORY_SCHEMA, SALES_SCHEMA));
+
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = 2;
+    QSettings* settings = context->settings;
+    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), INVENTORY_SCHEMA);
+    settings->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), SALES_SCHEMA);
+    prepareSession();
+    CDBManager* manager = CDBManager::instance();
+    manager->setServerCredentials(user, password, port.toInt(), host);
+    QSqlDatabase* server = manager->serverConnection();
+    if (!manager->isServerConnected()) {
+        fail(QStringLiteral("cannot reach the MariaDB server"));
+        return 1;
+    }
+
+    std::mt19937 random(SEED);
+    const bool keep = options.reuse && dataSetMatches();
+    if (keep) {
+        say(QStringLiteral("reusing the data set"));
+    } else {
+        manager->removeInventory();
+        manager->removeSales();
+        QSqlQuery drop(*server);
+        for (const QString& schema : {INVENTORY_SCHEMA, SALES_SCHEMA}) {
+            if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema))) {
+                fail(QStringLiteral("cannot drop %1: %2").arg(schema, drop.lastError().text()));
+                return 1;
+            }
+        }
+        QString error;
+        manager->createInventoryDatabase(INVENTORY_SCHEMA, error);
+        if (error.isEmpty()) {
+            manager->createSalesDatabase(SALES_SCHEMA, error, QStringLiteral("1"));
+        }
+        if (!error.isEmpty()) {
+            fail(QStringLiteral("cannot make the schemas: ") + error);
+            return 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!fillInventory(random) || !fillSales(random)) {
+            return 1;
+        }
+        say(QStringLiteral("filled %1 products and %2 sale lines in %3 s")
+                .arg(PRODUCTS)
+                .arg(SALES * LINES_PER_SALE)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    }
+    manager->removeInventory();
+    manager->removeSales();
+
+    const Run run = ringUp(options.entries, random);
+    say(QStringLiteral("backend=mariadb entries=%1 %2").arg(run.ms.size()).arg(figureText(figuresOf(run.ms))));
+    if (!run.ok || int(run.ms.size()) != options.entries) {
+        fail(QStringLiteral("the entries did not check out"));
+        return 1;
+    }
+    return 0;
+}
+
+// A private settings store, so the bench never touches the user's own.
+void isolateSettings(const QString& dir)
+{
+    const QString home = QFileInfo(dir).absoluteFilePath() + QStringLiteral("/home");
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    QDir().mkpath(home + QStringLiteral("/.local/share"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QDir().mkpath(home + QStringLiteral("/runtime"));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
+    }
+    QFile::remove(home + QStringLiteral("/.config/Tessaran/CorvaloDesk.conf"));
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // Defaults that need no application object: the data folder beside build/bench.
+    const QString programDir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
+    Options options;
+    options.dir = programDir + QStringLiteral("/../bench-data");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--dir") == 0) {
+            options.dir = QFile::decodeName(argv[i + 1]);
+        }
+    }
+    isolateSettings(options.dir);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    QApplication app(argc, argv);
+    initCorvaloResources();
+    QCoreApplication::setApplicationName(QStringLiteral("corvalo-bench-item-entry"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times item entry on the sales screen over 100,000 stock rows and 1,000,000 sale lines.\n"
+                       "Exit status: 0 the work checked out and the SQLite target was met (or SQLite was not asked\n"
+                       "for), 2 the SQLite target (median < 2 ms, p99 < 10 ms) was missed, 1 any error.\n"
+                       "MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
+    parser.addHelpOption();
+    const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),
+                                     QStringLiteral("name"), QStringLiteral("all"));
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder of the SQLite files and the private "
+                                                                       "settings (default build/bench-data)."),
+                                 QStringLiteral("folder"), options.dir);
+    const QCommandLineOption entries(QStringLiteral("entries"),
+                                     QStringLiteral("Timed entries, at least 1000 (default 2000)."),
+                                     QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption reuse(QStringLiteral("reuse"),
+                                   QStringLiteral("Keep a data set whose row counts match instead of making a new one."));
+    parser.addOptions({backend, dir, entries, reuse});
+    parser.process(app);
+
+    options.backend = parser.value(backend);
+    options.dir = parser.value(dir);
+    options.entries = parser.value(entries).toInt();
+    options.reuse = parser.isSet(reuse);
+    if (options.entries < 1000) {
+        fail(QStringLiteral("--entries must be at least 1000"));
+        return 1;
+    }
+    // The entry path's debug lines would only measure the terminal.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+
+    if (options.backend == QLatin1String("sqlite")) {
+        return runSqlite(options);
+    }
+    if (options.backend == QLatin1String("mysql")) {
+        return runMysql(options);
+    }
+    if (options.backend != QLatin1String("all")) {
+        fail(QStringLiteral("unknown back end: ") + options.backend);
+        return 1;
+    }
+    // One process per back end: a process keeps one operating mode.
+    int result = 0;
+    for (const QString& name : {QStringLiteral("sqlite"), QStringLiteral("mysql")}) {
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        const int at = arguments.indexOf(QStringLiteral("--backend"));
+        if (at >= 0) {
+            arguments.removeAt(at);
+            arguments.removeAt(at);
+        }
+        arguments << QStringLiteral("--backend") << name;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+        const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+        if (code == 1) {
+            result = 1;
+        } else if (code == 2 && result == 0) {
+            result = 2;
+        }
+    }
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlDriver;
+class QSqlQuery;
+
+// Statements a screen runs again and again, prepared once per connection and
+// then only bound and executed. A statement is prepared anew once its
+// connection was replaced. Only SQLite connections keep their statements: a
+// server connection that reconnects loses them, so there every call prepares.
+// A caller that reads a SELECT finishes it, so no read stays open.
+class PreparedQueries
+{
+public:
+    PreparedQueries();
+    ~PreparedQueries();
+    PreparedQueries(const PreparedQueries&) = delete;
+    PreparedQueries& operator=(const PreparedQueries&) = delete;
+
+    // The query of `sql` on `database`, prepared (a failed prepare shows in
+    // its lastError and in exec). Valid until the next call with the same SQL.
+    QSqlQuery* get(QSqlDatabase* database, const QString& sql);
+
+private:
+    struct Entry
+    {
+        QPointer<QSqlDriver> driver;
+        std::unique_ptr<QSqlQuery> query;
+    };
+    std::map<QString, Entry> entries;
+};

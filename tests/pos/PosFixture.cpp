@@ -1,0 +1,295 @@
+#include "PosFixture.h"
+
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CPOS.h"
+#include "MysqlTestServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const char* const DATABASE_KEYS[] = {"INVENTORY_DATA_FOLDER_PATH", "ACTIVE_INVENTORY_LITE_DB",
+                                     "SALES_DATA_FOLDER_PATH",     "ACTIVE_SALES_LITE_DB",
+                                     "ACTIVE_INVENTORY_MYSQL_DB",  "ACTIVE_SALES_MYSQL_DB"};
+
+QSettings* settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+QList<QVariantList> rowsOf(QSqlDatabase* database, const QString& sql, const QVariantList& values)
+{
+    QList<QVariantList> rows;
+    QSqlQuery query(*database);
+    query.prepare(sql);
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        qWarning().noquote() << "fixture query failed:" << sql << query.lastError().text();
+        return rows;
+    }
+    while (query.next()) {
+        QVariantList row;
+        for (int i = 0; i < query.record().count(); ++i) {
+            row << query.value(i);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+bool run(QSqlQuery* query, const QString& sql, const QVariantList& values)
+{
+    query->prepare(sql);
+    for (const QVariant& value : values) {
+        query->addBindValue(value);
+    }
+    if (!query->exec()) {
+        qWarning().noquote() << "fixture statement failed:" << sql << query->lastError().text();
+        return false;
+    }
+    return true;
+}
+
+}
+
+bool PosFixture::createSqliteDatabases(const QString& folder, const QString& firstNumber)
+{
+    CAppContext::instance()->databaseType = 1;
+    CDBManager* manager = CDBManager::instance();
+    manager->removeInventory();
+    manager->removeSales();
+    QDir().mkpath(folder);
+    setSetting(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), folder);
+    setSetting(QStringLiteral("SALES_DATA_FOLDER_PATH"), folder);
+    QFile::remove(folder + QStringLiteral("/inventory.corvalodb"));
+    QFile::remove(folder + QStringLiteral("/sales.corvalodb"));
+    QString error;
+    if (!manager->createInventoryDatabase(QStringLiteral("inventory"), error)) {
+        qWarning() << "inventory database not made:" << error;
+        return false;
+    }
+    if (!manager->createSalesDatabase(QStringLiteral("sales"), error, firstNumber)) {
+        qWarning() << "sales database not made:" << error;
+        return false;
+    }
+    manager->inventoryDatabase();
+    manager->salesDatabase();
+    return manager->isInventoryOpen() && manager->isSalesOpen();
+}
+
+bool PosFixture::createMysqlDatabases(const QString& inventorySchema, const QString& salesSchema,
+                                      const QString& firstNumber)
+{
+    CAppContext::instance()->databaseType = 2;
+    CDBManager* manager = CDBManager::instance();
+    manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), MysqlTestServer::port(),
+                                  MysqlTestServer::host());
+    manager->removeInventory();
+    manager->removeSales();
+    if (!MysqlTestServer::dropSchemas({inventorySchema, salesSchema})) {
+        return false;
+    }
+    QString error;
+    manager->createInventoryDatabase(inventorySchema, error);
+    if (!error.isEmpty()) {
+        qWarning() << "inventory schema not made:" << error;
+        return false;
+    }
+    manager->createSalesDatabase(salesSchema, error, firstNumber);
+    if (!error.isEmpty()) {
+        qWarning() << "sales schema not made:" << error;
+        return false;
+    }
+    manager->inventoryDatabase();
+    manager->salesDatabase();
+    return manager->isInventoryOpen() && manager->isSalesOpen();
+}
+
+void PosFixture::closeDatabases()
+{
+    CDBManager::instance()->removeInventory();
+    CDBManager::instance()->removeSales();
+}
+
+QString PosFixture::inventoryPath()
+{
+    return settings()->value(QStringLiteral("INVENTORY_DATA_FOLDER_PATH")).toString() + QLatin1Char('/')
+           + settings()->value(QStringLiteral("ACTIVE_INVENTORY_LITE_DB")).toString();
+}
+
+QString PosFixture::salesPath()
+{
+    return settings()->value(QStringLiteral("SALES_DATA_FOLDER_PATH")).toString() + QLatin1Char('/')
+           + settings()->value(QStringLiteral("ACTIVE_SALES_LITE_DB")).toString();
+}
+
+void PosFixture::keepSqliteFiles()
+{
+    const QString inventory = inventoryPath();
+    const QString sales = salesPath();
+    closeDatabases();
+    Artifacts::keep(inventory, QStringLiteral("inventory.corvalodb"));
+    Artifacts::keep(sales, QStringLiteral("sales.corvalodb"));
+}
+
+void PosFixture::resetSettings()
+{
+    QMap<QString, QVariant> kept;
+    for (const char* key : DATABASE_KEYS) {
+        if (settings()->contains(QLatin1String(key))) {
+            kept.insert(QLatin1String(key), settings()->value(QLatin1String(key)));
+        }
+    }
+    settings()->clear();
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
+        settings()->setValue(it.key(), it.value());
+    }
+    settings()->setValue(QStringLiteral("do_not_show_help_messages"), true);
+    *CAppContext::instance()->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+}
+
+void PosFixture::setSetting(const QString& key, const QVariant& value)
+{
+    settings()->setValue(key, value);
+}
+
+void PosFixture::loginAdministrator()
+{
+    CAppContext* context = CAppContext::instance();
+    context->loginName = QStringLiteral("admin");
+    context->roleName = QStringLiteral("ADMINISTRATOR");
+    context->modulePermissions.clear();
+}
+
+void PosFixture::loginWithModules(const std::list<int>& modules)
+{
+    CAppContext* context = CAppContext::instance();
+    context->loginName = QStringLiteral("cashier");
+    context->roleName = QStringLiteral("CASHIER");
+    context->setModulePermissions(modules);
+}
+
+qlonglong PosFixture::addStock(const Stock& stock)
+{
+    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
+    query->prepare(QStringLiteral("SELECT ID FROM tbl_2 WHERE NAME = ?"));
+    query->addBindValue(QStringLiteral("General"));
+    qlonglong categoryId = -1;
+    if (query->exec() && query->next()) {
+        categoryId = query->value(0).toLongLong();
+    } else {
+        query = CDBManager::instance()->inventoryQuery();
+        if (!run(query, QStringLiteral("INSERT INTO tbl_2 (NAME) VALUES (?)"), {QStringLiteral("General")})) {
+            return -1;
+        }
+        categoryId = query->lastInsertId().toLongLong();
+    }
+
+    query = CDBManager::instance()->inventoryQuery();
+    if (!run(query,
+             QStringLiteral("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, DESCRIPTION, "
+                            "IMAGE_FILE, TAX_RATE, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, SERVICE_ITEM, "
+                            "ATTRIB_1_ID, ATTRIB_2_ID, ATTRIB_3_ID, SUB_CAT_ID) "
+                            "VALUES (?, ?, ?, ?, '', '', ?, ?, ?, 0, ?, 1, 1, 1, 1)"),
+             {categoryId, QStringLiteral("P-") + stock.code, stock.name, stock.itemsPerUnit, stock.taxRate,
+              stock.unitName, stock.subUnitName, stock.service ? 1 : 0})) {
+        return -1;
+    }
+    const qlonglong productId = query->lastInsertId().toLongLong();
+
+    query = CDBManager::instance()->inventoryQuery();
+    if (!run(query,
+             QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, "
+                            "SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT, WHOLE_SALE_PRICE, "
+                            "LAST_MODIFIED) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
+             {productId, stock.code, QStringLiteral("B1"), stock.purchasePrice, stock.price, stock.quantity,
+              stock.subItems, stock.discount, stock.wholesalePrice, QStringLiteral("2024-01-01 00:00:00")})) {
+        return -1;
+    }
+    return query->lastInsertId().toLongLong();
+}
+
+QList<QVariantList> PosFixture::inventoryRows(const QString& sql, const QVariantList& values)
+{
+    return rowsOf(CDBManager::instance()->inventoryDatabase(), sql, values);
+}
+
+QList<QVariantList> PosFixture::salesRows(const QString& sql, const QVariantList& values)
+{
+    return rowsOf(CDBManager::instance()->salesDatabase(), sql, values);
+}
+
+QVariant PosFixture::salesValue(const QString& sql, const QVariantList& values)
+{
+    const QList<QVariantList> rows = salesRows(sql, values);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+QVariant PosFixture::inventoryValue(const QString& sql, const QVariantList& values)
+{
+    const QList<QVariantList> rows = inventoryRows(sql, values);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+QPair<qint64, qint64> PosFixture::stockOf(const QString& code)
+{
+    const QList<QVariantList> rows =
+        inventoryRows(QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE BAR_CODE = ?"), {code});
+    if (rows.isEmpty()) {
+        return {-999999, -999999};
+    }
+    return {rows.first().at(0).toLongLong(), rows.first().at(1).toLongLong()};
+}
+
+qint64 PosFixture::lineCount()
+{
+    return salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22")).toLongLong();
+}
+
+QWidget* PosFixture::child(CPOS* screen, const QString& objectName)
+{
+    return screen->findChild<QWidget*>(objectName);
+}
+
+QString PosFixture::text(CPOS* screen, const QString& objectName)
+{
+    if (auto* edit = screen->findChild<QLineEdit*>(objectName)) {
+        return edit->text();
+    }
+    if (auto* label = screen->findChild<QLabel*>(objectName)) {
+        return label->text();
+    }
+    return QString();
+}
+
+void PosFixture::setText(CPOS* screen, const QString& objectName, const QString& text)
+{
+    if (auto* edit = screen->findChild<QLineEdit*>(objectName)) {
+        edit->setText(text);
+    }
+}
+
+void PosFixture::scan(CPOS* screen, const QString& code)
+{
+    auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
+    scanner->setText(code);
+    QTest::keyClick(scanner, Qt::Key_Return);
+}
+
+QString PosFixture::statusText(CPOS* screen)
+{
+    return text(screen, QStringLiteral("labelStatus"));
+}

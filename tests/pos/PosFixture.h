@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <list>
+
+class CPOS;
+class QSqlDatabase;
+class QWidget;
+
+// Databases, fixture rows, settings and a few drivers for the sales-screen
+// tests. Rows go in through the program's own database manager.
+class PosFixture
+{
+public:
+    struct Stock
+    {
+        QString code;
+        QString name;
+        int itemsPerUnit = 1;
+        double price = 0.0;
+        double wholesalePrice = 0.0;
+        double purchasePrice = 0.0;
+        qint64 quantity = 0;
+        qint64 subItems = 0;
+        double taxRate = 0.0;
+        double discount = 0.0;
+        bool service = false;
+        QString unitName;
+        QString subUnitName;
+    };
+
+    // Single-user mode: a new inventory and sales database in `folder`, made
+    // by the database manager and active; sales are numbered from firstNumber.
+    static bool createSqliteDatabases(const QString& folder, const QString& firstNumber = QStringLiteral("1"));
+    // Network mode against the test server: schemas made by the database
+    // manager (dropped first when they exist) and active.
+    static bool createMysqlDatabases(const QString& inventorySchema, const QString& salesSchema,
+                                     const QString& firstNumber = QStringLiteral("1"));
+    // Closes both databases so their files may be copied.
+    static void closeDatabases();
+    // Copies both SQLite files into the test's artifacts folder.
+    static void keepSqliteFiles();
+    static QString inventoryPath();
+    static QString salesPath();
+
+    // Settings the screen reads at construction; tips switched off.
+    static void resetSettings();
+    static void setSetting(const QString& key, const QVariant& value);
+
+    // The logged-in user: the administrator, or a role with these modules.
+    static void loginAdministrator();
+    static void loginWithModules(const std::list<int>& modules);
+
+    // A product with its one stock row; returns the stock row's ID.
+    static qlonglong addStock(const Stock& stock);
+
+    // Rows of a query on the inventory or the sales database.
+    static QList<QVariantList> inventoryRows(const QString& sql, const QVariantList& values = {});
+    static QList<QVariantList> salesRows(const QString& sql, const QVariantList& values = {});
+    static QVariant salesValue(const QString& sql, const QVariantList& values = {});
+    static QVariant inventoryValue(const QString& sql, const QVariantList& values = {});
+    // Sub-units in stock of a code (QUANTITY * ipu + SUB_ITEMS) and the raw pair.
+    static QPair<qint64, qint64> stockOf(const QString& code);
+    static qint64 lineCount();
+
+    // Drivers of the screen.
+    static QWidget* child(CPOS* screen, const QString& objectName);
+    static QString text(CPOS* screen, const QString& objectName);
+    static void setText(CPOS* screen, const QString& objectName, const QString& text);
+    // Types the code into the scanner line and presses Enter.
+    static void scan(CPOS* screen, const QString& code);
+    static QString statusText(CPOS* screen);
+};

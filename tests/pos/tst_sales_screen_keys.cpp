@@ -1,0 +1,314 @@
+#include "CAppContext.h"
+#include "CPOS.h"
+#include "NumberPad.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+const QString RED = QStringLiteral("QLabel {background-color: red; color:white; }");
+const QString GREEN = QStringLiteral("QLabel {background-color: green; color:white; }");
+const QString GRAY = QStringLiteral("QLabel {background-color: gray; color:white; }");
+
+// Stands in for the full-screen host: records every key that reaches it.
+class HostDialog : public QDialog
+{
+public:
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys << event->key();
+        QDialog::keyPressEvent(event);
+    }
+};
+
+bool hasFocus(QWidget* widget)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus) || focus->focusProxy() == widget);
+}
+
+}
+
+class TestSalesScreenKeys : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingMainWindow mainWindow;
+    std::unique_ptr<HostDialog> host;
+    CPOS* screen = nullptr;
+
+    template<typename T = QWidget>
+    T* w(const char* name)
+    {
+        return screen->findChild<T*>(QLatin1String(name));
+    }
+
+    // A screen in a host dialog, shown and active.
+    bool open(const QVariantMap& settings = {})
+    {
+        PosFixture::resetSettings();
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+            PosFixture::setSetting(it.key(), it.value());
+        }
+        host = std::make_unique<HostDialog>();
+        auto* layout = new QGridLayout(host.get());
+        screen = new CPOS(host.get());
+        layout->addWidget(screen);
+        host->resize(1354, 727);
+        host->show();
+        QApplication::setActiveWindow(host.get());
+        return QTest::qWaitForWindowActive(host.get());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CAppContext::instance()->mainWindow = &mainWindow;
+        PosFixture::resetSettings();
+        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+    }
+
+    void init()
+    {
+        PosFixture::loginAdministrator();
+    }
+
+    void cleanup()
+    {
+        host.reset();
+        screen = nullptr;
+    }
+
+    void shortcutsMoveTheFocus_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("Ctrl+G") << QKeySequence(QStringLiteral("Ctrl+G")) << "comboCategory";
+        QTest::newRow("Ctrl+P") << QKeySequence(QStringLiteral("Ctrl+P")) << "lineEditPaid";
+        QTest::newRow("Ctrl+D") << QKeySequence(QStringLiteral("Ctrl+D")) << "lineEditDiscount";
+        QTest::newRow("Ctrl+Q") << QKeySequence(QStringLiteral("Ctrl+Q")) << "lineEditItems";
+        QTest::newRow("Ctrl+S") << QKeySequence(QStringLiteral("Ctrl+S")) << "lineSelectedSalePrice";
+        QTest::newRow("Ctrl+F") << QKeySequence(QStringLiteral("Ctrl+F")) << "comboBoxProducts";
+        QTest::newRow("Ctrl+R") << QKeySequence(QStringLiteral("Ctrl+R")) << "lineRefNumber_receipt";
+    }
+
+    void shortcutsMoveTheFocus()
+    {
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, target);
+        QVERIFY(open());
+        w<QLineEdit>("lineEditItems")->setFocus();
+        QTest::keySequence(w<QLineEdit>("lineEditItems"), keys);
+        QVERIFY2(hasFocus(w(target.toLatin1().constData())),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString()));
+        // Ctrl+C stays with the focused widget: it copies, it moves nothing.
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keySequence(focus, QKeySequence(QStringLiteral("Ctrl+C")));
+        QCOMPARE(QApplication::focusWidget(), focus);
+    }
+
+    void ctrlZeroChangesNothing()
+    {
+        QVERIFY(open());
+        w<QLineEdit>("lineEditDiscount")->setFocus();
+        auto texts = [this] {
+            QStringList all;
+            for (QLineEdit* edit : screen->findChildren<QLineEdit*>()) {
+                all << edit->objectName() + QLatin1Char('=') + edit->text();
+            }
+            return all;
+        };
+        const QStringList before = texts();
+        const int tab = w<QTabWidget>("tabWidget")->currentIndex();
+        QTest::keySequence(w<QLineEdit>("lineEditDiscount"), QKeySequence(QStringLiteral("Ctrl+0")));
+        QCOMPARE(texts(), before);
+        QCOMPARE(w<QTabWidget>("tabWidget")->currentIndex(), tab);
+        QVERIFY(hasFocus(w("lineEditDiscount")));
+    }
+
+    void ctrlTCyclesThePages_data()
+    {
+        QTest::addColumn<bool>("productButtons");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("with product buttons") << true << QList<int>{1, 2, 0, 1};
+        QTest::newRow("without") << false << QList<int>{1, 0, 1};
+    }
+
+    void ctrlTCyclesThePages()
+    {
+        QFETCH(bool, productButtons);
+        QFETCH(QList<int>, pages);
+        QVERIFY(open({{"show_pos_buttons", productButtons ? 1 : 0}}));
+        auto* tabs = w<QTabWidget>("tabWidget");
+        tabs->setCurrentIndex(0);
+        for (int page : pages) {
+            QTest::keySequence(w<QLineEdit>("lineEditItems"), QKeySequence(QStringLiteral("Ctrl+T")));
+            QCOMPARE(tabs->currentIndex(), page);
+        }
+    }
+
+    void quantityShortcuts()
+    {
+        QVERIFY(open());
+        QTest::keySequence(w<QLineEdit>("lineEditDiscount"), QKeySequence(Qt::CTRL + Qt::Key_Plus));
+        QCOMPARE(w<QLineEdit>("lineEditItems")->text(), QStringLiteral("2"));
+        QVERIFY(hasFocus(w("lineEditItems")));
+        QTest::keySequence(w<QLineEdit>("lineEditItems"), QKeySequence(Qt::CTRL + Qt::Key_Minus));
+        QTest::keySequence(w<QLineEdit>("lineEditItems"), QKeySequence(Qt::CTRL + Qt::Key_Minus));
+        QTest::keySequence(w<QLineEdit>("lineEditItems"), QKeySequence(Qt::CTRL + Qt::Key_Minus));
+        QCOMPARE(w<QLineEdit>("lineEditItems")->text(), QStringLiteral("0"));
+    }
+
+    void keysEndAtTheScreen()
+    {
+        // Without the customer button F10 is no button's shortcut.
+        QVERIFY(open({{"pos_customers_button_enabeld", 0}}));
+        w<QLineEdit>("lineEditItems")->setFocus();
+        QSignalSpy rejected(host.get(), &QDialog::rejected);
+        // Neither a shortcut nor the line edit takes these.
+        QTest::keyClick(w<QLineEdit>("lineEditItems"), Qt::Key_Escape);
+        QTest::keyClick(w<QLineEdit>("lineEditItems"), Qt::Key_F9);
+        QTest::keyClick(w<QLineEdit>("lineEditItems"), Qt::Key_Pause);
+        QVERIFY(host->keys.isEmpty());
+        QCOMPARE(rejected.count(), 0);
+        QVERIFY(host->isVisible());
+        // The screen's own keys.
+        QTest::keyClick(w<QLineEdit>("lineEditItems"), Qt::Key_F12);
+        QVERIFY(hasFocus(w("lineEditPaid")));
+        QTest::keyClick(w<QLineEdit>("lineEditItems"), Qt::Key_F10);
+        QVERIFY(hasFocus(w("comboBoxProducts")));
+        QVERIFY(host->keys.isEmpty());
+    }
+
+    void focusOnTheScanner_data()
+    {
+        QTest::addColumn<bool>("scanner");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("scanner") << true << "lineBarcodeScannerInput";
+        QTest::newRow("no scanner") << false << "comboBoxProducts";
+    }
+
+    void focusOnTheScanner()
+    {
+        QFETCH(bool, scanner);
+        QFETCH(QString, target);
+        QVERIFY(open({{"enable_scanner_input", scanner ? 1 : 0}}));
+        w<QLineEdit>("lineEditDiscount")->setFocus();
+        QTRY_VERIFY(hasFocus(w(target.toLatin1().constData())));
+    }
+
+    void amountBoxesSelectOnFocus()
+    {
+        QVERIFY(open());
+        w<QLineEdit>("lineEditPaid")->setText(QStringLiteral("12.50"));
+        w<QLineEdit>("lineEditItems")->setFocus();
+        w<QLineEdit>("lineEditPaid")->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(w<QLineEdit>("lineEditPaid")->selectedText(), QStringLiteral("12.50"));
+    }
+
+    // A blinking message: gray and red by turns for 3 s, gray for 4 s, then hidden.
+    void blinkingMessage()
+    {
+        QVERIFY(open());
+        auto* label = w<QLabel>("labelStatus");
+        screen->showStatusMessage(QStringLiteral("Something went wrong"), true, true);
+        QVERIFY(label->isVisible());
+
+        struct Sample
+        {
+            qint64 at;
+            QString style;
+            bool visible;
+        };
+        QList<Sample> samples;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 7600) {
+            QTest::qWait(40);
+            samples << Sample{clock.elapsed(), label->styleSheet(), label->isVisible()};
+        }
+        int changes = 0;
+        QSet<QString> blinkStyles;
+        for (int i = 0; i < samples.size(); ++i) {
+            const Sample& s = samples.at(i);
+            if (s.at < 2900) {
+                blinkStyles << s.style;
+                if (i > 0 && samples.at(i - 1).style != s.style) {
+                    ++changes;
+                }
+                QVERIFY(s.visible);
+            } else if (s.at > 3200 && s.at < 6800) {
+                QCOMPARE(s.style, GRAY);
+                QVERIFY(s.visible);
+            } else if (s.at > 7300) {
+                QVERIFY(!s.visible);
+            }
+        }
+        QVERIFY(blinkStyles.contains(RED));
+        QVERIFY(blinkStyles.contains(GRAY));
+        QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
+    }
+
+    void messagesThatStay()
+    {
+        QVERIFY(open());
+        auto* label = w<QLabel>("labelStatus");
+        // The product preview outlives the timers.
+        screen->showStatusMessage(QStringLiteral("Selected Product: Pen"), false, true);
+        screen->OnStatusWatchDogTimeout();
+        screen->OnStatusShowTimeout();
+        QVERIFY(label->isVisible());
+        screen->showStatusMessage(QStringLiteral("Saved successfully"), false, true);
+        screen->OnStatusWatchDogTimeout();
+        screen->OnStatusShowTimeout();
+        QVERIFY(!label->isVisible());
+        // Without blinking no timer runs: the message stays in its colour.
+        screen->showStatusMessage(QStringLiteral("Ready"), false, false);
+        QCOMPARE(label->styleSheet(), GREEN);
+        QTest::qWait(400);
+        QCOMPARE(label->styleSheet(), GREEN);
+        QVERIFY(label->isVisible());
+    }
+
+    // The pad's sign and quick-amount keys leave a locked price box alone.
+    void numberPadOnTheLockedPriceBox()
+    {
+        PosFixture::loginWithModules({0});
+        QVERIFY(open());
+        auto* price = w<QLineEdit>("lineSelectedSalePrice");
+        QVERIFY(price->isReadOnly());
+        price->setText(QStringLiteral("12"));
+        screen->showNumberPad(nullptr);
+        QVERIFY(screen->numberPad);
+        price->setFocus();
+        QVERIFY(hasFocus(price));
+        for (const char* key : {"push_plus_minus", "push_quick_one", "push_quick_five"}) {
+            auto* button = screen->numberPad->findChild<QPushButton*>(QLatin1String(key));
+            QVERIFY2(button, key);
+            button->click();
+            QCOMPARE(price->text(), QStringLiteral("12"));
+        }
+    }
+};
+
+CORVALO_TEST_MAIN(TestSalesScreenKeys)
+#include "tst_sales_screen_keys.moc"
