@@ -1,9 +1,8 @@
 #include "BackupdialogNetwork.h"
 #include "ui_BackupdialogNetwork.h"
 
-#include "BackupSchedule.h"
+#include "BackupDialogSettings.h"
 #include "CAppContext.h"
-#include "MainWindow.h"
 #include "MysqlDump.h"
 #include "Progress.h"
 
@@ -18,9 +17,6 @@ namespace {
 
 const QString PATH_TO_MYSQLDUMP = QStringLiteral("path_to_mysqldump");
 const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
-const QString AUTO_BACKUP_ENABLED = QStringLiteral("auto_backup_enabled");
-const QString BACKUP_SCHEDULE_TIME = QStringLiteral("backup_schedule_time");
-const QString LAST_BACKUP_DAY = QStringLiteral("last_backup_day");
 const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 const QString WORKBENCH_ADDRESS = QStringLiteral("https://dev.mysql.com/downloads/workbench/");
 
@@ -45,24 +41,11 @@ BackupdialogNetwork::BackupdialogNetwork(QWidget* parent)
 
     ui->lineMysqlDumpPath->setText(settings()->value(PATH_TO_MYSQLDUMP, QString()).toString());
 
-    const QString folder = settings()->value(PATH_TO_BACKUP_FOLDER, QString()).toString();
-    ui->lineEdit->setText(folder);
-    ui->pushButtonBackup->setEnabled(!folder.isEmpty());
-
-    const QString timeFormat = CAppContext::instance()->timeFormat();
-    ui->time_backup->setDisplayFormat(timeFormat);
-    if (settings()->contains(BACKUP_SCHEDULE_TIME)) {
-        const QTime stored = BackupSchedule::fromStoredText(
-            settings()->value(BACKUP_SCHEDULE_TIME).toString(), timeFormat);
-        ui->time_backup->setTime(stored.isValid() ? stored : QTime(0, 0));
-    } else {
-        const QTime now = QTime::currentTime();
-        ui->time_backup->setTime(QTime(now.hour(), now.minute(), now.second()));
-    }
+    BackupDialogSettings::loadFolderAndTime(ui->lineEdit, ui->pushButtonBackup, ui->time_backup);
 
     connect(ui->checkBox_enable_auto_backup, &QCheckBox::toggled, this,
             &BackupdialogNetwork::on_auto_backup_toggled);
-    ui->checkBox_enable_auto_backup->setChecked(settings()->value(AUTO_BACKUP_ENABLED, false).toBool());
+    ui->checkBox_enable_auto_backup->setChecked(BackupDialogSettings::autoBackupEnabled());
 }
 
 BackupdialogNetwork::~BackupdialogNetwork()
@@ -87,17 +70,8 @@ void BackupdialogNetwork::on_auto_backup_toggled(bool checked)
 
 void BackupdialogNetwork::on_pushButtonClose_clicked()
 {
-    const bool enabled = ui->checkBox_enable_auto_backup->isChecked();
-    settings()->setValue(AUTO_BACKUP_ENABLED, enabled);
-    if (enabled) {
-        // Lets an automatic backup run again today.
-        settings()->setValue(LAST_BACKUP_DAY, 0);
-        if (MainWindow* window = CAppContext::instance()->mainWindow) {
-            window->OnBackupThreadFinished();
-        }
-    }
-    settings()->setValue(PATH_TO_BACKUP_FOLDER, ui->lineEdit->text());
-    settings()->setValue(BACKUP_SCHEDULE_TIME, BackupSchedule::toStoredText(ui->time_backup->time()));
+    BackupDialogSettings::save(ui->checkBox_enable_auto_backup->isChecked(), ui->lineEdit->text(),
+                               ui->time_backup->time());
     settings()->setValue(PATH_TO_MYSQLDUMP, ui->lineMysqlDumpPath->text());
     close();
 }

@@ -70,10 +70,45 @@ bool ManageDatabasesNetwork::databaseChanged()
 
 void ManageDatabasesNetwork::showActiveNames()
 {
-    const QString sales = storedText(ACTIVE_SALES_MYSQL_DB);
-    ui->lineEdit->setText(sales.isEmpty() ? tr("No Active Sales Database") : sales);
+    showActiveSales();
+    showActiveInventory();
+}
+
+void ManageDatabasesNetwork::showActiveInventory()
+{
     const QString inventory = storedText(ACTIVE_INVENTORY_MYSQL_DB);
     ui->lineEditInventoryDB->setText(inventory.isEmpty() ? tr("No Active Inventory Database") : inventory);
+}
+
+void ManageDatabasesNetwork::showActiveSales()
+{
+    const QString sales = storedText(ACTIVE_SALES_MYSQL_DB);
+    ui->lineEdit->setText(sales.isEmpty() ? tr("No Active Sales Database") : sales);
+}
+
+bool ManageDatabasesNetwork::chosenByUser(const QComboBox* combo, int index) const
+{
+    return listsLoaded && index != -1 && !combo->currentText().isEmpty();
+}
+
+bool ManageDatabasesNetwork::serverReachable()
+{
+    CDBManager* manager = CDBManager::instance();
+    manager->serverConnection();
+    if (!manager->isServerConnected()) {
+        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+        return false;
+    }
+    return true;
+}
+
+bool ManageDatabasesNetwork::created(const QString& error)
+{
+    if (!error.isEmpty()) {
+        QMessageBox::warning(this, tr("Database"), error);
+        return false;
+    }
+    return true;
 }
 
 void ManageDatabasesNetwork::fillDatabaseLists()
@@ -97,14 +132,14 @@ void ManageDatabasesNetwork::fillDatabaseLists()
 
 void ManageDatabasesNetwork::on_comboInventoryDatabases_currentIndexChanged(int index)
 {
-    if (listsLoaded && index != -1 && !ui->comboInventoryDatabases->currentText().isEmpty()) {
+    if (chosenByUser(ui->comboInventoryDatabases, index)) {
         on_pushSelectDatabase_clicked();
     }
 }
 
 void ManageDatabasesNetwork::on_comboSalesDatabases_currentIndexChanged(int index)
 {
-    if (listsLoaded && index != -1 && !ui->comboSalesDatabases->currentText().isEmpty()) {
+    if (chosenByUser(ui->comboSalesDatabases, index)) {
         on_pushSelectSalesDB_clicked();
     }
 }
@@ -161,24 +196,20 @@ void ManageDatabasesNetwork::on_pushButtonNewInventoryDB_clicked()
         return;
     }
 
-    CDBManager* manager = CDBManager::instance();
-    manager->serverConnection();
-    if (!manager->isServerConnected()) {
-        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+    if (!serverReachable()) {
         return;
     }
+    CDBManager* manager = CDBManager::instance();
     QString error;
     manager->createInventoryDatabase(name, error);
-    if (!error.isEmpty()) {
-        QMessageBox::warning(this, tr("Database"), error);
+    if (!created(error)) {
         return;
     }
 
     manager->removeInventory();
     changed = true;
     QMessageBox::information(this, tr("Database"), tr("New Inventory Database opened successfully"));
-    const QString active = storedText(ACTIVE_INVENTORY_MYSQL_DB);
-    ui->lineEditInventoryDB->setText(active.isEmpty() ? tr("No Active Inventory Database") : active);
+    showActiveInventory();
     manager->inventoryDatabase();
 }
 
@@ -191,23 +222,19 @@ void ManageDatabasesNetwork::on_pushButtonOpenNewRegister_clicked()
         return;
     }
 
-    CDBManager* manager = CDBManager::instance();
-    manager->serverConnection();
-    if (!manager->isServerConnected()) {
-        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+    if (!serverReachable()) {
         return;
     }
+    CDBManager* manager = CDBManager::instance();
     QString error;
     manager->createSalesDatabase(dialog.databaseName(), error, dialog.startSerial());
-    if (!error.isEmpty()) {
-        QMessageBox::warning(this, tr("Database"), error);
+    if (!created(error)) {
         return;
     }
 
     manager->removeSales();
     QMessageBox::information(this, tr("Database"), tr("New Sales Database opened successfully"));
-    const QString active = storedText(ACTIVE_SALES_MYSQL_DB);
-    ui->lineEdit->setText(active.isEmpty() ? tr("No Active Sales Database") : active);
+    showActiveSales();
     manager->salesDatabase();
 }
 

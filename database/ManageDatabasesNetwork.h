@@ -2,6 +2,8 @@
 
 #include "ManageDatabases.h"
 
+class QComboBox;
+
 namespace Ui {
 class ManageDatabasesNetwork;
 }
@@ -33,6 +35,14 @@ private slots:
 private:
     void fillDatabaseLists();
     void showActiveNames();
+    void showActiveInventory();
+    void showActiveSales();
+    // True when the user picked an entry (not while the lists are filled).
+    bool chosenByUser(const QComboBox* combo, int index) const;
+    // Connects to the server first; tells the user when that fails.
+    bool serverReachable();
+    // Tells the user the error of a failed creation.
+    bool created(const QString& error);
 
     Ui::ManageDatabasesNetwork* ui;
     bool listsLoaded = false;

@@ -22,16 +22,10 @@ const QString TABLE_OPTIONS = QStringLiteral("ENGINE=InnoDB DEFAULT CHARSET=utf8
 // Server error numbers that mean "it is there already".
 const QString DUPLICATE_ENTRY = QStringLiteral("1062");
 
-bool run(UpgradeStepContext& ctx, const QString& sql)
-{
-    QSqlQuery q(ctx.db);
-    return U::exec(q, sql);
-}
-
 // A statement whose failure the step does not look at.
 void tolerated(UpgradeStepContext& ctx, const QString& sql)
 {
-    run(ctx, sql);
+    U::run(ctx, sql);
 }
 
 // An insert that may find its row there already (a repeated run).
@@ -72,7 +66,7 @@ bool addConstraint(UpgradeStepContext& ctx, const QString& table, const QString&
     if (U::constraintExists(ctx, table, name)) {
         return true;
     }
-    return run(ctx, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, definition));
+    return U::run(ctx, QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3").arg(table, name, definition));
 }
 
 bool createTable(UpgradeStepContext& ctx, const QString& name, const QString& body)
@@ -108,40 +102,15 @@ QString ledgerEntries(const QString& reference, const QString& ledgerTable, cons
 
 const UpgradeLadder& MysqlUpgradeSteps::ladder(int kind)
 {
-    static const UpgradeLadder inventory = {
-        {QStringLiteral("INVENTORY_10.0.0"), 0, QStringLiteral("INVENTORY_11.0.0"), &inventory10},
-        {QStringLiteral("INVENTORY_11.0.0"), 0, QStringLiteral("INVENTORY_12.0.0"), &inventory11},
-        {QStringLiteral("INVENTORY_12.0.0"), 0, QStringLiteral("INVENTORY_13.0.0"), &inventory12},
-        {QStringLiteral("INVENTORY_13.0.0"), 0, QStringLiteral("INVENTORY_14.0.0"), &inventory13},
-        {QStringLiteral("INVENTORY_14.0.0"), 0, QStringLiteral("INVENTORY_15.0.0"), &inventory14},
-        {QStringLiteral("INVENTORY_15.0.0"), 0, QStringLiteral("INVENTORY_16.0.0"), &inventory15},
-        {QStringLiteral("INVENTORY_16.0.0"), 0, QStringLiteral("INVENTORY_17.0.0"), &inventory16},
-        {QStringLiteral("INVENTORY_17.0.0"), 0, QStringLiteral("INVENTORY_18.0.0"), &inventory17},
-        {QStringLiteral("INVENTORY_18.0.0"), 0, QStringLiteral("INVENTORY_19.0.0"), &inventory18},
-        {QStringLiteral("INVENTORY_19.0.0"), 0, QStringLiteral("INVENTORY_20.0.0"), &inventory19},
-        {QStringLiteral("INVENTORY_20.0.0"), 0, QStringLiteral("INVENTORY_21.0.0"), &inventory20},
-        {QStringLiteral("INVENTORY_21.0.0"), 0, QStringLiteral("INVENTORY_22.0.0"), &inventory21},
-        {QStringLiteral("INVENTORY_22.0.0"), 0, QStringLiteral("INVENTORY_23.0.0"), &inventory22},
-        {QStringLiteral("INVENTORY_23.0.0"), 0, QStringLiteral("24"), &inventory23},
-        {QStringLiteral("24"), 1, QStringLiteral("25"), &inventory24},
-        {QStringLiteral("25"), 1, QStringLiteral("26"), &inventory25},
-    };
-    static const UpgradeLadder sales = {
-        {QStringLiteral("SALES_11.0.0"), 0, QStringLiteral("SALES_12.0.0"), &sales11},
-        {QStringLiteral("SALES_12.0.0"), 0, QStringLiteral("SALES_13.0.0"), &sales12},
-        {QStringLiteral("SALES_13.0.0"), 0, QStringLiteral("SALES_14.0.0"), &sales13},
-        {QStringLiteral("SALES_14.0.0"), 0, QStringLiteral("SALES_15.0.0"), &sales14},
-        {QStringLiteral("SALES_15.0.0"), 0, QStringLiteral("SALES_16.0.0"), &sales15},
-        {QStringLiteral("SALES_16.0.0"), 0, QStringLiteral("SALES_17.0.0"), &sales16},
-        {QStringLiteral("SALES_17.0.0"), 0, QStringLiteral("SALES_18.0.0"), &sales17},
-        {QStringLiteral("SALES_18.0.0"), 0, QStringLiteral("SALES_19.0.0"), &sales18},
-        {QStringLiteral("SALES_19.0.0"), 0, QStringLiteral("SALES_20.0.0"), &sales19},
-        {QStringLiteral("SALES_20.0.0"), 0, QStringLiteral("SALES_21.0.0"), &sales20},
-        {QStringLiteral("SALES_21.0.0"), 0, QStringLiteral("SALES_22.0.0"), &sales21},
-        {QStringLiteral("SALES_22.0.0"), 0, QStringLiteral("23"), &sales22},
-        {QStringLiteral("23"), 2, QStringLiteral("24"), &sales23},
-        {QStringLiteral("24"), 2, QStringLiteral("25"), &sales24},
-    };
+    static const UpgradeLadder inventory = U::buildLadder(
+        1, QStringLiteral("INVENTORY"), 10, 23, 24,
+        {&inventory10, &inventory11, &inventory12, &inventory13, &inventory14, &inventory15, &inventory16,
+         &inventory17, &inventory18, &inventory19, &inventory20, &inventory21, &inventory22, &inventory23,
+         &inventory24, &inventory25});
+    static const UpgradeLadder sales = U::buildLadder(
+        2, QStringLiteral("SALES"), 11, 22, 23,
+        {&sales11, &sales12, &sales13, &sales14, &sales15, &sales16, &sales17, &sales18, &sales19, &sales20,
+         &sales21, &sales22, &sales23, &sales24});
     static const UpgradeLadder none;
     return kind == 1 ? inventory : kind == 2 ? sales : none;
 }
@@ -151,7 +120,7 @@ const UpgradeLadder& MysqlUpgradeSteps::ladder(int kind)
 bool MysqlUpgradeSteps::sales11(UpgradeStepContext& ctx)
 {
     return U::runStep(ctx, [&]() {
-        const bool ok = run(ctx, QStringLiteral("alter table tblSalesTransactions modify TIME_STAMP DATETIME NOT NULL"));
+        const bool ok = U::run(ctx, QStringLiteral("alter table tblSalesTransactions modify TIME_STAMP DATETIME NOT NULL"));
         tolerated(ctx, QStringLiteral("alter table tblSalesInvoice modify DISCOUNT DOUBLE NOT NULL"));
         return ok;
     }, nullptr, CORVALO);
@@ -225,17 +194,15 @@ bool MysqlUpgradeSteps::sales18(UpgradeStepContext& ctx)
 
 bool MysqlUpgradeSteps::sales19(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblSalesTransactions"), QStringLiteral("TOTAL_ADJUSTMENT"),
-                            QStringLiteral("DOUBLE NOT NULL DEFAULT 0.0"));
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblSalesTransactions"),
+                          {{QStringLiteral("TOTAL_ADJUSTMENT"), QStringLiteral("DOUBLE NOT NULL DEFAULT 0.0")}});
 }
 
 bool MysqlUpgradeSteps::sales20(UpgradeStepContext& ctx)
 {
     return U::runStep(ctx, [&]() {
         tolerated(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice MODIFY PRODUCT_NAME VARCHAR(150)  NOT NULL"));
-        return run(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice MODIFY SUB_ITEMS INT(11) NOT NULL"));
+        return U::run(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice MODIFY SUB_ITEMS INT(11) NOT NULL"));
     }, nullptr, CORVALO);
 }
 
@@ -246,12 +213,7 @@ bool MysqlUpgradeSteps::sales21(UpgradeStepContext& ctx)
 
 bool MysqlUpgradeSteps::sales22(UpgradeStepContext& ctx)
 {
-    return U::renameTables(ctx,
-                           {{CORVALO, QStringLiteral("tbl_20")},
-                            {QStringLiteral("tblSalesTransactions"), QStringLiteral("tbl_21")},
-                            {QStringLiteral("tblSalesInvoice"), QStringLiteral("tbl_22")},
-                            {QStringLiteral("tblPendingPayments"), QStringLiteral("tbl_23")}},
-                           QStringLiteral("tbl_20"));
+    return U::renameSalesTables(ctx);
 }
 
 bool MysqlUpgradeSteps::sales23(UpgradeStepContext& ctx)
@@ -308,19 +270,14 @@ bool MysqlUpgradeSteps::inventory10(UpgradeStepContext& ctx)
 
 bool MysqlUpgradeSteps::inventory11(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblPODetails"), QStringLiteral("STOCK_ID"),
-                            QStringLiteral("VARCHAR(50) NOT NULL DEFAULT '-1'"));
-    }, nullptr, CORVALO);
+    return U::inventoryOrderItemStockId(ctx);
 }
 
 bool MysqlUpgradeSteps::inventory12(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumns(ctx, QStringLiteral("tblInventory"),
-                             {{QStringLiteral("REORDER_LEVEL"), QStringLiteral("INT NOT NULL DEFAULT 0")},
-                              {QStringLiteral("REORDER_QUANTITY"), QStringLiteral("INT NOT NULL DEFAULT 0")}});
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblInventory"),
+                          {{QStringLiteral("REORDER_LEVEL"), QStringLiteral("INT NOT NULL DEFAULT 0")},
+                           {QStringLiteral("REORDER_QUANTITY"), QStringLiteral("INT NOT NULL DEFAULT 0")}});
 }
 
 bool MysqlUpgradeSteps::inventory13(UpgradeStepContext& ctx)
@@ -358,10 +315,10 @@ bool MysqlUpgradeSteps::inventory13(UpgradeStepContext& ctx)
         // The role texts become role ids, one statement after the other; a
         // role text other than the two known ones makes the column change fail.
         if (U::columnExists(ctx, QStringLiteral("tblUsers"), QStringLiteral("ROLE"))) {
-            if (!run(ctx, QStringLiteral("UPDATE tblUsers SET ROLE = '1' WHERE ROLE = 'ADMIN'"))
-                || !run(ctx, QStringLiteral("UPDATE tblUsers SET ROLE = '2' WHERE ROLE = 'SALES PERSON'"))
-                || !run(ctx, QStringLiteral("ALTER TABLE tblUsers CHANGE COLUMN ROLE ROLE_ID INT NOT NULL, "
-                                            "ADD INDEX FK_ROLE_ID_USERS_TABLE_idx (ROLE_ID)"))) {
+            if (!U::run(ctx, QStringLiteral("UPDATE tblUsers SET ROLE = '1' WHERE ROLE = 'ADMIN'"))
+                || !U::run(ctx, QStringLiteral("UPDATE tblUsers SET ROLE = '2' WHERE ROLE = 'SALES PERSON'"))
+                || !U::run(ctx, QStringLiteral("ALTER TABLE tblUsers CHANGE COLUMN ROLE ROLE_ID INT NOT NULL, "
+                                               "ADD INDEX FK_ROLE_ID_USERS_TABLE_idx (ROLE_ID)"))) {
                 return false;
             }
         }
@@ -374,7 +331,7 @@ bool MysqlUpgradeSteps::inventory13(UpgradeStepContext& ctx)
 bool MysqlUpgradeSteps::inventory14(UpgradeStepContext& ctx)
 {
     return U::runStep(ctx, [&]() {
-        if (!run(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) NOT NULL"))) {
+        if (!U::run(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) NOT NULL"))) {
             return false;
         }
         tolerated(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) CHARACTER SET utf8 NOT NULL"));
@@ -448,7 +405,7 @@ bool MysqlUpgradeSteps::inventory17(UpgradeStepContext& ctx)
                 return false;
             }
         }
-        return run(ctx, QStringLiteral("ALTER TABLE tblPOrders MODIFY STATUS INT NOT NULL"));
+        return U::run(ctx, QStringLiteral("ALTER TABLE tblPOrders MODIFY STATUS INT NOT NULL"));
     }, nullptr, CORVALO);
     if (ok) {
         U::notice(U::mainTitle(), U::purchaseOrdersUpgradedText());
@@ -463,19 +420,15 @@ bool MysqlUpgradeSteps::inventory18(UpgradeStepContext& ctx)
 
 bool MysqlUpgradeSteps::inventory19(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumns(ctx, QStringLiteral("tblInventory"),
-                             {{QStringLiteral("RECEIVED_DATE"), QStringLiteral("DATE NULL DEFAULT NULL")},
-                              {QStringLiteral("LAST_MODIFIED"), QStringLiteral("DATETIME NULL DEFAULT NULL")}});
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblInventory"),
+                          {{QStringLiteral("RECEIVED_DATE"), QStringLiteral("DATE NULL DEFAULT NULL")},
+                           {QStringLiteral("LAST_MODIFIED"), QStringLiteral("DATETIME NULL DEFAULT NULL")}});
 }
 
 bool MysqlUpgradeSteps::inventory20(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblCustomers"), QStringLiteral("DISCOUNT"),
-                            QStringLiteral("DOUBLE NOT NULL DEFAULT 0.0"));
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblCustomers"),
+                          {{QStringLiteral("DISCOUNT"), QStringLiteral("DOUBLE NOT NULL DEFAULT 0.0")}});
 }
 
 bool MysqlUpgradeSteps::inventory21(UpgradeStepContext& ctx)
@@ -500,27 +453,7 @@ bool MysqlUpgradeSteps::inventory22(UpgradeStepContext& ctx)
 
 bool MysqlUpgradeSteps::inventory23(UpgradeStepContext& ctx)
 {
-    return U::renameTables(ctx,
-                           {{CORVALO, QStringLiteral("tbl_1")},
-                            {QStringLiteral("tblProductCategories"), QStringLiteral("tbl_2")},
-                            {QStringLiteral("tblProducts"), QStringLiteral("tbl_3")},
-                            {QStringLiteral("tblVendors"), QStringLiteral("tbl_4")},
-                            {QStringLiteral("tblVledger"), QStringLiteral("tbl_5")},
-                            {QStringLiteral("tblVledgerDetails"), QStringLiteral("tbl_6")},
-                            {QStringLiteral("tblCustomers"), QStringLiteral("tbl_7")},
-                            {QStringLiteral("tblCledger"), QStringLiteral("tbl_8")},
-                            {QStringLiteral("tblCledgerDetails"), QStringLiteral("tbl_9")},
-                            {QStringLiteral("tblInventory"), QStringLiteral("tbl_10")},
-                            {QStringLiteral("tblRoles"), QStringLiteral("tbl_11")},
-                            {QStringLiteral("tblUsers"), QStringLiteral("tbl_12")},
-                            {QStringLiteral("tblQuestions"), QStringLiteral("tbl_13")},
-                            {QStringLiteral("tblPOrders"), QStringLiteral("tbl_14")},
-                            {QStringLiteral("tblPODetails"), QStringLiteral("tbl_15")},
-                            {QStringLiteral("tblExpenseCategories"), QStringLiteral("tbl_16")},
-                            {QStringLiteral("tblExpenses"), QStringLiteral("tbl_17")},
-                            {QStringLiteral("tblPermissions"), QStringLiteral("tbl_18")},
-                            {QStringLiteral("tblTimeLog"), QStringLiteral("tbl_19")}},
-                           QStringLiteral("tbl_1"));
+    return U::renameInventoryTables(ctx);
 }
 
 bool MysqlUpgradeSteps::inventory24(UpgradeStepContext& ctx)

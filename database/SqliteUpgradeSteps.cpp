@@ -120,17 +120,6 @@ const QString SALE_LINES_20 = KEY + QStringLiteral(
     ", TAX_RATE REAL NULL DEFAULT 0.0, RETURNED INTEGER NULL DEFAULT 0"
     ", FOREIGN KEY (TRANSACTION_ID) REFERENCES tblSalesTransactions (ID)");
 
-bool run(UpgradeStepContext& ctx, const QString& sql)
-{
-    QSqlQuery q(ctx.db);
-    return U::exec(q, sql);
-}
-
-bool pragma(UpgradeStepContext& ctx, const QString& sql)
-{
-    return run(ctx, sql);
-}
-
 // Create the new table, copy every row, drop the old table and give the new
 // one its name. A failure undoes the whole rebuild and leaves the old table.
 bool rebuild(UpgradeStepContext& ctx, const QString& table, const QString& newTable, const QString& body,
@@ -138,9 +127,9 @@ bool rebuild(UpgradeStepContext& ctx, const QString& table, const QString& newTa
 {
     return U::withSavepoint(ctx, QStringLiteral("rebuild"), [&]() {
         return U::createTable(ctx, newTable, body, false)
-            && run(ctx, copy)
-            && run(ctx, QStringLiteral("DROP TABLE ") + table)
-            && run(ctx, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(newTable, table));
+            && U::run(ctx, copy)
+            && U::run(ctx, QStringLiteral("DROP TABLE ") + table)
+            && U::run(ctx, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(newTable, table));
     });
 }
 
@@ -149,9 +138,9 @@ bool rebuild(UpgradeStepContext& ctx, const QString& table, const QString& newTa
 template <typename Body>
 bool withForeignKeys(UpgradeStepContext& ctx, bool on, Body body)
 {
-    pragma(ctx, on ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("PRAGMA foreign_keys = OFF"));
+    U::run(ctx, on ? QStringLiteral("PRAGMA foreign_keys = ON") : QStringLiteral("PRAGMA foreign_keys = OFF"));
     const bool ok = body();
-    pragma(ctx, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    U::run(ctx, QStringLiteral("PRAGMA foreign_keys = OFF"));
     return ok;
 }
 
@@ -159,39 +148,16 @@ bool withForeignKeys(UpgradeStepContext& ctx, bool on, Body body)
 
 const UpgradeLadder& SqliteUpgradeSteps::ladder(int kind)
 {
-    static const UpgradeLadder inventory = {
-        {QStringLiteral("INVENTORY_10.0.0"), 0, QStringLiteral("INVENTORY_11.0.0"), &inventory10},
-        {QStringLiteral("INVENTORY_11.0.0"), 0, QStringLiteral("INVENTORY_12.0.0"), &inventory11},
-        {QStringLiteral("INVENTORY_12.0.0"), 0, QStringLiteral("INVENTORY_13.0.0"), &inventory12},
-        {QStringLiteral("INVENTORY_13.0.0"), 0, QStringLiteral("INVENTORY_14.0.0"), &inventory13},
-        {QStringLiteral("INVENTORY_14.0.0"), 0, QStringLiteral("INVENTORY_15.0.0"), &inventory14},
-        {QStringLiteral("INVENTORY_15.0.0"), 0, QStringLiteral("INVENTORY_16.0.0"), &inventory15},
-        {QStringLiteral("INVENTORY_16.0.0"), 0, QStringLiteral("INVENTORY_17.0.0"), &inventory16},
-        {QStringLiteral("INVENTORY_17.0.0"), 0, QStringLiteral("INVENTORY_18.0.0"), &inventory17},
-        {QStringLiteral("INVENTORY_18.0.0"), 0, QStringLiteral("INVENTORY_19.0.0"), &inventory18},
-        {QStringLiteral("INVENTORY_19.0.0"), 0, QStringLiteral("INVENTORY_20.0.0"), &inventory19},
-        {QStringLiteral("INVENTORY_20.0.0"), 0, QStringLiteral("INVENTORY_21.0.0"), &inventory20},
-        {QStringLiteral("INVENTORY_21.0.0"), 0, QStringLiteral("INVENTORY_22.0.0"), &inventory21},
-        {QStringLiteral("INVENTORY_22.0.0"), 0, QStringLiteral("INVENTORY_23.0.0"), &inventory22},
-        {QStringLiteral("INVENTORY_23.0.0"), 0, QStringLiteral("24"), &inventory23},
-        {QStringLiteral("24"), 1, QStringLiteral("25"), &inventory24},
-        {QStringLiteral("25"), 1, QStringLiteral("26"), &inventory25},
-    };
-    static const UpgradeLadder sales = {
-        {QStringLiteral("SALES_11.0.0"), 0, QStringLiteral("SALES_12.0.0"), &sales11},
-        {QStringLiteral("SALES_12.0.0"), 0, QStringLiteral("SALES_13.0.0"), &sales12},
-        {QStringLiteral("SALES_13.0.0"), 0, QStringLiteral("SALES_14.0.0"), &sales13},
-        {QStringLiteral("SALES_14.0.0"), 0, QStringLiteral("SALES_15.0.0"), &sales14},
-        {QStringLiteral("SALES_15.0.0"), 0, QStringLiteral("SALES_16.0.0"), &sales15},
-        {QStringLiteral("SALES_16.0.0"), 0, QStringLiteral("SALES_17.0.0"), &sales16},
-        {QStringLiteral("SALES_17.0.0"), 0, QStringLiteral("SALES_18.0.0"), &sales17},
-        {QStringLiteral("SALES_18.0.0"), 0, QStringLiteral("SALES_19.0.0"), &sales18},
-        {QStringLiteral("SALES_19.0.0"), 0, QStringLiteral("SALES_20.0.0"), &sales19},
-        {QStringLiteral("SALES_20.0.0"), 0, QStringLiteral("SALES_21.0.0"), &sales20},
-        {QStringLiteral("SALES_21.0.0"), 0, QStringLiteral("23"), &sales21},
-        {QStringLiteral("23"), 2, QStringLiteral("24"), &sales23},
-        {QStringLiteral("24"), 2, QStringLiteral("25"), &sales24},
-    };
+    static const UpgradeLadder inventory = U::buildLadder(
+        1, QStringLiteral("INVENTORY"), 10, 23, 24,
+        {&inventory10, &inventory11, &inventory12, &inventory13, &inventory14, &inventory15, &inventory16,
+         &inventory17, &inventory18, &inventory19, &inventory20, &inventory21, &inventory22, &inventory23,
+         &inventory24, &inventory25});
+    // There is no "SALES_22.0.0" step here: "SALES_21.0.0" goes on to "23".
+    static const UpgradeLadder sales = U::buildLadder(
+        2, QStringLiteral("SALES"), 11, 21, 23,
+        {&sales11, &sales12, &sales13, &sales14, &sales15, &sales16, &sales17, &sales18, &sales19, &sales20,
+         &sales21, &sales23, &sales24});
     static const UpgradeLadder none;
     return kind == 1 ? inventory : kind == 2 ? sales : none;
 }
@@ -200,11 +166,9 @@ const UpgradeLadder& SqliteUpgradeSteps::ladder(int kind)
 
 bool SqliteUpgradeSteps::sales11(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumns(ctx, QStringLiteral("tblSalesTransactions"),
-                             {{QStringLiteral("PAYMENT_TYPE"), QStringLiteral("VARCHAR(50) NULL")},
-                              {QStringLiteral("REFERENCE_NUMBER"), QStringLiteral("VARCHAR(100) NULL")}});
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblSalesTransactions"),
+                          {{QStringLiteral("PAYMENT_TYPE"), QStringLiteral("VARCHAR(50) NULL")},
+                           {QStringLiteral("REFERENCE_NUMBER"), QStringLiteral("VARCHAR(100) NULL")}});
 }
 
 bool SqliteUpgradeSteps::sales12(UpgradeStepContext& ctx)
@@ -247,7 +211,7 @@ bool SqliteUpgradeSteps::sales16(UpgradeStepContext& ctx)
         return U::addColumn(ctx, QStringLiteral("tblSalesInvoice"), QStringLiteral("RETURNED"),
                             QStringLiteral("INTEGER NULL DEFAULT 0"));
     }, [&]() {
-        run(ctx, QStringLiteral("UPDATE tblSalesInvoice SET RETURNED = 1 WHERE SUB_TOTAL < 0"));
+        U::run(ctx, QStringLiteral("UPDATE tblSalesInvoice SET RETURNED = 1 WHERE SUB_TOTAL < 0"));
         return true;
     }, CORVALO);
 }
@@ -259,19 +223,17 @@ bool SqliteUpgradeSteps::sales17(UpgradeStepContext& ctx)
 
 bool SqliteUpgradeSteps::sales18(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblSalesTransactions"), QStringLiteral("TOTAL_ADJUSTMENT"),
-                            QStringLiteral("REAL NOT NULL DEFAULT 0.0"));
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblSalesTransactions"),
+                          {{QStringLiteral("TOTAL_ADJUSTMENT"), QStringLiteral("REAL NOT NULL DEFAULT 0.0")}});
 }
 
 bool SqliteUpgradeSteps::sales19(UpgradeStepContext& ctx)
 {
     return U::runStep(ctx, [&]() {
         return U::createTable(ctx, QStringLiteral("tblSalesInvoice_new"), SALE_LINES_20, false)
-            && run(ctx, QStringLiteral("INSERT INTO tblSalesInvoice_new SELECT * FROM tblSalesInvoice "))
-            && run(ctx, QStringLiteral("DROP TABLE tblSalesInvoice"))
-            && run(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice_new RENAME TO tblSalesInvoice"));
+            && U::run(ctx, QStringLiteral("INSERT INTO tblSalesInvoice_new SELECT * FROM tblSalesInvoice "))
+            && U::run(ctx, QStringLiteral("DROP TABLE tblSalesInvoice"))
+            && U::run(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice_new RENAME TO tblSalesInvoice"));
     }, nullptr, CORVALO);
 }
 
@@ -284,12 +246,7 @@ bool SqliteUpgradeSteps::sales21(UpgradeStepContext& ctx)
 {
     // With enforcement on, the foreign keys follow the renamed tables.
     return withForeignKeys(ctx, true, [&]() {
-        return U::renameTables(ctx,
-                               {{CORVALO, QStringLiteral("tbl_20")},
-                                {QStringLiteral("tblSalesTransactions"), QStringLiteral("tbl_21")},
-                                {QStringLiteral("tblSalesInvoice"), QStringLiteral("tbl_22")},
-                                {QStringLiteral("tblPendingPayments"), QStringLiteral("tbl_23")}},
-                               QStringLiteral("tbl_20"));
+        return U::renameSalesTables(ctx);
     });
 }
 
@@ -318,28 +275,23 @@ bool SqliteUpgradeSteps::inventory10(UpgradeStepContext& ctx)
 {
     return U::runStep(ctx, [&]() {
         U::createTable(ctx, QStringLiteral("tblExpenseCategories"), NAME_LIST, false);
-        run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (0, 'Transport')"));
-        run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (1, 'Wages')"));
-        run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (2, 'Utility Bills')"));
+        U::run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (0, 'Transport')"));
+        U::run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (1, 'Wages')"));
+        U::run(ctx, QStringLiteral("INSERT INTO tblExpenseCategories (ID, NAME) VALUES (2, 'Utility Bills')"));
         return U::createTable(ctx, QStringLiteral("tblExpenses"), EXPENSES, false);
     }, nullptr, CORVALO);
 }
 
 bool SqliteUpgradeSteps::inventory11(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblPODetails"), QStringLiteral("STOCK_ID"),
-                            QStringLiteral("VARCHAR(50) NOT NULL DEFAULT '-1'"));
-    }, nullptr, CORVALO);
+    return U::inventoryOrderItemStockId(ctx);
 }
 
 bool SqliteUpgradeSteps::inventory12(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumns(ctx, QStringLiteral("tblInventory"),
-                             {{QStringLiteral("REORDER_LEVEL"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
-                              {QStringLiteral("REORDER_QUANTITY"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")}});
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblInventory"),
+                          {{QStringLiteral("REORDER_LEVEL"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")},
+                           {QStringLiteral("REORDER_QUANTITY"), QStringLiteral("INTEGER NOT NULL DEFAULT 0")}});
 }
 
 bool SqliteUpgradeSteps::inventory13(UpgradeStepContext& ctx)
@@ -379,8 +331,8 @@ bool SqliteUpgradeSteps::inventory13(UpgradeStepContext& ctx)
                 return false;
             }
         }
-        return run(ctx, QStringLiteral("DROP TABLE tblUsers"))
-            && run(ctx, QStringLiteral("ALTER TABLE tblUsers_New RENAME TO tblUsers"));
+        return U::run(ctx, QStringLiteral("DROP TABLE tblUsers"))
+            && U::run(ctx, QStringLiteral("ALTER TABLE tblUsers_New RENAME TO tblUsers"));
     }, nullptr, CORVALO);
 }
 
@@ -402,8 +354,8 @@ bool SqliteUpgradeSteps::inventory14(UpgradeStepContext& ctx)
                 return false;
             }
         }
-        return run(ctx, QStringLiteral("DROP TABLE tblUsers"))
-            && run(ctx, QStringLiteral("ALTER TABLE tblUsers_New15 RENAME TO tblUsers"));
+        return U::run(ctx, QStringLiteral("DROP TABLE tblUsers"))
+            && U::run(ctx, QStringLiteral("ALTER TABLE tblUsers_New15 RENAME TO tblUsers"));
     }, nullptr, CORVALO);
 }
 
@@ -456,8 +408,8 @@ bool SqliteUpgradeSteps::inventory17(UpgradeStepContext& ctx)
                 return false;
             }
         }
-        return run(ctx, QStringLiteral("DROP TABLE tblPOrders"))
-            && run(ctx, QStringLiteral("ALTER TABLE tblPOrders_New RENAME TO tblPOrders"));
+        return U::run(ctx, QStringLiteral("DROP TABLE tblPOrders"))
+            && U::run(ctx, QStringLiteral("ALTER TABLE tblPOrders_New RENAME TO tblPOrders"));
     }, nullptr, CORVALO);
     if (ok) {
         U::notice(U::mainTitle(), U::purchaseOrdersUpgradedText());
@@ -472,19 +424,15 @@ bool SqliteUpgradeSteps::inventory18(UpgradeStepContext& ctx)
 
 bool SqliteUpgradeSteps::inventory19(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumns(ctx, QStringLiteral("tblInventory"),
-                             {{QStringLiteral("RECEIVED_DATE"), QStringLiteral("DATE DEFAULT NULL")},
-                              {QStringLiteral("LAST_MODIFIED"), QStringLiteral("DATE DEFAULT NULL")}});
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblInventory"),
+                          {{QStringLiteral("RECEIVED_DATE"), QStringLiteral("DATE DEFAULT NULL")},
+                           {QStringLiteral("LAST_MODIFIED"), QStringLiteral("DATE DEFAULT NULL")}});
 }
 
 bool SqliteUpgradeSteps::inventory20(UpgradeStepContext& ctx)
 {
-    return U::runStep(ctx, [&]() {
-        return U::addColumn(ctx, QStringLiteral("tblCustomers"), QStringLiteral("DISCOUNT"),
-                            QStringLiteral("REAL NOT NULL DEFAULT 0.0"));
-    }, nullptr, CORVALO);
+    return U::columnsStep(ctx, QStringLiteral("tblCustomers"),
+                          {{QStringLiteral("DISCOUNT"), QStringLiteral("REAL NOT NULL DEFAULT 0.0")}});
 }
 
 bool SqliteUpgradeSteps::inventory21(UpgradeStepContext& ctx)
@@ -506,27 +454,7 @@ bool SqliteUpgradeSteps::inventory22(UpgradeStepContext& ctx)
 bool SqliteUpgradeSteps::inventory23(UpgradeStepContext& ctx)
 {
     return withForeignKeys(ctx, true, [&]() {
-        return U::renameTables(ctx,
-                               {{CORVALO, QStringLiteral("tbl_1")},
-                                {QStringLiteral("tblProductCategories"), QStringLiteral("tbl_2")},
-                                {QStringLiteral("tblProducts"), QStringLiteral("tbl_3")},
-                                {QStringLiteral("tblVendors"), QStringLiteral("tbl_4")},
-                                {QStringLiteral("tblVledger"), QStringLiteral("tbl_5")},
-                                {QStringLiteral("tblVledgerDetails"), QStringLiteral("tbl_6")},
-                                {QStringLiteral("tblCustomers"), QStringLiteral("tbl_7")},
-                                {QStringLiteral("tblCledger"), QStringLiteral("tbl_8")},
-                                {QStringLiteral("tblCledgerDetails"), QStringLiteral("tbl_9")},
-                                {QStringLiteral("tblInventory"), QStringLiteral("tbl_10")},
-                                {QStringLiteral("tblRoles"), QStringLiteral("tbl_11")},
-                                {QStringLiteral("tblUsers"), QStringLiteral("tbl_12")},
-                                {QStringLiteral("tblQuestions"), QStringLiteral("tbl_13")},
-                                {QStringLiteral("tblPOrders"), QStringLiteral("tbl_14")},
-                                {QStringLiteral("tblPODetails"), QStringLiteral("tbl_15")},
-                                {QStringLiteral("tblExpenseCategories"), QStringLiteral("tbl_16")},
-                                {QStringLiteral("tblExpenses"), QStringLiteral("tbl_17")},
-                                {QStringLiteral("tblPermissions"), QStringLiteral("tbl_18")},
-                                {QStringLiteral("tblTimeLog"), QStringLiteral("tbl_19")}},
-                               QStringLiteral("tbl_1"));
+        return U::renameInventoryTables(ctx);
     });
 }
 
@@ -544,15 +472,15 @@ bool SqliteUpgradeSteps::inventory24(UpgradeStepContext& ctx)
             for (const QString& list : {QStringLiteral("tbl_2_1"), QStringLiteral("tbl_2_2"),
                                         QStringLiteral("tbl_2_3"), QStringLiteral("tbl_2_4")}) {
                 if (!U::createTable(ctx, list, NAME_LIST, false)
-                    || !run(ctx, QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (1, '')").arg(list))) {
+                    || !U::run(ctx, QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (1, '')").arg(list))) {
                     return false;
                 }
             }
             U::paint();
 
-            run(ctx, QStringLiteral("PRAGMA legacy_alter_table = ON"));
-            const bool renamed = run(ctx, QStringLiteral("ALTER TABLE tbl_3 RENAME TO tbl_3_old"));
-            run(ctx, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+            U::run(ctx, QStringLiteral("PRAGMA legacy_alter_table = ON"));
+            const bool renamed = U::run(ctx, QStringLiteral("ALTER TABLE tbl_3 RENAME TO tbl_3_old"));
+            U::run(ctx, QStringLiteral("PRAGMA legacy_alter_table = OFF"));
             if (!renamed || !U::createTable(ctx, QStringLiteral("tbl_3"), PRODUCTS, false)) {
                 return false;
             }

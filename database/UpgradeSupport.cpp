@@ -31,12 +31,37 @@ bool UpgradeSupport::isMysql(const UpgradeStepContext& ctx)
     return ctx.db.driverName() == MYSQL_DRIVER;
 }
 
+UpgradeLadder UpgradeSupport::buildLadder(int kind, const QString& prefix, int firstOld, int lastOld,
+                                          int firstNumber, const std::vector<UpgradeStepFunction>& steps)
+{
+    QStringList versions;
+    for (int n = firstOld; n <= lastOld; ++n) {
+        versions << QStringLiteral("%1_%2.0.0").arg(prefix).arg(n);
+    }
+    const int oldCount = versions.size();
+    Q_ASSERT(int(steps.size()) >= oldCount);
+    for (int n = firstNumber; versions.size() <= int(steps.size()); ++n) {
+        versions << QString::number(n);
+    }
+    UpgradeLadder ladder;
+    for (int i = 0; i < int(steps.size()); ++i) {
+        ladder.push_back({versions.at(i), i < oldCount ? 0 : kind, versions.at(i + 1), steps.at(i)});
+    }
+    return ladder;
+}
+
 void UpgradeSupport::logError(const QSqlError& error, const QString& statement)
 {
     qDebug().noquote() << driverErrorText(error);
     if (!statement.isEmpty()) {
         qDebug().noquote() << "failed statement:" << statement;
     }
+}
+
+bool UpgradeSupport::run(UpgradeStepContext& ctx, const QString& sql)
+{
+    QSqlQuery q(ctx.db);
+    return exec(q, sql);
 }
 
 bool UpgradeSupport::exec(QSqlQuery& query, const QString& sql)
@@ -310,6 +335,12 @@ bool UpgradeSupport::fillTaxRates(UpgradeStepContext& ctx, const QString& linesT
     });
 }
 
+bool UpgradeSupport::columnsStep(UpgradeStepContext& ctx, const QString& table,
+                                 const QList<QPair<QString, QString>>& columns)
+{
+    return runStep(ctx, [&]() { return addColumns(ctx, table, columns); }, nullptr, QStringLiteral("tblCorvalo"));
+}
+
 bool UpgradeSupport::versionOnly(UpgradeStepContext& ctx, const QString& versionTable)
 {
     return runStep(ctx, nullptr, nullptr, versionTable);
@@ -391,6 +422,12 @@ bool UpgradeSupport::salesAddLastModified(UpgradeStepContext& ctx, const QString
         }
         return true;
     }, QStringLiteral("tblCorvalo"));
+}
+
+bool UpgradeSupport::inventoryOrderItemStockId(UpgradeStepContext& ctx)
+{
+    return columnsStep(ctx, QStringLiteral("tblPODetails"),
+                       {{QStringLiteral("STOCK_ID"), QStringLiteral("VARCHAR(50) NOT NULL DEFAULT '-1'")}});
 }
 
 bool UpgradeSupport::inventoryPasswordReset(UpgradeStepContext& ctx)
@@ -513,6 +550,41 @@ bool UpgradeSupport::renameTables(UpgradeStepContext& ctx, const QList<QPair<QSt
         QSqlQuery q(ctx.db);
         return exec(q, QStringLiteral("RENAME TABLE ") + pairs.join(QLatin1String(", ")));
     }, nullptr, versionTable);
+}
+
+bool UpgradeSupport::renameInventoryTables(UpgradeStepContext& ctx)
+{
+    return renameTables(ctx,
+                        {{QStringLiteral("tblCorvalo"), QStringLiteral("tbl_1")},
+                         {QStringLiteral("tblProductCategories"), QStringLiteral("tbl_2")},
+                         {QStringLiteral("tblProducts"), QStringLiteral("tbl_3")},
+                         {QStringLiteral("tblVendors"), QStringLiteral("tbl_4")},
+                         {QStringLiteral("tblVledger"), QStringLiteral("tbl_5")},
+                         {QStringLiteral("tblVledgerDetails"), QStringLiteral("tbl_6")},
+                         {QStringLiteral("tblCustomers"), QStringLiteral("tbl_7")},
+                         {QStringLiteral("tblCledger"), QStringLiteral("tbl_8")},
+                         {QStringLiteral("tblCledgerDetails"), QStringLiteral("tbl_9")},
+                         {QStringLiteral("tblInventory"), QStringLiteral("tbl_10")},
+                         {QStringLiteral("tblRoles"), QStringLiteral("tbl_11")},
+                         {QStringLiteral("tblUsers"), QStringLiteral("tbl_12")},
+                         {QStringLiteral("tblQuestions"), QStringLiteral("tbl_13")},
+                         {QStringLiteral("tblPOrders"), QStringLiteral("tbl_14")},
+                         {QStringLiteral("tblPODetails"), QStringLiteral("tbl_15")},
+                         {QStringLiteral("tblExpenseCategories"), QStringLiteral("tbl_16")},
+                         {QStringLiteral("tblExpenses"), QStringLiteral("tbl_17")},
+                         {QStringLiteral("tblPermissions"), QStringLiteral("tbl_18")},
+                         {QStringLiteral("tblTimeLog"), QStringLiteral("tbl_19")}},
+                        QStringLiteral("tbl_1"));
+}
+
+bool UpgradeSupport::renameSalesTables(UpgradeStepContext& ctx)
+{
+    return renameTables(ctx,
+                        {{QStringLiteral("tblCorvalo"), QStringLiteral("tbl_20")},
+                         {QStringLiteral("tblSalesTransactions"), QStringLiteral("tbl_21")},
+                         {QStringLiteral("tblSalesInvoice"), QStringLiteral("tbl_22")},
+                         {QStringLiteral("tblPendingPayments"), QStringLiteral("tbl_23")}},
+                        QStringLiteral("tbl_20"));
 }
 
 QString UpgradeSupport::salesTitle()

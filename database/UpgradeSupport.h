@@ -29,10 +29,19 @@ public:
 
     static bool isMysql(const UpgradeStepContext& ctx);
 
+    // Builds a ladder: the old versions "<prefix>_<n>.0.0" for n from
+    // `firstOld` to `lastOld` (any kind), then the plain numbers from
+    // `firstNumber` on (this `kind` only). Each rung runs the next of `steps`
+    // and writes the next version.
+    static UpgradeLadder buildLadder(int kind, const QString& prefix, int firstOld, int lastOld, int firstNumber,
+                                     const std::vector<UpgradeStepFunction>& steps);
+
     // Runs a statement; a failure goes to the debug output with the statement.
     static bool exec(QSqlQuery& query, const QString& sql);
     static bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values);
     static void logError(const QSqlError& error, const QString& statement = QString());
+    // Runs a statement on a query object of its own.
+    static bool run(UpgradeStepContext& ctx, const QString& sql);
 
     // The step frame described above. `schema` and `data` may be empty.
     // `versionTable` receives the target version in the version row.
@@ -71,6 +80,10 @@ public:
     static bool fillCategories(UpgradeStepContext& ctx, const QString& linesTable);
     static bool fillTaxRates(UpgradeStepContext& ctx, const QString& linesTable);
 
+    // A step that only adds columns to one table of a "tblCorvalo" database.
+    static bool columnsStep(UpgradeStepContext& ctx, const QString& table,
+                            const QList<QPair<QString, QString>>& columns);
+
     // Steps that both ladders share.
     static bool versionOnly(UpgradeStepContext& ctx, const QString& versionTable);
     static bool salesPaidStatus(UpgradeStepContext& ctx);
@@ -78,6 +91,7 @@ public:
     static bool salesStoreAndTerminal(UpgradeStepContext& ctx);
     static bool salesCategory(UpgradeStepContext& ctx);
     static bool salesAddLastModified(UpgradeStepContext& ctx, const QString& type);
+    static bool inventoryOrderItemStockId(UpgradeStepContext& ctx);
     static bool inventoryPasswordReset(UpgradeStepContext& ctx);
     static bool inventoryQuestions(UpgradeStepContext& ctx, const QString& body, const QString& options);
     static bool inventoryLedgers(UpgradeStepContext& ctx, const QString& customerLedger,
@@ -86,6 +100,9 @@ public:
                                  const QString& realType);
     static bool renameTables(UpgradeStepContext& ctx, const QList<QPair<QString, QString>>& names,
                              const QString& versionTable);
+    // The renames to numbered table names ("tbl_1" on, "tbl_20" on).
+    static bool renameInventoryTables(UpgradeStepContext& ctx);
+    static bool renameSalesTables(UpgradeStepContext& ctx);
 
     // Texts of the notices.
     static QString salesUpgradedText();

@@ -2,6 +2,7 @@
 #include "CAppContext.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
+#include "SettingsFile.h"
 #include "SortingProxyModel.h"
 #include "TestMain.h"
 
@@ -102,16 +103,6 @@ QSet<QString> filesUnder(const QString& root)
         files.insert(it.next());
     }
     return files;
-}
-
-QString settingsFileText()
-{
-    store()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
 }
 
 QString exportFolder(const QString& name)

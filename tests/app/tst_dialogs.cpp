@@ -4,6 +4,7 @@
 #include "CorvaloLabel.h"
 #include "ReportParameterDialog.h"
 #include "ScannerInputEdit.h"
+#include "SettingsFile.h"
 #include "SortingProxyModel.h"
 #include "TestMain.h"
 #include "UrlRecorder.h"
@@ -25,17 +26,6 @@ namespace {
 QSettings* store()
 {
     return CAppContext::instance()->settings;
-}
-
-// The settings file as written on disk.
-QString settingsFileText()
-{
-    store()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
 }
 
 }

@@ -3,6 +3,7 @@
 #include "ErrorDialog.h"
 #include "MessageSettings.h"
 #include "ModalAnswerer.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 
 #include <QCheckBox>
@@ -16,16 +17,6 @@ namespace {
 QSettings* store()
 {
     return CAppContext::instance()->settings;
-}
-
-QString settingsFileText()
-{
-    store()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
 }
 
 const QString TIP_TEXT = QStringLiteral(

@@ -1,6 +1,7 @@
 #include "CAppContext.h"
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 #include "VersionChecker.h"
 
@@ -11,16 +12,6 @@ namespace {
 QSettings* store()
 {
     return CAppContext::instance()->settings;
-}
-
-QString settingsFileText()
-{
-    store()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString();
-    }
-    return QString::fromUtf8(file.readAll());
 }
 
 }

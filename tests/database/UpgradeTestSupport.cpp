@@ -115,24 +115,4 @@ void answerPasswordPrompt(ModalAnswerer& answerer, const QString& password, bool
         60000);
 }
 
-QVariantList column(QSqlDatabase& db, const QString& sql)
-{
-    QVariantList values;
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        qWarning().noquote() << sql << q.lastError().text();
-        return values;
-    }
-    while (q.next()) {
-        values << q.value(0);
-    }
-    return values;
-}
-
-QVariant scalar(QSqlDatabase& db, const QString& sql)
-{
-    const QVariantList values = column(db, sql);
-    return values.isEmpty() ? QVariant() : values.first();
-}
-
 }

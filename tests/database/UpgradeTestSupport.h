@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseTestSupport.h"
 #include "UpgradeLadder.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ bool climbTo(QSqlDatabase& db, int kind, const QString& target, const UpgradeLad
 void answerPasswordPrompt(ModalAnswerer& answerer, const QString& password, bool accept = true);
 
 // Values of the first column of a select, in order.
-QVariantList column(QSqlDatabase& db, const QString& sql);
-QVariant scalar(QSqlDatabase& db, const QString& sql);
+using DatabaseTestSupport::column;
+using DatabaseTestSupport::scalar;
 
 }

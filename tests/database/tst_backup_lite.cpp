@@ -1,8 +1,10 @@
 // Backups of the single-user database files: the dialog's manual backup, its
 // schedule settings and the automatic backup thread.
 #include "Artifacts.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 
 #include "BackupThread.h"
@@ -26,25 +28,13 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+using DatabaseTestSupport::click;
+
 namespace {
 
 QSettings* settings()
 {
     return CAppContext::instance()->settings;
-}
-
-QString settingsText()
-{
-    settings()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void click(QWidget* dialog, const char* name)
-{
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // What `sqlite3 <file> "<sql>"` prints.
@@ -401,7 +391,7 @@ private slots:
         click(&dialog, "pushButtonClose");
         QVERIFY(!dialog.isVisible());
 
-        const QString text = settingsText();
+        const QString text = settingsFileText();
         qInfo().noquote() << "settings file after Close:\n" << text;
         QVERIFY(text.contains("\nbackup_schedule_time=18:30:05\n"));
         QVERIFY(text.contains("\nlast_backup_day=0\n"));

@@ -2,6 +2,7 @@
 // called: the argument list, the private option file, the waiting and the
 // error reporting of the dialog and of the automatic backup thread.
 #include "Artifacts.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
@@ -20,6 +21,8 @@
 #include <QRegularExpression>
 #include <QSettings>
 
+using DatabaseTestSupport::click;
+
 namespace {
 
 // Quotes, a backslash, a blank and a hash: all must reach the option file intact.
@@ -27,15 +30,6 @@ const QString PASSWORD = QStringLiteral("s3cr\"et\\pw #42");
 const QString USER = QStringLiteral("backup_user");
 const QString INVENTORY = QStringLiteral("corvalo_inv_test");
 const QString SALES = QStringLiteral("corvalo_sales_test");
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_messages << message;
-    g_previous(type, context, message);
-}
 
 QSettings* settings()
 {
@@ -46,13 +40,6 @@ QString readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void click(QWidget* dialog, const char* name)
-{
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 }
@@ -109,7 +96,7 @@ private:
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        DatabaseTestSupport::startCapturingMessages();
         window = new RecordingMainWindow;
         CAppContext::instance()->mainWindow = window;
         CAppContext::instance()->databaseType = 2;
@@ -137,12 +124,12 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (const QString& m : g_messages) {
+        for (const QString& m : DatabaseTestSupport::capturedMessages()) {
             QVERIFY2(!m.contains(PASSWORD) && !m.contains("s3cr"), qPrintable(m));
         }
         CAppContext::instance()->mainWindow = nullptr;
         delete window;
-        qInstallMessageHandler(g_previous);
+        DatabaseTestSupport::stopCapturingMessages();
     }
 
     void init()

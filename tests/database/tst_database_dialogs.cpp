@@ -1,8 +1,10 @@
 // The database dialogs of both modes, the new-sales-database dialog and the
 // screenshots of every dialog of this folder.
 #include "Artifacts.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 
 #include "BackupdialogExpress.h"
@@ -26,6 +28,8 @@
 #include <QSettings>
 #include <QSqlQuery>
 
+using DatabaseTestSupport::click;
+
 namespace {
 
 QSettings* settings()
@@ -33,25 +37,10 @@ QSettings* settings()
     return CAppContext::instance()->settings;
 }
 
-QByteArray settingsBytes()
-{
-    settings()->sync();
-    QFile file(TestEnvironment::settingsFile());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Shown with ctest -V.
 void printSettings(const char* when)
 {
-    qInfo().noquote() << "settings file" << when << ":\n" << QString::fromUtf8(settingsBytes());
-}
-
-void click(QWidget* dialog, const char* name)
-{
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button, name);
-    QVERIFY2(button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
+    qInfo().noquote() << "settings file" << when << ":\n" << QString::fromUtf8(settingsFileBytes());
 }
 
 // Answers the value prompt with a typed text and OK.
@@ -242,7 +231,7 @@ private slots:
     {
         ManageDatabasesLite dialog(window, false);
         dialog.show();
-        const QByteArray before = settingsBytes();
+        const QByteArray before = settingsFileBytes();
         QFile::remove(Artifacts::path("settings-before-duplicate.conf"));
         Artifacts::keep(TestEnvironment::settingsFile(), "settings-before-duplicate.conf");
 
@@ -257,7 +246,7 @@ private slots:
                                 "name already exists at this location. "));
 
         Artifacts::keep(TestEnvironment::settingsFile(), "settings-after-duplicate.conf");
-        QCOMPARE(settingsBytes(), before);
+        QCOMPARE(settingsFileBytes(), before);
         QVERIFY(!dialog.databaseChanged());
     }
 
@@ -268,7 +257,7 @@ private slots:
         QFile file(blocker);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        const QByteArray before = settingsBytes();
+        const QByteArray before = settingsFileBytes();
 
         ManageDatabasesLite dialog(window, false);
         dialog.show();
@@ -278,7 +267,7 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         click(&dialog, "pushCreateInventoryDB");
         QCOMPARE(answerer.last().title, QStringLiteral("Error"));
-        QCOMPARE(settingsBytes(), before);
+        QCOMPARE(settingsFileBytes(), before);
         QCOMPARE(settings()->value(INVENTORY_DATA_FOLDER_PATH).toString(), folderA);
         QVERIFY(!dialog.databaseChanged());
     }

@@ -2,10 +2,12 @@
 #include "CDBManager.h"
 #include "CDBManagerMySQL.h"
 #include "Constants.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "Progress.h"
 #include "RecordingMainWindow.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 
 #include <QSettings>
@@ -13,25 +15,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+
 namespace {
 
 const QString CHECK = QStringLiteral("check");
 
 QStringList rows(const QString& sql)
 {
-    QStringList values;
-    QSqlQuery q(QSqlDatabase::database(CHECK));
-    if (!q.exec(sql)) {
-        return {"error: " + q.lastError().text()};
-    }
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i) {
-            fields << q.value(i).toString();
-        }
-        values << fields.join('|');
-    }
-    return values;
+    return DatabaseTestSupport::rows(CHECK, sql);
 }
 
 bool run(const QString& sql)
@@ -69,20 +60,6 @@ int tableCount(const QString& name)
     return rows("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(name))
         .value(0)
         .toInt();
-}
-
-QByteArray settingsBytes()
-{
-    CAppContext::instance()->settings->sync();
-    QFile f(TestEnvironment::settingsFile());
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QString storedSetting(const QString& key)
-{
-    CAppContext::instance()->settings->sync();
-    return QSettings(TestEnvironment::settingsFile(), QSettings::IniFormat).value(key).toString();
 }
 
 // Counts the busy windows shown while it lives.
@@ -254,7 +231,7 @@ private slots:
     {
         // Names that would be read as options or that break comment lines.
         manager()->closeServer();
-        const QByteArray settingsBefore = settingsBytes();
+        const QByteArray settingsBefore = settingsFileBytes();
         const QString options = QStringLiteral("--result-file=x");
         for (const QString& name :
              {QStringLiteral("-x"), options, QStringLiteral("a\nb"), QStringLiteral("a\rb"), QStringLiteral("t\tb"),
@@ -276,7 +253,7 @@ private slots:
         QVERIFY(!schemaExists(QStringLiteral("-x")));
         QVERIFY(!schemaExists(options));
         QVERIFY(!schemaExists(QStringLiteral("corvalo_t_never")));
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
     }
 
     void existingSchemas()
@@ -288,7 +265,7 @@ private slots:
         QVERIFY(run("INSERT INTO " + quoted(name)
                     + ".tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) VALUES (1, 'P1', 'Water')"));
         settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_t_other"));
-        const QByteArray settingsBefore = settingsBytes();
+        const QByteArray settingsBefore = settingsFileBytes();
         const QStringList checksum = rows("CHECKSUM TABLE " + quoted(name) + ".tbl_3");
 
         QVERIFY(!manager()->createInventoryDatabase(name, error));
@@ -299,7 +276,7 @@ private slots:
         QVERIFY(!error.isEmpty());
         QCOMPARE(rows("CHECKSUM TABLE " + quoted(name) + ".tbl_3"), checksum);
         QCOMPARE(tableCount(name), 24);
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
 
         // An empty schema, as an administrator may prepare one, is filled.
         const QString prepared = newName(QStringLiteral("corvalo_t_prepared"));

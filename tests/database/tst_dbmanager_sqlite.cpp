@@ -3,8 +3,10 @@
 #include "CDBManager.h"
 #include "CDBManagerLite.h"
 #include "Constants.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
+#include "SettingsFile.h"
 #include "TestMain.h"
 
 #include <QCryptographicHash>
@@ -12,6 +14,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+
+using DatabaseTestSupport::sha256;
+using DatabaseTestSupport::SqliteFile;
 
 namespace {
 
@@ -241,53 +246,6 @@ QStringList filesIn(const QString& folder)
     return files;
 }
 
-QByteArray sha256(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return QByteArray();
-    }
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-QByteArray settingsBytes()
-{
-    CAppContext::instance()->settings->sync();
-    QFile f(TestEnvironment::settingsFile());
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
-
-QString storedSetting(const QString& key)
-{
-    CAppContext::instance()->settings->sync();
-    return QSettings(TestEnvironment::settingsFile(), QSettings::IniFormat).value(key).toString();
-}
-
-// A connection of the test itself to a database file; removed when it goes.
-class FileConnection
-{
-public:
-    explicit FileConnection(const QString& path)
-    {
-        static int counter = 0;
-        name = QStringLiteral("check%1").arg(++counter);
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~FileConnection()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    QSqlDatabase db;
-
-private:
-    QString name;
-};
-
 }
 
 class TestDbManagerSqlite : public QObject
@@ -350,7 +308,7 @@ private slots:
         QVERIFY(window->calls.isEmpty());
         Artifacts::keep(path);
 
-        FileConnection file(path);
+        SqliteFile file(path);
         compareSchema(file.db, inventoryTables);
         QCOMPARE(column(file.db, "SELECT DB_VERSION, ID FROM tbl_1"), QStringList{"26|1"});
         QCOMPARE(column(file.db, "SELECT ID, NAME FROM tbl_4"), QStringList{"1|NONE"});
@@ -408,7 +366,7 @@ private slots:
         }
 
         {
-            FileConnection file(path);
+            SqliteFile file(path);
             compareSchema(file.db, salesTables);
             QCOMPARE(column(file.db, "SELECT DB_VERSION, ID FROM tbl_20"), QStringList{"25|1"});
             QCOMPARE(column(file.db, "SELECT COUNT(*) FROM tbl_21"), QStringList{"0"});
@@ -420,7 +378,7 @@ private slots:
         // Sales go into a copy; the kept file stays as created.
         const QString copy = TestEnvironment::root() + "/copy-" + name + ".corvalodb";
         QVERIFY(QFile::copy(path, copy));
-        FileConnection file(copy);
+        SqliteFile file(copy);
         QSqlQuery q(file.db);
         const QString insert = QStringLiteral(
             "INSERT INTO tbl_21 (USER_ID, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, INVOICE_MODE, "
@@ -438,7 +396,7 @@ private slots:
         QVERIFY(manager()->createInventoryDatabase(QStringLiteral("Other"), error));
         const QString shop = inFolder(QStringLiteral("Shop.corvalodb"));
         const QByteArray shopHash = sha256(shop);
-        const QByteArray settingsBefore = settingsBytes();
+        const QByteArray settingsBefore = settingsFileBytes();
         QCOMPARE(storedSetting(QStringLiteral("ACTIVE_INVENTORY_LITE_DB")), QStringLiteral("Other.corvalodb"));
 
         // The same name again, and a sales database of that name in that folder.
@@ -449,7 +407,7 @@ private slots:
         QVERIFY(!manager()->createSalesDatabase(QStringLiteral("Shop"), error, QStringLiteral("1000")));
         QVERIFY(!error.isEmpty());
         QCOMPARE(sha256(shop), shopHash);
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
 
         // First numbers the sale key cannot hold, or that are no number.
         for (const char* first : {"2147483648", "9999999999", "12345678901", "0", "0000", "-5", "1.5", " 7", ""}) {
@@ -461,7 +419,7 @@ private slots:
         error.clear();
         QVERIFY(!manager()->createInventoryDatabase(QString(), error));
         QCOMPARE(error, QStringLiteral("The database name is not valid."));
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
         QCOMPARE(filesIn(folder), (QStringList{"Other.corvalodb", "Shop.corvalodb"}));
     }
 
@@ -499,7 +457,7 @@ private slots:
         QVERIFY(manager()->createSalesDatabase(QStringLiteral("Kept"), error, QStringLiteral("1")));
         settings()->setValue(INVENTORY_DATA_FOLDER_PATH, blocker.fileName() + "/sub");
         settings()->setValue(SALES_DATA_FOLDER_PATH, blocker.fileName() + "/sub");
-        const QByteArray settingsBefore = settingsBytes();
+        const QByteArray settingsBefore = settingsFileBytes();
 
         error.clear();
         QVERIFY(!manager()->createInventoryDatabase(QStringLiteral("Shop"), error));
@@ -507,7 +465,7 @@ private slots:
         error.clear();
         QVERIFY(!manager()->createSalesDatabase(QStringLiteral("Sales"), error, QStringLiteral("100")));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
 
         // A statement failing part-way: rolled back and the new file removed.
         auto* lite = dynamic_cast<CDBManagerLite*>(manager());
@@ -531,7 +489,7 @@ private slots:
         QCOMPARE(ran, 2);
         QVERIFY(error.contains(QStringLiteral("missing")));
         QCOMPARE(filesIn(folder), (QStringList{"Kept.corvalodb", "blocker"}));
-        QCOMPARE(settingsBytes(), settingsBefore);
+        QCOMPARE(settingsFileBytes(), settingsBefore);
 
         // No folder set: refused rather than made at the root.
         settings()->remove(INVENTORY_DATA_FOLDER_PATH);
@@ -636,7 +594,7 @@ private slots:
         QString error;
         QVERIFY(manager()->createInventoryDatabase(QStringLiteral("Old"), error));
         {
-            FileConnection file(inFolder(QStringLiteral("Old.corvalodb")));
+            SqliteFile file(inFolder(QStringLiteral("Old.corvalodb")));
             QSqlQuery q(file.db);
             QVERIFY(q.exec("UPDATE tbl_1 SET DB_VERSION = '27'"));
         }

@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 #include "CDBManagerLite.h"
 #include "Constants.h"
+#include "DatabaseTestSupport.h"
 #include "RecordingMainWindow.h"
 #include "SampleDatabases.h"
 #include "TestMain.h"
@@ -16,63 +17,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using DatabaseTestSupport::createReferenceDatabases;
+using DatabaseTestSupport::SqliteFile;
+
 namespace {
-
-// A connection of the test's own to a database file.
-class TestDb
-{
-public:
-    explicit TestDb(const QString& path)
-    {
-        static int counter = 0;
-        name = QStringLiteral("samples%1").arg(++counter);
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~TestDb()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    QVariantList column(const QString& sql)
-    {
-        QVariantList values;
-        QSqlQuery q(db);
-        if (!q.exec(sql)) {
-            qWarning().noquote() << sql << q.lastError().text();
-        }
-        while (q.next()) {
-            values << q.value(0);
-        }
-        return values;
-    }
-    int count(const QString& table) { return column(QStringLiteral("SELECT COUNT(*) FROM ") + table).value(0).toInt(); }
-    QStringList columnsOf(const QString& table)
-    {
-        QStringList names;
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-        while (q.next()) {
-            names << q.value(1).toString();
-        }
-        return names;
-    }
-    QStringList tables()
-    {
-        QStringList names;
-        for (const QVariant& v : column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                       "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
-            names << v.toString();
-        }
-        return names;
-    }
-    QSqlDatabase db;
-
-private:
-    QString name;
-};
 
 QSettings* settings()
 {
@@ -117,8 +65,8 @@ class TestSamples : public QObject
 
     void compareTables(const QString& sample, const QString& reference)
     {
-        TestDb s(sample);
-        TestDb r(reference);
+        SqliteFile s(sample);
+        SqliteFile r(reference);
         QCOMPARE(s.tables(), r.tables());
         for (const QString& table : r.tables()) {
             QCOMPARE(s.columnsOf(table), r.columnsOf(table));
@@ -136,13 +84,10 @@ private slots:
         CDBManager::instance()->setListener(window);
 
         const QString refFolder = TestEnvironment::root() + QStringLiteral("/reference");
-        QDir().mkpath(refFolder);
-        settings()->setValue(INVENTORY_DATA_FOLDER_PATH, refFolder);
-        settings()->setValue(SALES_DATA_FOLDER_PATH, refFolder);
-        QString error;
-        QVERIFY2(CDBManager::instance()->createInventoryDatabase(QStringLiteral("inventory"), error), qPrintable(error));
-        QVERIFY2(CDBManager::instance()->createSalesDatabase(QStringLiteral("sales"), error, QStringLiteral("1")),
-                 qPrintable(error));
+        createReferenceDatabases(refFolder);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         referenceInventory = refFolder + QStringLiteral("/inventory.corvalodb");
         referenceSales = refFolder + QStringLiteral("/sales.corvalodb");
     }
@@ -224,7 +169,7 @@ private slots:
         compareTables(inventoryPath, referenceInventory);
         compareTables(salesPath, referenceSales);
         {
-            TestDb t(inventoryPath);
+            SqliteFile t(inventoryPath);
             const QStringList tables = {"tbl_2", "tbl_2_1", "tbl_2_2", "tbl_2_3", "tbl_2_4", "tbl_3",
                                         "tbl_4", "tbl_5", "tbl_10_1", "tbl_18"};
             QList<int> found;
@@ -287,7 +232,7 @@ private slots:
             qInfo().noquote() << type << "expiry dates" << used.join(", ") << "received" << todayText;
         }
         {
-            TestDb s(salesPath);
+            SqliteFile s(salesPath);
             QCOMPARE(s.column("SELECT DB_VERSION FROM tbl_20"), QVariantList{QStringLiteral("25")});
             QCOMPARE(s.count("tbl_21"), 0);
             QCOMPARE(s.count("tbl_22"), 0);

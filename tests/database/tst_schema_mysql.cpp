@@ -1,5 +1,6 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DatabaseTestSupport.h"
 #include "MysqlTestServer.h"
 #include "TestMain.h"
 
@@ -151,19 +152,7 @@ QString literal(const QString& text)
 
 QStringList rows(const QString& sql)
 {
-    QStringList values;
-    QSqlQuery q(QSqlDatabase::database(CHECK));
-    if (!q.exec(sql)) {
-        return {"error: " + q.lastError().text()};
-    }
-    while (q.next()) {
-        QStringList fields;
-        for (int i = 0; i < q.record().count(); ++i) {
-            fields << q.value(i).toString();
-        }
-        values << fields.join('|');
-    }
-    return values;
+    return DatabaseTestSupport::rows(CHECK, sql);
 }
 
 QString sorted(const QString& list)

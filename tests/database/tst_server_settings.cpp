@@ -1,4 +1,5 @@
 // The MySQL server connection dialog against the MariaDB of the test command.
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "RecordingMainWindow.h"
@@ -15,30 +16,16 @@
 #include <QSettings>
 #include <QSqlDatabase>
 
+using DatabaseTestSupport::click;
+
 namespace {
 
 const QString STORED_SECRET = QStringLiteral("stored-secret-7Q");
 const QString NEW_SECRET = QStringLiteral("new-secret-9Z");
 
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_messages << message;
-    g_previous(type, context, message);
-}
-
 QSettings* settings()
 {
     return CAppContext::instance()->settings;
-}
-
-void click(QWidget* dialog, const char* name)
-{
-    auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
-    QVERIFY2(button && button->isEnabled(), name);
-    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 QLineEdit* field(QWidget* dialog, const char* name)
@@ -73,7 +60,7 @@ private:
 private slots:
     void initTestCase()
     {
-        g_previous = qInstallMessageHandler(captureMessages);
+        DatabaseTestSupport::startCapturingMessages();
         window = new RecordingMainWindow;
         CAppContext::instance()->mainWindow = window;
         CAppContext::instance()->databaseType = 2;
@@ -90,14 +77,14 @@ private slots:
             QVERIFY(MysqlTestServer::dropSchemas(schemas));
         }
         const QStringList secrets = {STORED_SECRET, NEW_SECRET, MysqlTestServer::password()};
-        for (const QString& m : g_messages) {
+        for (const QString& m : DatabaseTestSupport::capturedMessages()) {
             for (const QString& secret : secrets) {
                 QVERIFY2(secret.isEmpty() || !m.contains(secret), "a password reached the debug output");
             }
         }
         CAppContext::instance()->mainWindow = nullptr;
         delete window;
-        qInstallMessageHandler(g_previous);
+        DatabaseTestSupport::stopCapturingMessages();
     }
 
     void testButtonConnects()

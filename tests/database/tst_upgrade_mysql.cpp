@@ -1,6 +1,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "Constants.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "MysqlUpgradeSteps.h"
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace DatabaseTestSupport;
 using namespace UpgradeTestSupport;
 
 namespace {
@@ -23,24 +25,6 @@ const QString PASSWORD = QStringLiteral("N3w pass'word");
 const QString INVENTORY_CHECK = QStringLiteral("corvalo_check_upg_inv");
 const QString SALES_CHECK = QStringLiteral("corvalo_check_upg_sales");
 const QStringList PLAIN_PASSWORDS = {"secret1", "pass2", "pw3", "pw4'x"};
-
-QStringList strings(const QVariantList& values)
-{
-    QStringList list;
-    for (const QVariant& v : values) {
-        list << v.toString();
-    }
-    return list;
-}
-
-QList<double> numbers(const QVariantList& values)
-{
-    QList<double> list;
-    for (const QVariant& v : values) {
-        list << v.toDouble();
-    }
-    return list;
-}
 
 }
 

@@ -2,6 +2,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "Constants.h"
+#include "DatabaseTestSupport.h"
 #include "ModalAnswerer.h"
 #include "PasswordHash.h"
 #include "RecordingMainWindow.h"
@@ -16,63 +17,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+using namespace DatabaseTestSupport;
 using namespace UpgradeTestSupport;
 
 namespace {
 
 const QString PASSWORD = QStringLiteral("N3w pass'word");
-
-// A connection of the test's own to a database file.
-class TestDb
-{
-public:
-    explicit TestDb(const QString& path)
-    {
-        static int counter = 0;
-        name = QStringLiteral("testdb%1").arg(++counter);
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.open();
-    }
-    ~TestDb()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    QSqlDatabase db;
-
-private:
-    QString name;
-};
-
-QByteArray sha256(const QString& path)
-{
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
-QStringList columnsOf(QSqlDatabase& db, const QString& table)
-{
-    QStringList names;
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
-    while (q.next()) {
-        names << q.value(1).toString();
-    }
-    return names;
-}
-
-QStringList tablesOf(QSqlDatabase& db)
-{
-    QStringList names;
-    for (const QVariant& v : column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                                       "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
-        names << v.toString();
-    }
-    return names;
-}
 
 // Parent tables named by the foreign keys of `table`.
 QStringList foreignKeysOf(QSqlDatabase& db, const QString& table)
@@ -85,24 +35,6 @@ QStringList foreignKeysOf(QSqlDatabase& db, const QString& table)
     }
     parents.sort();
     return parents;
-}
-
-QStringList strings(const QVariantList& values)
-{
-    QStringList list;
-    for (const QVariant& v : values) {
-        list << v.toString();
-    }
-    return list;
-}
-
-QList<double> numbers(const QVariantList& values)
-{
-    QList<double> list;
-    for (const QVariant& v : values) {
-        list << v.toDouble();
-    }
-    return list;
 }
 
 }
@@ -128,7 +60,7 @@ class TestUpgradeSqlite : public QObject
     {
         static int counter = 0;
         const QString path = folder + QStringLiteral("/fixture%1.corvalodb").arg(++counter);
-        TestDb t(path);
+        SqliteFile t(path);
         if (!run(t.db, fixtureStatements(fixture))) {
             return QString();
         }
@@ -154,7 +86,7 @@ class TestUpgradeSqlite : public QObject
             return QString();
         }
         const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".corvalodb");
-        TestDb t(path);
+        SqliteFile t(path);
         run(t.db, {QStringLiteral("INSERT INTO tbl_2 (ID, NAME) VALUES (1, 'Medicines'), (2, 'Snacks'), (3, 'Drinks')"),
                    QStringLiteral("INSERT INTO tbl_3 (ID, CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, TAX_RATE, "
                                   "PRINT_UNIT_NAME, SERVICE_ITEM) VALUES (1, 1, 'P1', 'Paracetamol 500 mg', 10, 0.0, 1, 0), "
@@ -171,8 +103,8 @@ class TestUpgradeSqlite : public QObject
 
     void compareWithNewDatabase(const QString& upgraded, const QString& reference)
     {
-        TestDb up(upgraded);
-        TestDb ref(reference);
+        SqliteFile up(upgraded);
+        SqliteFile ref(reference);
         for (const QString& table : tablesOf(ref.db)) {
             QCOMPARE(columnsOf(up.db, table), columnsOf(ref.db, table));
         }
@@ -191,13 +123,10 @@ private slots:
 
         // Databases as this version makes them, to compare the upgraded ones with.
         const QString refFolder = TestEnvironment::root() + QStringLiteral("/reference");
-        QDir().mkpath(refFolder);
-        settings()->setValue(INVENTORY_DATA_FOLDER_PATH, refFolder);
-        settings()->setValue(SALES_DATA_FOLDER_PATH, refFolder);
-        QString error;
-        QVERIFY2(CDBManager::instance()->createInventoryDatabase(QStringLiteral("inventory"), error), qPrintable(error));
-        QVERIFY2(CDBManager::instance()->createSalesDatabase(QStringLiteral("sales"), error, QStringLiteral("1")),
-                 qPrintable(error));
+        createReferenceDatabases(refFolder);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         referenceInventory = refFolder + QStringLiteral("/inventory.corvalodb");
         referenceSales = refFolder + QStringLiteral("/sales.corvalodb");
     }
@@ -248,7 +177,7 @@ private slots:
         Artifacts::keep(path, QStringLiteral("inventory-from-10.corvalodb"));
         compareWithNewDatabase(path, referenceInventory);
 
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(scalar(t.db, "SELECT DB_VERSION FROM tbl_1").toString(), QStringLiteral("26"));
         // The products table was rebuilt, and the stock rows and order items follow it.
         QCOMPARE(foreignKeysOf(t.db, "tbl_10"), QStringList({"tbl_3", "tbl_4"}));
@@ -338,7 +267,7 @@ private slots:
             Artifacts::keep(path, QStringLiteral("sales-from-11.corvalodb"));
         }
         compareWithNewDatabase(path, referenceSales);
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(scalar(t.db, "SELECT DB_VERSION FROM tbl_20").toString(), QStringLiteral("25"));
         QCOMPARE(foreignKeysOf(t.db, "tbl_22"), QStringList({"tbl_21"}));
         QCOMPARE(foreignKeysOf(t.db, "tbl_23"), QStringList({"tbl_21"}));
@@ -368,7 +297,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const QList<double> before = {1.0, 0.5, 2.0, 0.0, 0.0, 0.25};
         {
-            TestDb t(path);
+            SqliteFile t(path);
             QCOMPARE(numbers(column(t.db, "SELECT DISCOUNT FROM tblSalesInvoice ORDER BY ID")), before);
             // The third returned line refuses its update.
             QVERIFY(run(t.db, {"CREATE TRIGGER fail_third BEFORE UPDATE OF DISCOUNT ON tblSalesInvoice "
@@ -378,7 +307,7 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok, 30000);
         QVERIFY(!check(path, 2));
         {
-            TestDb t(path);
+            SqliteFile t(path);
             QCOMPARE(versionOf(t.db, 2), QStringLiteral("SALES_17.0.0"));
             QCOMPARE(numbers(column(t.db, "SELECT DISCOUNT FROM tblSalesInvoice ORDER BY ID")), before);
             QVERIFY(run(t.db, {"DROP TRIGGER fail_third"}));
@@ -388,7 +317,7 @@ private slots:
         QVERIFY(check(path, 2));
         QVERIFY(answerer.waitUntilDone(5000));
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(versionOf(t.db, 2), QStringLiteral("25"));
         QCOMPARE(numbers(column(t.db, "SELECT DISCOUNT FROM tbl_22 ORDER BY ID")),
                  QList<double>({1.0, -0.5, -2.0, 0.0, 0.0, -0.25}));
@@ -406,7 +335,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         QStringList passwords;
         {
-            TestDb t(path);
+            SqliteFile t(path);
             passwords = strings(column(t.db, "SELECT PASSWORD FROM tblUsers ORDER BY ID"));
             QCOMPARE(passwords.size(), 4);
             // The hashing step made digests of the plain passwords.
@@ -418,7 +347,7 @@ private slots:
         QVERIFY(!check(path, 1));
         QVERIFY(answerer.waitUntilDone(5000));
         {
-            TestDb t(path);
+            SqliteFile t(path);
             QCOMPARE(versionOf(t.db, 1), QStringLiteral("INVENTORY_18.0.0"));
             QCOMPARE(strings(column(t.db, "SELECT PASSWORD FROM tblUsers ORDER BY ID")), passwords);
         }
@@ -429,7 +358,7 @@ private slots:
         QVERIFY(check(path, 1));
         QVERIFY(answerer.waitUntilDone(5000));
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(versionOf(t.db, 1), QStringLiteral("26"));
         for (const QVariant& stored : column(t.db, "SELECT PASSWORD FROM tbl_12")) {
             QVERIFY(verifyPassword(PASSWORD, stored.toString()));
@@ -445,7 +374,7 @@ private slots:
         const QString path = fixtureAt(QStringLiteral("sqlite_sales_11.sql"), 2, QStringLiteral("23"), &answerer);
         QVERIFY(!path.isEmpty());
         {
-            TestDb t(path);
+            SqliteFile t(path);
             QVERIFY(!columnsOf(t.db, "tbl_22").contains("P_ORIG_NAME"));
         }
         answerer.clear();
@@ -455,7 +384,7 @@ private slots:
         QCOMPARE(answerer.records().size(), 1);
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
         compareWithNewDatabase(path, referenceSales);
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(versionOf(t.db, 2), QStringLiteral("25"));
     }
 
@@ -472,7 +401,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         QByteArray digest;
         {
-            TestDb t(path);
+            SqliteFile t(path);
             // A leftover table in the way of the new attribute list.
             QVERIFY(run(t.db, {"CREATE TABLE tbl_2_3 (ID INTEGER PRIMARY KEY, NAME TEXT)"}));
         }
@@ -483,7 +412,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone(5000));
         QCOMPARE(sha256(path), digest);
         {
-            TestDb t(path);
+            SqliteFile t(path);
             QCOMPARE(versionOf(t.db, 1), QStringLiteral("24"));
             QVERIFY(!tablesOf(t.db).contains("tbl_3_old"));
             QVERIFY(!tablesOf(t.db).contains("tbl_2_1"));
@@ -494,7 +423,7 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok, 30000);
         QVERIFY(check(path, 1));
         QVERIFY(answerer.waitUntilDone(5000));
-        TestDb t(path);
+        SqliteFile t(path);
         QCOMPARE(versionOf(t.db, 1), QStringLiteral("26"));
         QCOMPARE(foreignKeysOf(t.db, "tbl_10"), QStringList({"tbl_3", "tbl_4"}));
     }
@@ -511,7 +440,7 @@ private slots:
         QFETCH(QString, version);
         const QString path = fixtureAt(QStringLiteral("sqlite_inventory_10.sql"), 1, QStringLiteral("INVENTORY_10.0.0"));
         {
-            TestDb t(path);
+            SqliteFile t(path);
             const bool old = version.startsWith("INVENTORY");
             if (!old) {
                 QVERIFY(run(t.db, {"ALTER TABLE tblCorvalo RENAME TO tbl_1"}));
