@@ -3,6 +3,10 @@
 #include "CAppContext.h"
 #include "CDBManagerLite.h"
 #include "CDBManagerMySQL.h"
+#include "MainWindow.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 CDBManager* CDBManager::instance()
 {
@@ -15,3 +19,113 @@ CDBManager* CDBManager::instance()
 }
 
 CDBManager::~CDBManager() = default;
+
+QString CDBManager::connectionName(int kind)
+{
+    return kind == InventoryKind ? QStringLiteral("INVENTORY_DB") : QStringLiteral("SALES_DB");
+}
+
+QSqlDatabase*& CDBManager::connection(int kind)
+{
+    return kind == InventoryKind ? inventoryDb : salesDb;
+}
+
+bool& CDBManager::openFlag(int kind)
+{
+    return kind == InventoryKind ? inventoryOpen : salesOpen;
+}
+
+void CDBManager::report(int kind, bool open)
+{
+    if (!listener) {
+        return;
+    }
+    if (kind == InventoryKind) {
+        listener->setInventoryDbStatus(open);
+    } else {
+        listener->setSalesDbStatus(open);
+    }
+}
+
+QSqlDatabase* CDBManager::inventoryDatabase()
+{
+    return openDatabase(InventoryKind);
+}
+
+QSqlDatabase* CDBManager::salesDatabase()
+{
+    return openDatabase(SalesKind);
+}
+
+bool CDBManager::releaseConnection(int kind)
+{
+    QSqlDatabase*& db = connection(kind);
+    if (!db) {
+        return false;
+    }
+    QSqlQuery*& query = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery;
+    delete query;
+    query = nullptr;
+    db->close();
+    delete db;
+    db = nullptr;
+    return true;
+}
+
+void CDBManager::removeConnection(int kind)
+{
+    const bool existed = connection(kind) != nullptr;
+    if (kind == InventoryKind) {
+        closeInventory();
+    } else {
+        closeSales();
+    }
+    if (existed) {
+        QSqlDatabase::removeDatabase(connectionName(kind));
+    }
+}
+
+void CDBManager::removeInventory()
+{
+    removeConnection(InventoryKind);
+}
+
+void CDBManager::removeSales()
+{
+    removeConnection(SalesKind);
+}
+
+bool CDBManager::isInventoryOpen()
+{
+    return inventoryOpen;
+}
+
+bool CDBManager::isSalesOpen()
+{
+    return salesOpen;
+}
+
+void CDBManager::setListener(MainWindow* window)
+{
+    listener = window;
+}
+
+QSqlQuery* CDBManager::sharedQuery(int kind)
+{
+    QSqlQuery*& query = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery;
+    if (!query) {
+        query = new QSqlQuery(*(kind == InventoryKind ? inventoryDatabase() : salesDatabase()));
+    }
+    query->clear();
+    return query;
+}
+
+QSqlQuery* CDBManager::inventoryQuery()
+{
+    return sharedQuery(InventoryKind);
+}
+
+QSqlQuery* CDBManager::salesQuery()
+{
+    return sharedQuery(SalesKind);
+}

@@ -27,7 +27,7 @@ public:
     // Makes a new empty inventory database and records it as the active one; does not open it.
     virtual bool createInventoryDatabase(const QString& name, QString& error) = 0;
     // The connection "INVENTORY_DB", opened on first use; never null, but may be closed.
-    virtual QSqlDatabase* inventoryDatabase() = 0;
+    virtual QSqlDatabase* inventoryDatabase();
     virtual void closeInventory() = 0;
     // Makes a new sales database whose first sale gets `firstNumber` and records it as active.
     virtual bool createSalesDatabase(const QString& name, QString& error, QString firstNumber) = 0;
@@ -35,19 +35,19 @@ public:
     virtual bool createSampleInventoryDatabase() = 0;
     virtual bool createSampleSalesDatabase() = 0;
     // The connection "SALES_DB", opened on first use; never null, but may be closed.
-    virtual QSqlDatabase* salesDatabase() = 0;
+    virtual QSqlDatabase* salesDatabase();
     virtual void closeSales() = 0;
     // Close the connection and drop its registration, before another database becomes active.
-    virtual void removeSales() = 0;
-    virtual void removeInventory() = 0;
+    virtual void removeSales();
+    virtual void removeInventory();
     // Result of the last attempt to open that database.
-    virtual bool isInventoryOpen() = 0;
-    virtual bool isSalesOpen() = 0;
+    virtual bool isInventoryOpen();
+    virtual bool isSalesOpen();
     // The window told of every open attempt (setInventoryDbStatus / setSalesDbStatus).
-    virtual void setListener(MainWindow* listener) = 0;
+    virtual void setListener(MainWindow* listener);
     // The shared query of that database, cleared on every call; never delete it.
-    virtual QSqlQuery* inventoryQuery() = 0;
-    virtual QSqlQuery* salesQuery() = 0;
+    virtual QSqlQuery* inventoryQuery();
+    virtual QSqlQuery* salesQuery();
     virtual void setServerCredentials(QString user, QString password, int port, QString host) = 0;
     virtual QSqlDatabase* serverConnection() = 0;
     virtual bool isServerConnected() = 0;
@@ -56,7 +56,34 @@ public:
 protected:
     CDBManager() = default;
 
+    // Registration name of the connection of `kind`: "INVENTORY_DB" or "SALES_DB".
+    static QString connectionName(int kind);
+
+    // Opens the database of `kind` on first use and reports the attempt.
+    virtual QSqlDatabase* openDatabase(int kind) = 0;
+    // Tells the listener, if any, the outcome of an open attempt.
+    void report(int kind, bool open);
+    // The connection of `kind` (null until first use) and its open flag.
+    QSqlDatabase*& connection(int kind);
+    bool& openFlag(int kind);
+    // The shared query of `kind`, made on first use on that database, cleared.
+    QSqlQuery* sharedQuery(int kind);
+    // Deletes the shared query and closes and deletes the connection of
+    // `kind`; leaves the open flag as it is. False when there was none.
+    bool releaseConnection(int kind);
+
+    QSqlDatabase* inventoryDb = nullptr;
+    QSqlDatabase* salesDb = nullptr;
+    bool inventoryOpen = false;
+    bool salesOpen = false;
+    MainWindow* listener = nullptr;
+    QSqlQuery* inventorySharedQuery = nullptr;
+    QSqlQuery* salesSharedQuery = nullptr;
+
 private:
+    // Closes the connection of `kind` the back end's way, then drops its registration.
+    void removeConnection(int kind);
+
     CDBManager(const CDBManager&) = delete;
     CDBManager& operator=(const CDBManager&) = delete;
 };

@@ -21,8 +21,6 @@
 
 namespace {
 
-const QString INVENTORY_CONNECTION = QStringLiteral("INVENTORY_DB");
-const QString SALES_CONNECTION = QStringLiteral("SALES_DB");
 const QString WORK_CONNECTION = QStringLiteral("DB");
 const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_LITE_DB");
 const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_LITE_DB");
@@ -31,15 +29,6 @@ const QString EXTENSION = QStringLiteral(".corvalodb");
 QSettings* settings()
 {
     return CAppContext::instance()->settings;
-}
-
-// Registering a name again replaces the old connection; doing it explicitly
-// keeps Qt from warning about the duplicate.
-void dropRegistration(const QString& connection)
-{
-    if (QSqlDatabase::contains(connection)) {
-        QSqlDatabase::removeDatabase(connection);
-    }
 }
 
 bool exec(QSqlQuery& query, const QString& statement, QString& error)
@@ -149,7 +138,7 @@ bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill,
 
     bool ok = false;
     {
-        dropRegistration(WORK_CONNECTION);
+        DatabaseSupport::dropRegistration(WORK_CONNECTION);
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), WORK_CONNECTION);
         db.setDatabaseName(path);
         if (!db.open()) {
@@ -187,22 +176,32 @@ bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill,
     return ok;
 }
 
+bool CDBManagerLite::createActiveFile(const QString& name, const QString& folderKey, const QString& activeKey,
+                                      const Filler& fill, QString& error)
+{
+    const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
+    const QString folder = settings()->value(folderKey).toString();
+    if (folder.isEmpty()) {
+        // Joined with "/" an unset folder would name the root of the file system.
+        error = tr("No folder is set for the new database.");
+        return false;
+    }
+    if (!createDatabaseFile(folder + QLatin1Char('/') + fileName, fill, error)) {
+        return false;
+    }
+    settings()->setValue(activeKey, fileName);
+    settings()->sync();
+    return true;
+}
+
 bool CDBManagerLite::createInventoryDatabase(const QString& name, QString& error)
 {
     if (name.isEmpty()) {
         error = tr("The database name is not valid.");
         return false;
     }
-    const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
-    const QString folder = settings()->value(INVENTORY_DATA_FOLDER_PATH).toString();
-    if (folder.isEmpty()) {
-        // Joined with "/" an unset folder would name the root of the file system.
-        error = tr("No folder is set for the new database.");
-        return false;
-    }
-    const QString path = folder + QLatin1Char('/') + fileName;
-    const bool ok = createDatabaseFile(
-        path,
+    return createActiveFile(
+        name, INVENTORY_DATA_FOLDER_PATH, ACTIVE_INVENTORY_KEY,
         [](QSqlQuery& query, QString& err) {
             if (!execAll(query, SqliteSchema::inventoryStatements(), err)) {
                 return false;
@@ -212,12 +211,6 @@ bool CDBManagerLite::createInventoryDatabase(const QString& name, QString& error
             return execPrepared(query, err);
         },
         error);
-    if (!ok) {
-        return false;
-    }
-    settings()->setValue(ACTIVE_INVENTORY_KEY, fileName);
-    settings()->sync();
-    return true;
 }
 
 bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QString firstNumber)
@@ -231,16 +224,8 @@ bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QS
         error = tr("The first receipt number is not valid.");
         return false;
     }
-    const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
-    const QString folder = settings()->value(SALES_DATA_FOLDER_PATH).toString();
-    if (folder.isEmpty()) {
-        // Joined with "/" an unset folder would name the root of the file system.
-        error = tr("No folder is set for the new database.");
-        return false;
-    }
-    const QString path = folder + QLatin1Char('/') + fileName;
-    const bool ok = createDatabaseFile(
-        path,
+    return createActiveFile(
+        name, SALES_DATA_FOLDER_PATH, ACTIVE_SALES_KEY,
         [first](QSqlQuery& query, QString& err) {
             if (!execAll(query, SqliteSchema::salesStatements(), err)) {
                 return false;
@@ -277,12 +262,6 @@ bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QS
             return execPrepared(query, err);
         },
         error);
-    if (!ok) {
-        return false;
-    }
-    settings()->setValue(ACTIVE_SALES_KEY, fileName);
-    settings()->sync();
-    return true;
 }
 
 bool CDBManagerLite::createSampleInventoryDatabase()
@@ -301,8 +280,8 @@ bool CDBManagerLite::createSampleSalesDatabase()
 QSqlDatabase* CDBManagerLite::openDatabase(int kind)
 {
     const bool inventory = kind == InventoryKind;
-    QSqlDatabase*& db = inventory ? inventoryDb : salesDb;
-    bool& open = inventory ? inventoryOpen : salesOpen;
+    QSqlDatabase*& db = connection(kind);
+    bool& open = openFlag(kind);
     if (db) {
         return db;
     }
@@ -310,10 +289,9 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
     const QString folder = settings()->value(inventory ? INVENTORY_DATA_FOLDER_PATH : SALES_DATA_FOLDER_PATH).toString();
     const QString fileName = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
     const QString path = folder + QLatin1Char('/') + fileName;
-    const QString connection = inventory ? INVENTORY_CONNECTION : SALES_CONNECTION;
 
-    dropRegistration(connection);
-    db = new QSqlDatabase(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection));
+    DatabaseSupport::dropRegistration(connectionName(kind));
+    db = new QSqlDatabase(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName(kind)));
 
     if (!checkAndUpgrade(path, inventory ? INVENTORY_DB_VERSION : SALES_DB_VERSION, kind)) {
         if (!fileName.isEmpty()) {
@@ -345,101 +323,15 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
     return db;
 }
 
-void CDBManagerLite::report(int kind, bool open)
-{
-    if (!listener) {
-        return;
-    }
-    if (kind == InventoryKind) {
-        listener->setInventoryDbStatus(open);
-    } else {
-        listener->setSalesDbStatus(open);
-    }
-}
-
-QSqlDatabase* CDBManagerLite::inventoryDatabase()
-{
-    return openDatabase(InventoryKind);
-}
-
-QSqlDatabase* CDBManagerLite::salesDatabase()
-{
-    return openDatabase(SalesKind);
-}
-
+// The open flag stays as it is: it tells the outcome of the last open attempt.
 void CDBManagerLite::closeInventory()
 {
-    if (!inventoryDb) {
-        return;
-    }
-    delete inventorySharedQuery;
-    inventorySharedQuery = nullptr;
-    inventoryDb->close();
-    delete inventoryDb;
-    inventoryDb = nullptr;
+    releaseConnection(InventoryKind);
 }
 
 void CDBManagerLite::closeSales()
 {
-    if (!salesDb) {
-        return;
-    }
-    delete salesSharedQuery;
-    salesSharedQuery = nullptr;
-    salesDb->close();
-    delete salesDb;
-    salesDb = nullptr;
-}
-
-void CDBManagerLite::removeInventory()
-{
-    if (!inventoryDb) {
-        return;
-    }
-    closeInventory();
-    QSqlDatabase::removeDatabase(INVENTORY_CONNECTION);
-}
-
-void CDBManagerLite::removeSales()
-{
-    if (!salesDb) {
-        return;
-    }
-    closeSales();
-    QSqlDatabase::removeDatabase(SALES_CONNECTION);
-}
-
-bool CDBManagerLite::isInventoryOpen()
-{
-    return inventoryOpen;
-}
-
-bool CDBManagerLite::isSalesOpen()
-{
-    return salesOpen;
-}
-
-void CDBManagerLite::setListener(MainWindow* window)
-{
-    listener = window;
-}
-
-QSqlQuery* CDBManagerLite::inventoryQuery()
-{
-    if (!inventorySharedQuery) {
-        inventorySharedQuery = new QSqlQuery(*inventoryDatabase());
-    }
-    inventorySharedQuery->clear();
-    return inventorySharedQuery;
-}
-
-QSqlQuery* CDBManagerLite::salesQuery()
-{
-    if (!salesSharedQuery) {
-        salesSharedQuery = new QSqlQuery(*salesDatabase());
-    }
-    salesSharedQuery->clear();
-    return salesSharedQuery;
+    releaseConnection(SalesKind);
 }
 
 void CDBManagerLite::setServerCredentials(QString, QString, int, QString) {}

@@ -20,20 +20,11 @@ public:
 
     bool checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind) override;
     bool createInventoryDatabase(const QString& name, QString& error) override;
-    QSqlDatabase* inventoryDatabase() override;
     void closeInventory() override;
     bool createSalesDatabase(const QString& name, QString& error, QString firstNumber) override;
     bool createSampleInventoryDatabase() override;
     bool createSampleSalesDatabase() override;
-    QSqlDatabase* salesDatabase() override;
     void closeSales() override;
-    void removeSales() override;
-    void removeInventory() override;
-    bool isInventoryOpen() override;
-    bool isSalesOpen() override;
-    void setListener(MainWindow* listener) override;
-    QSqlQuery* inventoryQuery() override;
-    QSqlQuery* salesQuery() override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
@@ -48,16 +39,12 @@ public:
     // failure the transaction is rolled back and the new file removed.
     bool createDatabaseFile(const QString& path, const Filler& fill, QString& error);
 
-private:
-    // Opens the database of `kind` on first use and reports the attempt.
-    QSqlDatabase* openDatabase(int kind);
-    void report(int kind, bool open);
+protected:
+    QSqlDatabase* openDatabase(int kind) override;
 
-    QSqlDatabase* inventoryDb = nullptr;
-    QSqlDatabase* salesDb = nullptr;
-    bool inventoryOpen = false;
-    bool salesOpen = false;
-    MainWindow* listener = nullptr;
-    QSqlQuery* inventorySharedQuery = nullptr;
-    QSqlQuery* salesSharedQuery = nullptr;
+private:
+    // Makes the file for `name` in the folder of the setting `folderKey`, filled
+    // by `fill`, and records its file name under `activeKey`.
+    bool createActiveFile(const QString& name, const QString& folderKey, const QString& activeKey, const Filler& fill,
+                          QString& error);
 };

@@ -24,8 +24,6 @@ static void initSchemaScripts()
 namespace {
 
 const QString DRIVER = QStringLiteral("QMYSQL");
-const QString INVENTORY_CONNECTION = QStringLiteral("INVENTORY_DB");
-const QString SALES_CONNECTION = QStringLiteral("SALES_DB");
 const QString SERVER_CONNECTION = QStringLiteral("MYSQL_SERVER");
 const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
 const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
@@ -35,13 +33,6 @@ const QString SALES_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysq
 QSettings* settings()
 {
     return CAppContext::instance()->settings;
-}
-
-void dropRegistration(const QString& connection)
-{
-    if (QSqlDatabase::contains(connection)) {
-        QSqlDatabase::removeDatabase(connection);
-    }
 }
 
 QString readScript(const QString& resource)
@@ -190,6 +181,18 @@ bool CDBManagerMySQL::runCreateScript(const QString& script, const QString& sche
     return false;
 }
 
+bool CDBManagerMySQL::createActiveSchema(const QString& script, const QString& name, const QString& activeKey,
+                                         QString& error)
+{
+    if (!runCreateScript(script, name, error)) {
+        return false;
+    }
+    settings()->setValue(activeKey, name);
+    settings()->sync();
+    error.clear();
+    return true;
+}
+
 bool CDBManagerMySQL::createInventoryDatabase(const QString& name, QString& error)
 {
     QString script = readScript(INVENTORY_SCRIPT);
@@ -202,13 +205,7 @@ bool CDBManagerMySQL::createInventoryDatabase(const QString& name, QString& erro
         return false;
     }
     script.replace(QStringLiteral("CorvaloInventory"), DatabaseSupport::identifierBody(name));
-    if (!runCreateScript(script, name, error)) {
-        return false;
-    }
-    settings()->setValue(ACTIVE_INVENTORY_KEY, name);
-    settings()->sync();
-    error.clear();
-    return true;
+    return createActiveSchema(script, name, ACTIVE_INVENTORY_KEY, error);
 }
 
 bool CDBManagerMySQL::createSalesDatabase(const QString& name, QString& error, QString firstNumber)
@@ -230,13 +227,7 @@ bool CDBManagerMySQL::createSalesDatabase(const QString& name, QString& error, Q
     // The number first: a schema name may hold the number's placeholder.
     script.replace(QStringLiteral("RECEIPT_NO_OFFSET"), QString::number(first));
     script.replace(QStringLiteral("corvalosales"), DatabaseSupport::identifierBody(name));
-    if (!runCreateScript(script, name, error)) {
-        return false;
-    }
-    settings()->setValue(ACTIVE_SALES_KEY, name);
-    settings()->sync();
-    error.clear();
-    return true;
+    return createActiveSchema(script, name, ACTIVE_SALES_KEY, error);
 }
 
 bool CDBManagerMySQL::createSampleInventoryDatabase()
@@ -252,8 +243,8 @@ bool CDBManagerMySQL::createSampleSalesDatabase()
 QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
 {
     const bool inventory = kind == InventoryKind;
-    QSqlDatabase*& db = inventory ? inventoryDb : salesDb;
-    bool& open = inventory ? inventoryOpen : salesOpen;
+    QSqlDatabase*& db = connection(kind);
+    bool& open = openFlag(kind);
 
     // A connection that was open and has been closed since is made anew.
     if (open && db && !db->isOpen()) {
@@ -267,9 +258,8 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         return db;
     }
 
-    const QString connection = inventory ? INVENTORY_CONNECTION : SALES_CONNECTION;
-    dropRegistration(connection);
-    db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connection));
+    DatabaseSupport::dropRegistration(connectionName(kind));
+    db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connectionName(kind)));
 
     QString name = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
     if (name.isEmpty()) {
@@ -297,103 +287,33 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     return db;
 }
 
-void CDBManagerMySQL::report(int kind, bool open)
-{
-    if (!listener) {
-        return;
-    }
-    if (kind == InventoryKind) {
-        listener->setInventoryDbStatus(open);
-    } else {
-        listener->setSalesDbStatus(open);
-    }
-}
-
-QSqlDatabase* CDBManagerMySQL::inventoryDatabase()
-{
-    return openDatabase(InventoryKind);
-}
-
-QSqlDatabase* CDBManagerMySQL::salesDatabase()
-{
-    return openDatabase(SalesKind);
-}
-
+// Unlike single-user mode, closing clears the open flag: a closed server
+// connection is not open.
 void CDBManagerMySQL::closeInventory()
 {
-    if (inventoryDb) {
-        delete inventorySharedQuery;
-        inventorySharedQuery = nullptr;
-        inventoryDb->close();
-        delete inventoryDb;
-        inventoryDb = nullptr;
-    }
+    releaseConnection(InventoryKind);
     inventoryOpen = false;
 }
 
 void CDBManagerMySQL::closeSales()
 {
-    if (salesDb) {
-        delete salesSharedQuery;
-        salesSharedQuery = nullptr;
-        salesDb->close();
-        delete salesDb;
-        salesDb = nullptr;
-    }
+    releaseConnection(SalesKind);
     salesOpen = false;
 }
 
-void CDBManagerMySQL::removeInventory()
-{
-    const bool existed = inventoryDb != nullptr;
-    closeInventory();
-    if (existed) {
-        QSqlDatabase::removeDatabase(INVENTORY_CONNECTION);
-    }
-}
-
-void CDBManagerMySQL::removeSales()
-{
-    const bool existed = salesDb != nullptr;
-    closeSales();
-    if (existed) {
-        QSqlDatabase::removeDatabase(SALES_CONNECTION);
-    }
-}
-
-bool CDBManagerMySQL::isInventoryOpen()
-{
-    return inventoryOpen;
-}
-
-bool CDBManagerMySQL::isSalesOpen()
-{
-    return salesOpen;
-}
-
-void CDBManagerMySQL::setListener(MainWindow* window)
-{
-    listener = window;
-}
-
+// Rows are read once, front to back.
 QSqlQuery* CDBManagerMySQL::inventoryQuery()
 {
-    if (!inventorySharedQuery) {
-        inventorySharedQuery = new QSqlQuery(*inventoryDatabase());
-    }
-    inventorySharedQuery->clear();
-    inventorySharedQuery->setForwardOnly(true);
-    return inventorySharedQuery;
+    QSqlQuery* query = sharedQuery(InventoryKind);
+    query->setForwardOnly(true);
+    return query;
 }
 
 QSqlQuery* CDBManagerMySQL::salesQuery()
 {
-    if (!salesSharedQuery) {
-        salesSharedQuery = new QSqlQuery(*salesDatabase());
-    }
-    salesSharedQuery->clear();
-    salesSharedQuery->setForwardOnly(true);
-    return salesSharedQuery;
+    QSqlQuery* query = sharedQuery(SalesKind);
+    query->setForwardOnly(true);
+    return query;
 }
 
 void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)
@@ -409,12 +329,8 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
     if (serverConnected && serverDb) {
         return serverDb;
     }
-    if (serverDb) {
-        serverDb->close();
-        delete serverDb;
-        serverDb = nullptr;
-    }
-    dropRegistration(SERVER_CONNECTION);
+    closeServer();
+    DatabaseSupport::dropRegistration(SERVER_CONNECTION);
     serverDb = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, SERVER_CONNECTION));
     // The schema scripts run as one multi-statement call. Qt's MySQL driver
     // opens every connection with CLIENT_MULTI_STATEMENTS already and rejects

@@ -16,18 +16,11 @@ public:
 
     bool checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind) override;
     bool createInventoryDatabase(const QString& name, QString& error) override;
-    QSqlDatabase* inventoryDatabase() override;
     void closeInventory() override;
     bool createSalesDatabase(const QString& name, QString& error, QString firstNumber) override;
     bool createSampleInventoryDatabase() override;
     bool createSampleSalesDatabase() override;
-    QSqlDatabase* salesDatabase() override;
     void closeSales() override;
-    void removeSales() override;
-    void removeInventory() override;
-    bool isInventoryOpen() override;
-    bool isSalesOpen() override;
-    void setListener(MainWindow* listener) override;
     QSqlQuery* inventoryQuery() override;
     QSqlQuery* salesQuery() override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
@@ -42,22 +35,18 @@ public:
     // database text, " : " and the driver text.
     bool runCreateScript(const QString& script, const QString& schemaName, QString& error);
 
-private:
-    QSqlDatabase* openDatabase(int kind);
-    void report(int kind, bool open);
-    void applyCredentials(QSqlDatabase& db) const;
+protected:
+    QSqlDatabase* openDatabase(int kind) override;
 
-    QSqlDatabase* inventoryDb = nullptr;
-    QSqlDatabase* salesDb = nullptr;
+private:
+    void applyCredentials(QSqlDatabase& db) const;
+    // Runs `script` for the schema `name` and records it under `activeKey`.
+    bool createActiveSchema(const QString& script, const QString& name, const QString& activeKey, QString& error);
+
     QSqlDatabase* serverDb = nullptr;
     QString dbUser;
     QString dbPassword;
     int dbPort = 0;
     QString dbHost;
-    MainWindow* listener = nullptr;
-    bool inventoryOpen = false;
-    bool salesOpen = false;
     bool serverConnected = false;
-    QSqlQuery* inventorySharedQuery = nullptr;
-    QSqlQuery* salesSharedQuery = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "DatabaseSupport.h"
 
 #include <QDebug>
+#include <QSqlDatabase>
 #include <QSqlError>
 
 namespace DatabaseSupport {
@@ -8,6 +9,13 @@ namespace DatabaseSupport {
 void logSqlError(const QSqlError& error)
 {
     qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+}
+
+void dropRegistration(const QString& connection)
+{
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::removeDatabase(connection);
+    }
 }
 
 QString safeFileName(const QString& name)

@@ -10,6 +10,11 @@ namespace DatabaseSupport {
 // Writes a driver error to the debug output: database text, four blanks, driver text.
 void logSqlError(const QSqlError& error);
 
+// Drops the registration of `connection` if there is one. Registering a name
+// again replaces the old connection; doing it explicitly keeps Qt from warning
+// about the duplicate.
+void dropRegistration(const QString& connection);
+
 // A file name made from typed text: / \ : * ? " < > | and control characters
 // become "_", so the name stays inside the folder it is joined to.
 QString safeFileName(const QString& name);
