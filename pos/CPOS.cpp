@@ -15,6 +15,7 @@
 #include "MainWindow.h"
 #include "MorePOSOptions.h"
 #include "NumberPad.h"
+#include "PayDialog.h"
 #include "PreparedQueries.h"
 #include "Progress.h"
 #include "SalesModel.h"
@@ -148,7 +149,7 @@ CPOS::CPOS(QWidget* parent) : QScrollArea(parent), ui(new Ui::CPOS), statements(
 
     // Payment types.
     ui->comboPaymentType->addItems({tr("CASH"), tr("CREDIT CARD"), tr("DEBIT CARD"), tr("CHECK"),
-                                    tr("BANK TRANSFER"), tr("PayPal"), tr("OTHER")});
+                                    tr("BANK TRANSFER"), tr("PayPal"), tr("ONLINE"), tr("OTHER")});
 
     // Captions.
     ui->labelTax->setText(tr("Total ") + salesTaxName);
@@ -1199,7 +1200,7 @@ int CPOS::saveTransaction()
     bool ok = false;
     const double paid = locale->toDouble(ui->lineEditPaid->text(), &ok);
     if (!ok) {
-        showStatusMessage(tr("Paid amount is not valid. Example 50%175").arg(locale->decimalPoint()), true, true);
+        showStatusMessage(tr("Paid amount is not valid. Example 50%175").replace(QStringLiteral("%1"), locale->decimalPoint()), true, true);
         ui->lineEditPaid->setFocus();
         return 1;
     }
@@ -1207,7 +1208,7 @@ int CPOS::saveTransaction()
     if (!ui->lineEditAdjustment->text().isEmpty()) {
         adjustment = locale->toDouble(ui->lineEditAdjustment->text(), &ok);
         if (!ok) {
-            showStatusMessage(tr("Adjustment is not valid. Example 50%175").arg(locale->decimalPoint()), true, true);
+            showStatusMessage(tr("Adjustment is not valid. Example 50%175").replace(QStringLiteral("%1"), locale->decimalPoint()), true, true);
             ui->lineEditAdjustment->setFocus();
             return 1;
         }
@@ -1297,6 +1298,7 @@ int CPOS::saveTransaction()
     }
 
     saleState = 2;
+    keptCardApproval = CardApproval();
     showStatusMessage(tr("Saved successfully"), false, true);
     showPaymentOnPole(ui->lineEditPaid->text(), ui->lineEditChange->text());
     if (customerScreenEnabled && customerScreen) {
@@ -1372,6 +1374,7 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
         }
     }
     transactionId.clear();
+    keptCardApproval = CardApproval();
 
     ui->textReceiptNotes->clear();
     ui->comboInvoiceStatus->setCurrentIndex(0);
@@ -2195,16 +2198,6 @@ void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
-void CPOS::on_lineEditPaid_textChanged(QString) {}
-void CPOS::on_CtrlOne() {}
-void CPOS::on_CtrlTwo() {}
-void CPOS::on_CtrlThree() {}
-void CPOS::on_CtrlFour() {}
-void CPOS::on_CtrlFive() {}
-void CPOS::on_CtrlSix() {}
-void CPOS::on_CtrlSeven() {}
-void CPOS::on_CtrlEight() {}
-void CPOS::on_CtrlNine() {}
 void CPOS::on_CtrlE() {}
 void CPOS::OnInitializePoleDisplay() {}
 void CPOS::OnInitializeCashDrawer() {}
@@ -2239,3 +2232,150 @@ void CPOS::showPriceOnPole(const QString&, const QString&) {}
 void CPOS::showPaymentOnPole(const QString&, const QString&) {}
 
 void CPOS::showWelcomeOnPole() {}
+
+// ---------------------------------------------------------------- paying
+
+void CPOS::on_lineEditPaid_textChanged(QString)
+{
+    auto amount = [this](QLineEdit* edit) {
+        bool ok = false;
+        const double value = locale->toDouble(edit->text(), &ok);
+        return ok ? value : 0.0;
+    };
+    const double due = grandTotal - amount(ui->lineEditPaid) - amount(ui->lineEditAdjustment);
+    const QString text = locale->toString(due, 'f', finalAmountPrecision);
+    ui->lineEditChange->setText(locale->toString(locale->toDouble(text), 'f', finalAmountPrecision));
+    if (invoiceMode) {
+        updateInvoiceStatus();
+    } else {
+        updateReceiptStatus();
+    }
+}
+
+void CPOS::on_lineEditAdjustment_textChanged(QString)
+{
+    on_lineEditPaid_textChanged(QString());
+}
+
+void CPOS::on_lineEditPaid_returnPressed()
+{
+    // One counter for the whole process: the first Enter saves, the next prints.
+    static int enterCount = 0;
+    if (enterCount == 0) {
+        // Only a stored sale may be printed by the next Enter.
+        if (on_pushButtonPay_clicked() == 0) {
+            enterCount = 1;
+        }
+        return;
+    }
+    on_pushPrint_clicked();
+    enterCount = 0;
+    ui->comboBoxProducts->setFocus();
+}
+
+void CPOS::payQuickAmount(int index)
+{
+    ui->lineEditPaid->setText(quickPayAmounts.value(index));
+    if (invoiceMode) {
+        updateInvoiceStatus();
+    } else {
+        updateReceiptStatus();
+    }
+    saveTransaction();
+}
+
+void CPOS::on_CtrlOne() { payQuickAmount(1); }
+void CPOS::on_CtrlTwo() { payQuickAmount(2); }
+void CPOS::on_CtrlThree() { payQuickAmount(3); }
+void CPOS::on_CtrlFour() { payQuickAmount(4); }
+void CPOS::on_CtrlFive() { payQuickAmount(5); }
+void CPOS::on_CtrlSix() { payQuickAmount(6); }
+void CPOS::on_CtrlSeven() { payQuickAmount(7); }
+void CPOS::on_CtrlEight() { payQuickAmount(8); }
+void CPOS::on_CtrlNine() { payQuickAmount(9); }
+
+void CPOS::setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference)
+{
+    // Types are matched without regard to case: the dialog spells some of them differently.
+    const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
+    if (index >= 0) {
+        ui->comboPaymentType->setCurrentIndex(index);
+    }
+    ui->lineEditAdjustment->setText(adjustment);
+    ui->lineEditPaid->setText(paid);
+    if (invoiceMode) {
+        ui->lineRefNumber_invoice->setText(reference);
+    } else {
+        ui->lineRefNumber_receipt->setText(reference);
+    }
+}
+
+void CPOS::on_pushButtonPAID_clicked()
+{
+    if (transactionId.isEmpty()) {
+        showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
+        return;
+    }
+    if (saleState == 2 && !CAppContext::instance()->hasPermission(SALES_MANAGEMENT)) {
+        QMessageBox::information(this, tr("Permission"),
+                                 tr("You are not allowed to make any changes to already paid or saved invoices and "
+                                    "receipts. Please contact ADMINISTRATOR user of Corvalo and request Sales "
+                                    "Management permissions."));
+        return;
+    }
+    const QString discount = locale->toString(totalDiscount, 'f', decimalPlaces);
+    const QString reference = invoiceMode ? ui->lineRefNumber_invoice->text() : ui->lineRefNumber_receipt->text();
+
+    PayDialog dialog(CAppContext::instance()->mainWindow);
+    dialog.pos = this;
+    dialog.setPaymentData(ui->comboPaymentType->currentText(), ui->lineEditTotal->text(), ui->lineEditTax->text(),
+                          ui->lineEditAdjustment->text(), ui->lineEditPaid->text(), ui->lineEditChange->text(),
+                          discount, reference);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+void CPOS::on_pushPrint_clicked()
+{
+    // Printing the sale comes with the receipt output.
+    qDebug().noquote() << "Print requested for sale" << transactionId;
+}
+
+bool CPOS::openCashDrawerViaPrinter()
+{
+    // The drawer command goes out with the receipt printer's output.
+    return false;
+}
+
+bool CPOS::usesSerialCashDrawer() const
+{
+    return serialCashDrawer;
+}
+
+void CPOS::setPaymentNotes(const QString& notes)
+{
+    if (invoiceMode) {
+        ui->textNotes->setPlainText(notes);
+    } else {
+        ui->textReceiptNotes->setPlainText(notes);
+    }
+}
+
+bool CPOS::cardApproval(CardApproval* approval) const
+{
+    if (transactionId.isEmpty() || keptCardApproval.saleId != transactionId) {
+        return false;
+    }
+    *approval = keptCardApproval;
+    return true;
+}
+
+void CPOS::keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
+                            const QString& maskedAccount)
+{
+    keptCardApproval.saleId = transactionId;
+    keptCardApproval.paidBefore = paidBefore;
+    keptCardApproval.amount = amount;
+    keptCardApproval.transactionId = cardTransactionId;
+    keptCardApproval.maskedAccount = maskedAccount;
+}

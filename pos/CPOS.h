@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CardApproval.h"
+#include "PaymentScreen.h"
 #include "PendingPaymentEntry.h"
 #include "ProductButtonEntry.h"
 
@@ -37,7 +39,7 @@ class CPOS;
 // function keys and the side tab panel, hosted full screen in the main
 // window's host dialog or set as the main window's central widget.
 // It owns its calculator, number pad and customer screen.
-class CPOS : public QScrollArea
+class CPOS : public QScrollArea, public PaymentScreen
 {
     Q_OBJECT
 
@@ -61,7 +63,7 @@ public:
     void startTransaction();
     // 0 saved or nothing to save, 1 an amount is not a number, 2 refused (the
     // user was told why), 4 database error.
-    int saveTransaction();
+    int saveTransaction() override;
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
     int resetSale(bool startNew, bool saveFirst);
@@ -78,6 +80,16 @@ public:
 
     // Price and stock check of the code box (sale modes).
     void showPriceCheck();
+
+    // Paying: what the payment dialog hands back and uses.
+    void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) override;
+    // Whether a drawer command went out through the receipt printer.
+    bool openCashDrawerViaPrinter() override;
+    bool usesSerialCashDrawer() const override;
+    void setPaymentNotes(const QString& notes) override;
+    bool cardApproval(CardApproval* approval) const override;
+    void keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
+                          const QString& maskedAccount) override;
 
     // Created the first time it is asked for, kept until the screen goes.
     Calculator* calculator = nullptr;
@@ -312,6 +324,9 @@ public slots:
 
     // Paying.
     void on_lineEditPaid_textChanged(QString arg1);
+    void on_lineEditAdjustment_textChanged(QString arg1);
+    void on_lineEditPaid_returnPressed();
+    void on_pushButtonPAID_clicked();
     void on_CtrlOne();
     void on_CtrlTwo();
     void on_CtrlThree();
@@ -321,6 +336,9 @@ public slots:
     void on_CtrlSeven();
     void on_CtrlEight();
     void on_CtrlNine();
+
+    // Printing: every print request of the screen comes here.
+    void on_pushPrint_clicked() override;
 
     // Cash drawer.
     void on_CtrlE();
@@ -342,6 +360,9 @@ public slots:
     void on_CtrlZ();
 
 private:
+    // Puts quick-pay amount `index` into the paid box and saves.
+    void payQuickAmount(int index);
+
     void readSettings();
     void setUpCart();
     void setUpCategoryFilter();
@@ -377,6 +398,8 @@ private:
     void showWelcomeOnPole();
 
     Ui::CPOS* ui;
+    // A card payment approved for the sale on screen whose save has not succeeded.
+    CardApproval keptCardApproval;
     // Statements of item entry and the cart, prepared once per connection.
     std::unique_ptr<PreparedQueries> statements;
     bool productSearchStale = false;

@@ -258,14 +258,14 @@ private slots:
         PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), QStringLiteral("abc"));
         const QString before = allColumns(id);
         QCOMPARE(screen->saveTransaction(), 1);
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Paid amount is not valid. Example 50.5"));
+        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Paid amount is not valid. Example 50.75"));
         QCOMPARE(allColumns(id), before);
 
         // Adjustment that is not a number.
         PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), QString());
         PosFixture::setText(screen.get(), QStringLiteral("lineEditAdjustment"), QStringLiteral("1,2,x"));
         QCOMPARE(screen->saveTransaction(), 1);
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Adjustment is not valid. Example 50.5"));
+        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Adjustment is not valid. Example 50.75"));
         QCOMPARE(allColumns(id), before);
         // The empty paid box became 0 on the way.
         QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditPaid")), QStringLiteral("0"));

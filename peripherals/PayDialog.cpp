@@ -1,0 +1,559 @@
+#include "PayDialog.h"
+#include "ui_PayDialog.h"
+
+#include "CAppContext.h"
+#include "CardApproval.h"
+#include "ChargeItProPayementProcessor.h"
+#include "Constants.h"
+#include "ErrorDialog.h"
+#include "MainWindow.h"
+#include "PaymentScreen.h"
+#include "Progress.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScroller>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const int UNLIMITED_DISCOUNT_PERMISSION = 19;
+
+// Payment types by index: 0 is cash, 1 and 2 are cards.
+const int CASH = 0;
+const int CREDIT_CARD = 1;
+const int DEBIT_CARD = 2;
+
+QString approvalNotes(const QString& maskedAccount, const QString& transactionId)
+{
+    return QStringLiteral("Masked Account: ") + maskedAccount + QStringLiteral("\n") + QStringLiteral("Transaction ID: ")
+           + transactionId;
+}
+
+void processEventsWithoutInput()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+}
+
+PayDialog::PayDialog(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::PayDialog)
+{
+    ui->setupUi(this);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+    enterCount = 0;
+    alreadyPaid = 0.0;
+    ui->check_cip_test_mode->setChecked(false);
+    ui->check_cip_test_mode->hide();
+    const QList<QPushButton*> keys = {ui->push0, ui->push1, ui->push2, ui->push3, ui->push4, ui->push5,
+                                      ui->push6, ui->push7, ui->push8, ui->push9, ui->pushDot, ui->pushComma,
+                                      ui->pushBack, ui->push_plus_minus, ui->push_quick_one, ui->push_quick_two,
+                                      ui->push_quick_three, ui->push_quick_four, ui->push_quick_five};
+    for (QPushButton* key : keys) {
+        key->setFocusPolicy(Qt::NoFocus);
+    }
+
+    statusTimer = new QTimer(this);
+    statusTimer->setSingleShot(true);
+    connect(statusTimer, &QTimer::timeout, this, &PayDialog::applyStatusColour);
+
+    CAppContext* context = CAppContext::instance();
+    QSettings* settings = context->settings;
+    locale = context->locale;
+
+    maxDiscount = settings->value(QStringLiteral("pos_max_discount"), QStringLiteral("100")).toDouble();
+    decimalPlaces = settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
+    finalAmountPrecision = settings->value(QStringLiteral("final_amount_precision"), QStringLiteral("2")).toInt();
+    taxEnabled = settings->value(QStringLiteral("enable_tax"), 1).toBool();
+    ui->label_total_tax->setText(
+        tr("Total %1").arg(settings->value(SALES_TAX_NAME, QStringLiteral("Sales Tax")).toString()));
+    if (!taxEnabled) {
+        ui->label_total_tax->hide();
+        ui->line_total_tax->hide();
+    }
+
+    adjustmentEnabled = settings->value(QStringLiteral("enable_total_adjustment"), 0).toBool();
+    if (!adjustmentEnabled) {
+        ui->label_adjustment->hide();
+        ui->line_adjustment->clear();
+        ui->line_adjustment->hide();
+        ui->line_adjustment_percent->hide();
+    }
+
+    ui->comboPaymentType->addItem(tr("CASH"));
+    ui->comboPaymentType->addItem(tr("CREDIT CARD"));
+    ui->comboPaymentType->addItem(tr("DEBIT CARD"));
+    ui->comboPaymentType->addItem(tr("CHECK"));
+    ui->comboPaymentType->addItem(tr("BANK TRANSFER"));
+    ui->comboPaymentType->addItem(tr("PAYPAL"));
+    ui->comboPaymentType->addItem(tr("ONLINE"));
+    ui->comboPaymentType->addItem(tr("OTHER"));
+
+    const QString currency = settings->value(CURRENCY_SYMBOL, QStringLiteral("$")).toString();
+    quickPayAmounts = QStringList{QStringLiteral("NO AMOUNT"),
+                       settings->value(QStringLiteral("ctrl_plus_one"), QStringLiteral("1")).toString(),
+                       settings->value(QStringLiteral("ctrl_plus_two"), QStringLiteral("2")).toString(),
+                       settings->value(QStringLiteral("ctrl_plus_three"), QStringLiteral("5")).toString(),
+                       settings->value(QStringLiteral("ctrl_plus_four"), QStringLiteral("10")).toString(),
+                       settings->value(QStringLiteral("ctrl_plus_five"), QStringLiteral("20")).toString()};
+    const QList<QPushButton*> quickButtons = {ui->push_quick_one, ui->push_quick_two, ui->push_quick_three,
+                                              ui->push_quick_four, ui->push_quick_five};
+    int width = 3;
+    for (int i = 0; i < quickButtons.size(); ++i) {
+        const QString text = currency + quickPayAmounts.at(i + 1);
+        quickButtons.at(i)->setText(text);
+        width = std::max(width, int(text.length()));
+    }
+    ui->push_quick_five->setMinimumWidth(12 * width + 24);
+
+    ui->frame_buttons->adjustSize();
+    ui->line_paid_amount->setFocus();
+    for (QLineEdit* computed : {ui->line_grand_total, ui->line_total_tax, ui->line_payable_amount, ui->line_due_amount,
+                                ui->line_change_amount, ui->line_items_discouunt, ui->line_total_discount}) {
+        computed->setReadOnly(true);
+    }
+    ui->push_print->setEnabled(false);
+    ui->push_default_button->hide();
+
+    ePaymentEnabled = settings->value(QStringLiteral("pos_epayment_enabled"), 0).toBool();
+    if (ePaymentEnabled) {
+        paymentProcessor = settings->value(QStringLiteral("pos_payment_processor"), 0).toInt();
+        if (paymentProcessor == 1) {
+            cardClient = new ChargeItProPayementProcessor(this);
+            connect(cardClient, &ChargeItProPayementProcessor::PaymentError_CIP, this, &PayDialog::OnPaymentError_CIP);
+            connect(cardClient, &ChargeItProPayementProcessor::PaymentSuccessful_CIP, this,
+                    &PayDialog::OnPaymentSuccessful_CIP);
+        }
+    }
+
+    showStatus(tr("Current Logged in User : ") + context->userName(), 1);
+    QTimer::singleShot(500, this, &PayDialog::ShowGuide);
+
+    ui->label_grand_total->hide();
+    ui->line_grand_total->hide();
+    ui->label_total_tax->hide();
+    ui->line_total_tax->hide();
+    ui->label_due_amount->hide();
+    ui->line_due_amount->hide();
+
+    shiftStarted = settings->value(QStringLiteral("shift_started"), false).toBool();
+    shiftBalance = settings->value(QStringLiteral("shift_current_balance"), 0).toDouble();
+
+    resize(784 + 12 * width, 650);
+}
+
+PayDialog::~PayDialog()
+{
+    delete ui;
+}
+
+void PayDialog::ShowGuide()
+{
+    ErrorDialog guide(
+        QStringLiteral("err_msg_52"), tr("Payment Processing"),
+        tr("<p><b>Print Function </b>Printing is initially disabled. After saving the payment, or pressing Pay Due, "
+           "printing button will be enabled. </p><p><b>Enter Key </b>After entering amount in Payable Amount box, if "
+           "you press Enter key first time it will Save the current payment and pressing on second time will print "
+           "the receipt.</p><p><b>Pay Due </b>On pressing Pay Due button payable amount will be entered in the paid "
+           "amount box, and  payment will be saved automatically.</p><p><b>Quick Pay Buttons </b>Quick pay buttons "
+           "with currency amounts are shown along with the number pad. You can configure these amounts from POS "
+           "settings page under quick pay settings.</p>"),
+        CAppContext::instance()->mainWindow, false, true);
+    guide.exec();
+}
+
+void PayDialog::showStatus(const QString& text, int kind)
+{
+    statusKind = kind;
+    ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: gray; }"));
+    ui->labelStatus->setText(text);
+    statusTimer->start(200);
+}
+
+void PayDialog::applyStatusColour()
+{
+    switch (statusKind) {
+    case 0:
+        ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+        break;
+    case 1:
+        ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: green; }"));
+        break;
+    default:
+        ui->labelStatus->setStyleSheet(QString());
+        break;
+    }
+}
+
+double PayDialog::valueOf(const QString& text) const
+{
+    bool ok = false;
+    const double value = locale->toDouble(text, &ok);
+    return ok ? value : 0.0;
+}
+
+QString PayDialog::format(double value, int decimals) const
+{
+    QString text = locale->toString(value, 'f', decimals);
+    // A tiny negative remainder prints as zero, not as "-0.00".
+    bool ok = false;
+    if (text.startsWith(locale->negativeSign()) && locale->toDouble(text, &ok) == 0.0 && ok) {
+        text = locale->toString(0.0, 'f', decimals);
+    }
+    return text;
+}
+
+void PayDialog::setPaymentData(QString paymentType, QString grandTotal, QString totalTax, QString adjustment,
+                               QString alreadyPaidText, QString due, QString itemsDiscount, QString reference)
+{
+    alreadyPaid = valueOf(alreadyPaidText);
+    // The screen may show a card payment that was approved but never stored
+    // (its save failed): offer that payment again as it was, so that saving
+    // it stores it without a second charge.
+    QString approvedAmount;
+    CardApproval approval;
+    if (pos && pos->cardApproval(&approval) && sameAmount(alreadyPaid, approval.paidBefore + approval.amount)) {
+        alreadyPaid = approval.paidBefore;
+        approvedAmount = format(approval.amount, decimalPlaces);
+    }
+    ui->line_reference_number->setText(reference);
+    const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
+    if (index >= 0) {
+        ui->comboPaymentType->setCurrentIndex(index);
+    }
+    ui->line_grand_total->setText(grandTotal);
+    ui->line_total_tax->setText(totalTax);
+    // The figures are worked out even when the adjustment text is the one shown already.
+    const bool sameAdjustment = ui->line_adjustment->text() == adjustment;
+    ui->line_adjustment->setText(adjustment);
+    if (sameAdjustment) {
+        on_line_adjustment_textChanged(adjustment);
+    }
+    ui->line_due_amount->setText(due);
+    ui->line_items_discouunt->setText(itemsDiscount);
+    ui->line_total_discount->setText(format(valueOf(itemsDiscount) + valueOf(adjustment), decimalPlaces));
+    if (!approvedAmount.isEmpty()) {
+        ui->line_paid_amount->setText(approvedAmount);
+    }
+}
+
+bool PayDialog::sameAmount(double a, double b) const
+{
+    return CAppContext::roundNearest(a, decimalPlaces) == CAppContext::roundNearest(b, decimalPlaces);
+}
+
+void PayDialog::recalculate(const QString& paidText, const QString& adjustmentText, bool paidChanged)
+{
+    const double grandTotal = valueOf(ui->line_grand_total->text());
+    const double adjustment = valueOf(adjustmentText);
+    const double paid = valueOf(paidText);
+    const double payable = grandTotal - adjustment;
+    const double due = grandTotal - adjustment - paid - alreadyPaid;
+
+    if (due < 0) {
+        ui->line_change_amount->setText(format(std::fabs(due), finalAmountPrecision));
+    } else if (due > 0) {
+        ui->line_change_amount->setText(QStringLiteral("0"));
+    } else {
+        ui->line_change_amount->setText(paidChanged ? format(std::fabs(due), finalAmountPrecision)
+                                                    : QStringLiteral("0"));
+    }
+    ui->line_payable_amount->setText(format(payable - alreadyPaid, finalAmountPrecision));
+    ui->line_due_amount->setText(format(due, finalAmountPrecision));
+    ui->line_total_discount->setText(format(valueOf(ui->line_items_discouunt->text()) + adjustment, decimalPlaces));
+    // Changed after a save: save again before printing.
+    ui->push_print->setEnabled(false);
+}
+
+void PayDialog::on_line_paid_amount_textChanged(QString text)
+{
+    recalculate(text, ui->line_adjustment->text(), true);
+}
+
+void PayDialog::on_line_adjustment_textChanged(QString text)
+{
+    recalculate(ui->line_paid_amount->text(), text, false);
+}
+
+void PayDialog::on_line_adjustment_percent_textChanged(QString text)
+{
+    const double adjustment = valueOf(text) / 100.0 * valueOf(ui->line_grand_total->text());
+    ui->line_adjustment->setText(format(adjustment, decimalPlaces));
+}
+
+void PayDialog::on_line_adjustment_returnPressed()
+{
+    on_push_save_clicked();
+}
+
+void PayDialog::on_line_adjustment_percent_returnPressed()
+{
+    on_push_save_clicked();
+}
+
+QLineEdit* PayDialog::focusedLineEdit() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        focused = focusWidget();
+    }
+    return qobject_cast<QLineEdit*>(focused);
+}
+
+void PayDialog::sendKey(int key)
+{
+    QLineEdit* edit = focusedLineEdit();
+    if (!edit) {
+        return;
+    }
+    QString text = edit->text();
+    text.remove(locale->groupSeparator());
+    const double value = valueOf(text);
+    if ((value == 0.0 && key == Qt::Key_0) || edit->text() == QLatin1String("0")) {
+        edit->clear();
+    }
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QKeySequence(key).toString(QKeySequence::PortableText));
+    QCoreApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString());
+    QCoreApplication::sendEvent(edit, &release);
+}
+
+void PayDialog::on_push0_clicked() { sendKey(Qt::Key_0); }
+void PayDialog::on_push1_clicked() { sendKey(Qt::Key_1); }
+void PayDialog::on_push2_clicked() { sendKey(Qt::Key_2); }
+void PayDialog::on_push3_clicked() { sendKey(Qt::Key_3); }
+void PayDialog::on_push4_clicked() { sendKey(Qt::Key_4); }
+void PayDialog::on_push5_clicked() { sendKey(Qt::Key_5); }
+void PayDialog::on_push6_clicked() { sendKey(Qt::Key_6); }
+void PayDialog::on_push7_clicked() { sendKey(Qt::Key_7); }
+void PayDialog::on_push8_clicked() { sendKey(Qt::Key_8); }
+void PayDialog::on_push9_clicked() { sendKey(Qt::Key_9); }
+void PayDialog::on_pushDot_clicked() { sendKey(Qt::Key_Period); }
+void PayDialog::on_pushComma_clicked() { sendKey(Qt::Key_Comma); }
+void PayDialog::on_pushBack_clicked() { sendKey(Qt::Key_Backspace); }
+
+void PayDialog::on_push_plus_minus_clicked()
+{
+    QLineEdit* edit = focusedLineEdit();
+    if (!edit) {
+        return;
+    }
+    QString text = edit->text();
+    const double value = valueOf(text);
+    if (value < 0) {
+        text.remove(locale->negativeSign());
+    } else if (value > 0) {
+        text.prepend(locale->negativeSign());
+    }
+    edit->setText(text);
+}
+
+void PayDialog::on_push_quick_one_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(1)); }
+void PayDialog::on_push_quick_two_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(2)); }
+void PayDialog::on_push_quick_three_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(3)); }
+void PayDialog::on_push_quick_four_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(4)); }
+void PayDialog::on_push_quick_five_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(5)); }
+
+bool PayDialog::readTypedAmount(QLineEdit* field, const QString& message, double* value)
+{
+    *value = 0.0;
+    if (field->text().trimmed().isEmpty()) {
+        return true;
+    }
+    bool ok = false;
+    *value = locale->toDouble(field->text(), &ok);
+    if (ok) {
+        return true;
+    }
+    QString text = message;
+    showStatus(text.replace(QStringLiteral("%1"), locale->decimalPoint()), 0);
+    field->setFocus();
+    return false;
+}
+
+bool PayDialog::isCardPayment() const
+{
+    const int index = ui->comboPaymentType->currentIndex();
+    return index == CREDIT_CARD || index == DEBIT_CARD;
+}
+
+bool PayDialog::on_push_save_clicked()
+{
+    if (!pos) {
+        return false;
+    }
+    double adjustment = 0.0;
+    if (!readTypedAmount(ui->line_adjustment, tr("Adjustment is not valid. Example 50%175"), &adjustment)) {
+        return false;
+    }
+    const double grandTotal = valueOf(ui->line_grand_total->text());
+    const double cap = ui->line_adjustment->isVisibleTo(this) ? grandTotal * maxDiscount / 100.0 : 0.0;
+    if (!CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT_PERMISSION) && adjustment > cap
+        && adjustment - cap > 0.01) {
+        showStatus(tr("You are not allowed to enter more than %1% discount").arg(locale->toString(maxDiscount, 'f', 2)),
+                   0);
+        const QString typed = ui->line_adjustment->text();
+        ui->line_adjustment_percent->clear();
+        ui->line_adjustment->setText(typed);
+        ui->line_adjustment->setFocus();
+        return false;
+    }
+    double paid = 0.0;
+    if (!readTypedAmount(ui->line_paid_amount, tr("Paid amount is not valid. Example 50%175"), &paid)) {
+        return false;
+    }
+    showStatus(QString(), 2);
+
+    const double paidTotal = paid + alreadyPaid;
+    if (isCardPayment() && ePaymentEnabled) {
+        CardApproval approval;
+        if (pos->cardApproval(&approval) && sameAmount(approval.paidBefore + approval.amount, paidTotal)) {
+            // This payment was approved already and only its save failed: store it again
+            // without charging the card a second time.
+            ui->line_reference_number->setText(approval.transactionId);
+            pos->setPaymentNotes(approvalNotes(approval.maskedAccount, approval.transactionId));
+        } else {
+            if (processElectronicPayment() == -1) {
+                return false;
+            }
+        }
+    }
+
+    pos->setPaymentDetails(ui->comboPaymentType->currentText(), ui->line_adjustment->text(),
+                           format(paidTotal, decimalPlaces), ui->line_reference_number->text());
+    if (pos->saveTransaction() != 0) {
+        showStatus(tr("Error occurred while saving."), 0);
+        return false;
+    }
+
+    ui->push_print->setEnabled(true);
+    showStatus(tr("Payment saved successfully."), 1);
+    ui->push_save->setEnabled(false);
+    ui->push_pay_due->setEnabled(false);
+    if (shiftStarted && ui->comboPaymentType->currentIndex() == CASH) {
+        // Only what this dialog has not counted yet goes into the shift.
+        const double cash = paid - valueOf(ui->line_change_amount->text());
+        shiftBalance = CAppContext::roundNearest(shiftBalance + cash - shiftCounted, decimalPlaces);
+        shiftCounted = cash;
+        CAppContext::instance()->settings->setValue(QStringLiteral("shift_current_balance"), shiftBalance);
+    }
+    return true;
+}
+
+void PayDialog::on_push_pay_due_clicked()
+{
+    ui->line_paid_amount->setText(ui->line_payable_amount->text());
+    on_push_save_clicked();
+}
+
+void PayDialog::on_line_paid_amount_returnPressed()
+{
+    if (!ui->push_save->isEnabled() && enterCount == 0) {
+        showStatus(tr("Payment already saved and printed."), 0);
+        return;
+    }
+    if (enterCount == 0) {
+        if (on_push_save_clicked()) {
+            enterCount = 1;
+        }
+        return;
+    }
+    if (pos) {
+        pos->on_pushPrint_clicked();
+    }
+    enterCount = 0;
+}
+
+void PayDialog::on_push_print_clicked()
+{
+    if (pos) {
+        pos->on_pushPrint_clicked();
+    }
+}
+
+bool PayDialog::sendDrawerOpenCode()
+{
+    // The open code goes out through the serial drawer device that the sales
+    // screen starts at its start-up; no such device runs yet.
+    return false;
+}
+
+void PayDialog::on_push_open_cash_drawer_clicked()
+{
+    if (!pos) {
+        return;
+    }
+    const bool opened = pos->usesSerialCashDrawer() ? sendDrawerOpenCode() : pos->openCashDrawerViaPrinter();
+    if (opened) {
+        showStatus(tr("Cash drawer opened"), 1);
+    } else {
+        showStatus(tr("Cash drawer is not available."), 0);
+    }
+}
+
+void PayDialog::on_push_close_clicked()
+{
+    close();
+}
+
+int PayDialog::processElectronicPayment()
+{
+    cardDone = false;
+    cardApproved = false;
+    cardErrorText.clear();
+    ui->line_reference_number->clear();
+    if (paymentProcessor != 1 || !cardClient) {
+        return -1;
+    }
+    cardClient->testMode = ui->check_cip_test_mode->isChecked();
+
+    Progress progress(this, tr("Processing your payment, please wait..."), true);
+    progress.show();
+    processEventsWithoutInput();
+
+    const int index = ui->comboPaymentType->currentIndex();
+    cardAmount = valueOf(ui->line_paid_amount->text());
+    cardClient->launchTransaction(index == CREDIT_CARD ? QStringLiteral("CREDIT CARD") : QStringLiteral("DEBIT CARD"),
+                                  cardAmount);
+    while (!cardDone) {
+        QThread::msleep(100);
+        processEventsWithoutInput();
+    }
+    progress.close();
+
+    if (cardApproved) {
+        QMessageBox::information(this, tr("Payment"), tr("Payment processed successfully!"));
+        return 1;
+    }
+    QMessageBox::warning(this, tr("Payment"), cardErrorText);
+    showStatus(tr("Payment processing failed."), 0);
+    return -1;
+}
+
+void PayDialog::OnPaymentSuccessful_CIP(QString unique_transaction_id, QString masked_account)
+{
+    cardDone = true;
+    cardApproved = true;
+    ui->line_reference_number->setText(unique_transaction_id);
+    if (pos) {
+        pos->keepCardApproval(alreadyPaid, cardAmount, unique_transaction_id, masked_account);
+        pos->setPaymentNotes(approvalNotes(masked_account, unique_transaction_id));
+    }
+}
+
+void PayDialog::OnPaymentError_CIP(QString message)
+{
+    cardDone = true;
+    cardApproved = false;
+    cardErrorText = message;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+struct CardApproval;
+
+// The sales screen as the payment dialog reaches it: it stores the payment
+// in the sale on screen, saves and prints that sale and opens the drawer.
+class PaymentScreen
+{
+public:
+    virtual ~PaymentScreen() = default;
+
+    // Puts the payment into the screen's boxes; the save that follows stores it.
+    virtual void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) = 0;
+    // 0 saved, 1 an amount is not a number, 2 refused, 4 database error.
+    virtual int saveTransaction() = 0;
+    // The screen's print routine.
+    virtual void on_pushPrint_clicked() = 0;
+    // Whether a drawer command went out through the receipt printer.
+    virtual bool openCashDrawerViaPrinter() = 0;
+    // The drawer is on a serial port of its own rather than on the receipt printer.
+    virtual bool usesSerialCashDrawer() const = 0;
+    // Replaces the notes of the sale on screen (invoice or receipt notes by its mode).
+    virtual void setPaymentNotes(const QString& notes) = 0;
+
+    // A card approval kept for the sale on screen until that sale is stored.
+    virtual bool cardApproval(CardApproval* approval) const = 0;
+    virtual void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
+                                  const QString& maskedAccount) = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "CardApproval.h"
+#include "PaymentScreen.h"
+
+#include <QStringList>
+
+// A sales screen that records what the payment dialog hands it.
+class FakePaymentScreen : public PaymentScreen
+{
+public:
+    void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) override;
+    int saveTransaction() override;
+    void on_pushPrint_clicked() override;
+    bool openCashDrawerViaPrinter() override;
+    bool usesSerialCashDrawer() const override;
+    void setPaymentNotes(const QString& notes) override;
+    bool cardApproval(CardApproval* approval) const override;
+    void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
+                          const QString& maskedAccount) override;
+
+    // "type|adjustment|paid|reference" per call.
+    QStringList details;
+    int saves = 0;
+    int saveResult = 0;
+    int prints = 0;
+    int printerDrawerCalls = 0;
+    bool printerDrawerResult = false;
+    bool serialDrawer = false;
+    QString notes;
+    bool hasApproval = false;
+    CardApproval approval;
+};

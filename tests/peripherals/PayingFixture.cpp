@@ -1,0 +1,186 @@
+#include "PayingFixture.h"
+
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CPOS.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "PayDialog.h"
+#include "PosFixture.h"
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtTest>
+
+bool PayingFixture::onServer = false;
+QString PayingFixture::inventorySchema;
+QString PayingFixture::salesSchema;
+
+bool PayingFixture::makeDatabases(bool server, const QString& schemaPrefix)
+{
+    onServer = server;
+    PosFixture::resetSettings();
+    bool made = false;
+    if (onServer) {
+        inventorySchema = MysqlTestServer::uniqueSchemaName(schemaPrefix + QStringLiteral("_inv"));
+        salesSchema = MysqlTestServer::uniqueSchemaName(schemaPrefix + QStringLiteral("_sales"));
+        made = PosFixture::createMysqlDatabases(inventorySchema, salesSchema);
+    } else {
+        made = PosFixture::createSqliteDatabases(Artifacts::artifactsDir());
+    }
+    if (!made) {
+        return false;
+    }
+    PosFixture::Stock stock;
+    stock.quantity = 100000;
+    stock.purchasePrice = 10.0;
+    const QList<QPair<QString, double>> items = {
+        {QStringLiteral("HUNDRED"), 100.0}, {QStringLiteral("FORTYFIVE"), 45.0}, {QStringLiteral("TWOHUNDRED"), 200.0}};
+    for (const auto& item : items) {
+        stock.code = item.first;
+        stock.name = item.first.toLower();
+        stock.price = item.second;
+        if (PosFixture::addStock(stock) <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PayingFixture::dropDatabases()
+{
+    PosFixture::closeDatabases();
+    if (onServer && !salesSchema.isEmpty()) {
+        MysqlTestServer::dropSchemas({inventorySchema, salesSchema});
+    }
+}
+
+std::unique_ptr<CPOS> PayingFixture::makeScreen(const QVariantMap& settings, const std::list<int>& modules)
+{
+    PosFixture::resetSettings();
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+        PosFixture::setSetting(it.key(), it.value());
+    }
+    if (modules.empty()) {
+        PosFixture::loginAdministrator();
+    } else {
+        PosFixture::loginWithModules(modules);
+    }
+    return std::make_unique<CPOS>(nullptr);
+}
+
+void PayingFixture::ringUp(CPOS* screen, const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        PosFixture::scan(screen, code);
+    }
+}
+
+bool PayingFixture::pay(CPOS* screen, ModalAnswerer* answerer, const std::function<void(PayDialog*)>& drive)
+{
+    bool came = false;
+    answerer->answerWith([&came, drive](QWidget* modal) {
+        auto* dialog = qobject_cast<PayDialog*>(modal);
+        came = dialog != nullptr;
+        if (dialog) {
+            drive(dialog);
+        }
+        modal->close();
+    });
+    screen->findChild<QPushButton*>(QStringLiteral("pushButtonPAID"))->click();
+    answerer->waitUntilDone();
+    return came;
+}
+
+QLineEdit* PayingFixture::field(PayDialog* dialog, const QString& name)
+{
+    return dialog->findChild<QLineEdit*>(name);
+}
+
+void PayingFixture::type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+QString PayingFixture::status(PayDialog* dialog)
+{
+    return dialog->findChild<QLabel*>(QStringLiteral("labelStatus"))->text();
+}
+
+void PayingFixture::click(PayDialog* dialog, const QString& button)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+QVariantList PayingFixture::saleRow(const QString& id, const QString& columns)
+{
+    const QList<QVariantList> rows =
+        PosFixture::salesRows(QStringLiteral("SELECT %1 FROM tbl_21 WHERE ID = ?").arg(columns), {id.toLongLong()});
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+QString PayingFixture::settingsFileLine(const QString& key)
+{
+    CAppContext::instance()->settings->sync();
+    QFile file(TestEnvironment::settingsFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return QString();
+    }
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.startsWith(key + QLatin1Char('='))) {
+            return line;
+        }
+    }
+    return QString();
+}
+
+bool PayingFixture::failSaleUpdates(bool fail)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    if (onServer) {
+        const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS corvalo_test_fail_sale_update");
+        if (!query->exec(drop)) {
+            qWarning() << query->lastError().text();
+            return false;
+        }
+        if (!fail) {
+            return true;
+        }
+        query = CDBManager::instance()->salesQuery();
+        const bool made = query->exec(QStringLiteral(
+            "CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 FOR EACH ROW "
+            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sale updates fail in this test'"));
+        if (!made) {
+            qWarning() << query->lastError().text();
+        }
+        return made;
+    }
+    if (!query->exec(QStringLiteral("DROP TRIGGER IF EXISTS corvalo_test_fail_sale_update"))) {
+        qWarning() << query->lastError().text();
+        return false;
+    }
+    if (!fail) {
+        return true;
+    }
+    query = CDBManager::instance()->salesQuery();
+    const bool made = query->exec(QStringLiteral(
+        "CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 "
+        "BEGIN SELECT RAISE(ABORT, 'sale updates fail in this test'); END"));
+    if (!made) {
+        qWarning() << query->lastError().text();
+    }
+    return made;
+}

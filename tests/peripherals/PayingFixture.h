@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <list>
+#include <memory>
+
+class CPOS;
+class ModalAnswerer;
+class PayDialog;
+class QLineEdit;
+
+// The sales screen with a sale to pay, and the payment dialog it opens with F5.
+class PayingFixture
+{
+public:
+    // Single-user files in the test's artifacts folder, or schemas on the test
+    // server; with stock "HUNDRED" (100.00), "FORTYFIVE" (45.00) and "TWOHUNDRED" (200.00).
+    static bool makeDatabases(bool onServer, const QString& schemaPrefix = QString());
+    static void dropDatabases();
+
+    // A new screen (tips off) with these settings, for the administrator or a
+    // cashier with `modules`.
+    static std::unique_ptr<CPOS> makeScreen(const QVariantMap& settings = {}, const std::list<int>& modules = {});
+    // A sale of these codes on the screen.
+    static void ringUp(CPOS* screen, const QStringList& codes);
+
+    // F5 on the screen; while the dialog is open `drive` works it, then it is closed.
+    // False when no payment dialog came.
+    static bool pay(CPOS* screen, ModalAnswerer* answerer, const std::function<void(PayDialog*)>& drive);
+
+    static QLineEdit* field(PayDialog* dialog, const QString& name);
+    static void type(QLineEdit* edit, const QString& text);
+    static QString status(PayDialog* dialog);
+    static void click(PayDialog* dialog, const QString& button);
+
+    static QVariantList saleRow(const QString& id, const QString& columns);
+    // The line "key=value" of the settings file as stored on disk; empty when absent.
+    static QString settingsFileLine(const QString& key);
+    // Makes the next updates of tbl_21 fail (or work again).
+    static bool failSaleUpdates(bool fail);
+
+private:
+    static bool onServer;
+    static QString inventorySchema;
+    static QString salesSchema;
+};

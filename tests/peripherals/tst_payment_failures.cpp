@@ -1,0 +1,166 @@
+#include "CAppContext.h"
+#include "CPOS.h"
+#include "ModalAnswerer.h"
+#include "PayDialog.h"
+#include "PayingFixture.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// Payments that do not land: the dialog never says they did.
+class TestPaymentFailures : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingMainWindow mainWindow;
+
+    // Every text the dialog's status line shows while `step` runs.
+    static QStringList statusesDuring(PayDialog* dialog, const std::function<void()>& step)
+    {
+        QStringList texts;
+        auto* label = dialog->findChild<QLabel*>("labelStatus");
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (texts.isEmpty() || texts.last() != label->text()) {
+                texts << label->text();
+            }
+        });
+        watch.start(5);
+        step();
+        QTest::qWait(300);
+        if (texts.isEmpty() || texts.last() != label->text()) {
+            texts << label->text();
+        }
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CAppContext::instance()->mainWindow = &mainWindow;
+        QVERIFY(PayingFixture::makeDatabases(false));
+    }
+
+    void cleanupTestCase()
+    {
+        PayingFixture::dropDatabases();
+    }
+
+    void cleanup()
+    {
+        QVERIFY(PayingFixture::failSaleUpdates(false));
+    }
+
+    // The sale row cannot be updated: an error, no print, no cash counted.
+    void failingSave_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("save button") << "push_save";
+        QTest::newRow("enter in the paid field") << "enter";
+        QTest::newRow("pay due") << "push_pay_due";
+    }
+
+    void failingSave()
+    {
+        QFETCH(QString, how);
+        auto screen = PayingFixture::makeScreen({{"shift_started", true}, {"shift_current_balance", 100}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QVariantList before = PayingFixture::saleRow(screen->transactionId, "*");
+        QVERIFY(PayingFixture::failSaleUpdates(true));
+
+        ModalAnswerer answerer;
+        QStringList statuses;
+        bool printEnabled = true;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
+            PayingFixture::type(paid, "100");
+            statuses = statusesDuring(dialog, [&] {
+                if (how == QLatin1String("enter")) {
+                    QTest::keyClick(paid, Qt::Key_Return);
+                    // Not saved, so the next Enter saves again instead of printing.
+                    QTest::keyClick(paid, Qt::Key_Return);
+                } else {
+                    PayingFixture::click(dialog, how);
+                }
+            });
+            printEnabled = dialog->findChild<QPushButton*>("push_print")->isEnabled();
+        }));
+        QCOMPARE(statuses.last(), QStringLiteral("Error occurred while saving."));
+        QVERIFY2(!statuses.contains(QStringLiteral("Payment saved successfully.")), qPrintable(statuses.join(" / ")));
+        QVERIFY(!printEnabled);
+        QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), QStringLiteral("shift_current_balance=100"));
+        QVERIFY(PayingFixture::failSaleUpdates(false));
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "*"), before);
+    }
+
+    // Typed amounts that do not parse are refused; nothing reaches the sale.
+    void unreadableAmounts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("paid") << "line_paid_amount" << "abc" << "Paid amount is not valid. Example 50.75";
+        QTest::newRow("paid with two points") << "line_paid_amount" << "1.2.3"
+                                              << "Paid amount is not valid. Example 50.75";
+        QTest::newRow("adjustment") << "line_adjustment" << "5x" << "Adjustment is not valid. Example 50.75";
+    }
+
+    void unreadableAmounts()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        auto screen = PayingFixture::makeScreen({{"enable_total_adjustment", 1}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QVariantList before = PayingFixture::saleRow(screen->transactionId, "*");
+        const QString screenPaid = screen->findChild<QLineEdit*>("lineEditPaid")->text();
+
+        ModalAnswerer answerer;
+        QString status;
+        bool focused = false;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "100");
+            PayingFixture::type(PayingFixture::field(dialog, field), text);
+            PayingFixture::click(dialog, "push_save");
+            status = PayingFixture::status(dialog);
+            focused = PayingFixture::field(dialog, field)->hasFocus();
+        }));
+        QCOMPARE(status, message);
+        QVERIFY(focused);
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "*"), before);
+        QCOMPARE(screen->findChild<QLineEdit*>("lineEditPaid")->text(), screenPaid);
+    }
+
+    // Until a drawer is connected, F7 says it is not available.
+    void cashDrawerNotAvailable_data()
+    {
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::newRow("drawer on the receipt printer") << QVariantMap{};
+        QTest::newRow("serial drawer") << QVariantMap{{"cd_connected_to_receipt_printer", 0}};
+    }
+
+    void cashDrawerNotAvailable()
+    {
+        QFETCH(QVariantMap, settings);
+        auto screen = PayingFixture::makeScreen(settings);
+        QCOMPARE(screen->usesSerialCashDrawer(), settings.contains("cd_connected_to_receipt_printer"));
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        ModalAnswerer answerer;
+        QStringList statuses;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            statuses = statusesDuring(dialog, [&] { QTest::keyClick(dialog, Qt::Key_F7); });
+        }));
+        QCOMPARE(statuses.last(), QStringLiteral("Cash drawer is not available."));
+        QVERIFY(!statuses.contains(QStringLiteral("Cash drawer opened")));
+    }
+};
+
+CORVALO_TEST_MAIN(TestPaymentFailures)
+#include "tst_payment_failures.moc"
