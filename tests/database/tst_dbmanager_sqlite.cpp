@@ -206,15 +206,15 @@ QStringList tableNames(QSqlDatabase& db)
 }
 
 template <size_t N>
-void compareSchema(QSqlDatabase& db, const TableSpec (&spec)[N])
+void compareSchema(QSqlDatabase& db, const TableSpec (&expected)[N])
 {
     QStringList expectedTables;
-    for (const TableSpec& t : spec) {
+    for (const TableSpec& t : expected) {
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
     QCOMPARE(tableNames(db), expectedTables);
-    for (const TableSpec& t : spec) {
+    for (const TableSpec& t : expected) {
         const QString table = QString::fromLatin1(t.table);
         QCOMPARE(table + ": " + describeColumns(db, table), table + ": " + normalise(t.columns));
         QCOMPARE(table + ": " + describeForeignKeys(db, table), table + ": " + normalise(t.foreignKeys));

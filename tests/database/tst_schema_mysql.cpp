@@ -245,10 +245,10 @@ QString describeForeignKeys(const QString& schema, const QString& table)
 }
 
 template <size_t N>
-void compareSchema(const QString& schema, const TableSpec (&spec)[N])
+void compareSchema(const QString& schema, const TableSpec (&expected)[N])
 {
     QStringList expectedTables;
-    for (const TableSpec& t : spec) {
+    for (const TableSpec& t : expected) {
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
@@ -256,7 +256,7 @@ void compareSchema(const QString& schema, const TableSpec (&spec)[N])
     tables.sort();
     QCOMPARE(tables, expectedTables);
 
-    for (const TableSpec& t : spec) {
+    for (const TableSpec& t : expected) {
         const QString table = QString::fromLatin1(t.table);
         QCOMPARE(table + ": " + describeColumns(schema, table),
                  table + ": " + QString::fromLatin1(t.columns));
