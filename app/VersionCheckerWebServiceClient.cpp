@@ -7,7 +7,6 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 
@@ -32,18 +31,7 @@ void VersionCheckerWebServiceClient::checkVersion()
 
 void VersionCheckerWebServiceClient::onResult(QObject* replyObject)
 {
-    qDebug() << "onResult";
-    auto* reply = qobject_cast<QNetworkReply*>(replyObject);
-    if (!reply) {
-        return;
-    }
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
-        return;
-    }
-
-    const VersionService::Answer answer = VersionService::parseAnswer(reply->readAll());
+    const VersionService::Answer answer = VersionService::readReply(replyObject, false);
     if (!answer.valid) {
         return;
     }

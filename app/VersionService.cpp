@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QUrlQuery>
 
@@ -42,6 +43,23 @@ Answer parseAnswer(const QByteArray& body)
         answer.downloadUrl = object.value(QStringLiteral("DownloadURL")).toString();
     }
     return answer;
+}
+
+Answer readReply(QObject* replyObject, bool readFailedReply)
+{
+    qDebug() << "onResult";
+    auto* reply = qobject_cast<QNetworkReply*>(replyObject);
+    if (!reply) {
+        return {};
+    }
+    reply->deleteLater();
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug() << reply->errorString();
+        if (!readFailedReply) {
+            return {};
+        }
+    }
+    return parseAnswer(reply->readAll());
 }
 
 bool openDownloadUrl(const QString& address)

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QObject;
 class QUrlQuery;
 
 // What the two version-service clients share: the request address and the
@@ -32,6 +33,10 @@ struct Answer
 };
 
 Answer parseAnswer(const QByteArray& body);
+
+// Reads a finished reply (and schedules its deletion). A failed reply is
+// logged; its body is still read when `readFailedReply` is set.
+Answer readReply(QObject* replyObject, bool readFailedReply);
 
 // Hands the address to the desktop's default handler, but only an https
 // address; returns whether it was handed over.

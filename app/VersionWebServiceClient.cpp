@@ -6,7 +6,6 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWidget>
@@ -36,17 +35,7 @@ void VersionWebServiceClient::onResult(QObject* replyObject)
     if (busyWindow) {
         busyWindow->close();
     }
-    qDebug() << "onResult";
-    auto* reply = qobject_cast<QNetworkReply*>(replyObject);
-    if (!reply) {
-        return;
-    }
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
-    }
-
-    const VersionService::Answer answer = VersionService::parseAnswer(reply->readAll());
+    const VersionService::Answer answer = VersionService::readReply(replyObject, true);
     if (!answer.valid) {
         return;
     }
