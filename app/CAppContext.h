@@ -81,5 +81,11 @@ private:
     QString sqlDateFormat() const;
 };
 
+// The settings store of the process (GUI thread only; worker threads open their own).
+inline QSettings* appSettings()
+{
+    return CAppContext::instance()->settings;
+}
+
 // Style sheet of the yellow search line edits.
 QString searchEditStyleSheet();

@@ -16,24 +16,19 @@ const QString AUTO_BACKUP_ENABLED = QStringLiteral("auto_backup_enabled");
 const QString BACKUP_SCHEDULE_TIME = QStringLiteral("backup_schedule_time");
 const QString LAST_BACKUP_DAY = QStringLiteral("last_backup_day");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 }
 
 void BackupDialogSettings::loadFolderAndTime(QLineEdit* folder, QPushButton* backup, QTimeEdit* time)
 {
-    const QString stored = settings()->value(PATH_TO_BACKUP_FOLDER, QString()).toString();
+    const QString stored = appSettings()->value(PATH_TO_BACKUP_FOLDER, QString()).toString();
     folder->setText(stored);
     backup->setEnabled(!stored.isEmpty());
 
     const QString timeFormat = CAppContext::instance()->timeFormat();
     time->setDisplayFormat(timeFormat);
-    if (settings()->contains(BACKUP_SCHEDULE_TIME)) {
+    if (appSettings()->contains(BACKUP_SCHEDULE_TIME)) {
         const QTime storedTime = BackupSchedule::fromStoredText(
-            settings()->value(BACKUP_SCHEDULE_TIME).toString(), timeFormat);
+            appSettings()->value(BACKUP_SCHEDULE_TIME).toString(), timeFormat);
         time->setTime(storedTime.isValid() ? storedTime : QTime(0, 0));
     } else {
         const QTime now = QTime::currentTime();
@@ -43,19 +38,19 @@ void BackupDialogSettings::loadFolderAndTime(QLineEdit* folder, QPushButton* bac
 
 bool BackupDialogSettings::autoBackupEnabled()
 {
-    return settings()->value(AUTO_BACKUP_ENABLED, false).toBool();
+    return appSettings()->value(AUTO_BACKUP_ENABLED, false).toBool();
 }
 
 void BackupDialogSettings::save(bool autoBackup, const QString& folder, const QTime& time)
 {
-    settings()->setValue(AUTO_BACKUP_ENABLED, autoBackup);
+    appSettings()->setValue(AUTO_BACKUP_ENABLED, autoBackup);
     if (autoBackup) {
         // Lets an automatic backup run again today.
-        settings()->setValue(LAST_BACKUP_DAY, 0);
+        appSettings()->setValue(LAST_BACKUP_DAY, 0);
         if (MainWindow* window = CAppContext::instance()->mainWindow) {
             window->OnBackupThreadFinished();
         }
     }
-    settings()->setValue(PATH_TO_BACKUP_FOLDER, folder);
-    settings()->setValue(BACKUP_SCHEDULE_TIME, BackupSchedule::toStoredText(time));
+    appSettings()->setValue(PATH_TO_BACKUP_FOLDER, folder);
+    appSettings()->setValue(BACKUP_SCHEDULE_TIME, BackupSchedule::toStoredText(time));
 }

@@ -22,11 +22,6 @@ namespace {
 const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
 const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 }
 
 BackupdialogExpress::BackupdialogExpress(QWidget* parent)
@@ -66,13 +61,13 @@ void BackupdialogExpress::on_pushButtonClose_clicked()
 void BackupdialogExpress::on_pushButtonSelect_clicked()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString(), settings()->value(RECENT_LOCATION, QString()).toString(), QFileDialog::ShowDirsOnly);
+        this, QString(), appSettings()->value(RECENT_LOCATION, QString()).toString(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return;
     }
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     ui->lineEdit->setText(folder);
-    settings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(RECENT_LOCATION, folder);
     ui->pushButtonBackup->setEnabled(true);
 }
 
@@ -89,7 +84,7 @@ void BackupdialogExpress::on_pushButtonBackup_clicked()
                    QStringLiteral("ACTIVE_SALES_LITE_DB"), tr("Sales Backup operation completed successfully"),
                    tr("The sales database was not backed up."));
 
-    settings()->setValue(PATH_TO_BACKUP_FOLDER, backupFolder);
+    appSettings()->setValue(PATH_TO_BACKUP_FOLDER, backupFolder);
 }
 
 void BackupdialogExpress::backupDatabase(const QString& backupFolder, const QString& folderName,
@@ -105,12 +100,12 @@ void BackupdialogExpress::backupDatabase(const QString& backupFolder, const QStr
         return;
     }
     // Without a data folder there is nothing to copy; the folder stays empty.
-    if (!settings()->contains(folderKey)) {
+    if (!appSettings()->contains(folderKey)) {
         return;
     }
 
-    const int result = copyBackupFile(settings()->value(folderKey).toString(), folderPath,
-                                      settings()->value(fileKey, QString()).toString(), createdHere);
+    const int result = copyBackupFile(appSettings()->value(folderKey).toString(), folderPath,
+                                      appSettings()->value(fileKey, QString()).toString(), createdHere);
     if (result == Copied) {
         QMessageBox::information(this, tr("Backup"), doneText);
     } else if (result == Skipped) {

@@ -20,11 +20,6 @@ const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
 const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 const QString WORKBENCH_ADDRESS = QStringLiteral("https://dev.mysql.com/downloads/workbench/");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 QString dumpStamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-"));
@@ -39,7 +34,7 @@ BackupdialogNetwork::BackupdialogNetwork(QWidget* parent)
     ui->setupUi(this);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
-    ui->lineMysqlDumpPath->setText(settings()->value(PATH_TO_MYSQLDUMP, QString()).toString());
+    ui->lineMysqlDumpPath->setText(appSettings()->value(PATH_TO_MYSQLDUMP, QString()).toString());
 
     BackupDialogSettings::loadFolderAndTime(ui->lineEdit, ui->pushButtonBackup, ui->time_backup);
 
@@ -72,7 +67,7 @@ void BackupdialogNetwork::on_pushButtonClose_clicked()
 {
     BackupDialogSettings::save(ui->checkBox_enable_auto_backup->isChecked(), ui->lineEdit->text(),
                                ui->time_backup->time());
-    settings()->setValue(PATH_TO_MYSQLDUMP, ui->lineMysqlDumpPath->text());
+    appSettings()->setValue(PATH_TO_MYSQLDUMP, ui->lineMysqlDumpPath->text());
     close();
 }
 
@@ -89,7 +84,7 @@ void BackupdialogNetwork::on_pushButtonSelect_clicked()
 
 void BackupdialogNetwork::on_pushSelectExe_clicked()
 {
-    QString start = settings()->value(RECENT_LOCATION, QString()).toString();
+    QString start = appSettings()->value(RECENT_LOCATION, QString()).toString();
     if (start.isEmpty()) {
         start = QStringLiteral("/home");
     }
@@ -110,7 +105,7 @@ void BackupdialogNetwork::on_pushButtonBackup_clicked()
         return;
     }
 
-    QSettings* store = settings();
+    QSettings* store = appSettings();
     const QString folder = ui->lineEdit->text();
     const QString inventory = store->value(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QString()).toString();
     const QString sales = store->value(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), QString()).toString();

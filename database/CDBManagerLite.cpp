@@ -26,11 +26,6 @@ const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_LITE_DB");
 const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_LITE_DB");
 const QString EXTENSION = QStringLiteral(".corvalodb");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 bool exec(QSqlQuery& query, const QString& statement, QString& error)
 {
     if (query.exec(statement)) {
@@ -180,7 +175,7 @@ bool CDBManagerLite::createActiveFile(const QString& name, const QString& folder
                                       const Filler& fill, QString& error)
 {
     const QString fileName = DatabaseSupport::safeFileName(name) + EXTENSION;
-    const QString folder = settings()->value(folderKey).toString();
+    const QString folder = appSettings()->value(folderKey).toString();
     if (folder.isEmpty()) {
         // Joined with "/" an unset folder would name the root of the file system.
         error = tr("No folder is set for the new database.");
@@ -189,8 +184,8 @@ bool CDBManagerLite::createActiveFile(const QString& name, const QString& folder
     if (!createDatabaseFile(folder + QLatin1Char('/') + fileName, fill, error)) {
         return false;
     }
-    settings()->setValue(activeKey, fileName);
-    settings()->sync();
+    appSettings()->setValue(activeKey, fileName);
+    appSettings()->sync();
     return true;
 }
 
@@ -267,7 +262,7 @@ bool CDBManagerLite::createSalesDatabase(const QString& name, QString& error, QS
 bool CDBManagerLite::createSampleInventoryDatabase()
 {
     QFile script(SampleDatabases::inventoryScript(
-        settings()->value(QStringLiteral("BUSINESS_TYPE"), OTHER).toString()));
+        appSettings()->value(QStringLiteral("BUSINESS_TYPE"), OTHER).toString()));
     return SampleDatabases::create(*this, &script, SampleDatabases::Inventory);
 }
 
@@ -286,8 +281,8 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
         return db;
     }
 
-    const QString folder = settings()->value(inventory ? INVENTORY_DATA_FOLDER_PATH : SALES_DATA_FOLDER_PATH).toString();
-    const QString fileName = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
+    const QString folder = appSettings()->value(inventory ? INVENTORY_DATA_FOLDER_PATH : SALES_DATA_FOLDER_PATH).toString();
+    const QString fileName = appSettings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
     const QString path = folder + QLatin1Char('/') + fileName;
 
     DatabaseSupport::dropRegistration(connectionName(kind));

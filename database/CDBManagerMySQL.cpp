@@ -30,11 +30,6 @@ const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
 const QString INVENTORY_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_inventory_db_script.sql");
 const QString SALES_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_sales_db_script.sql");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 QString readScript(const QString& resource)
 {
     static const bool registered = (initSchemaScripts(), true);
@@ -187,8 +182,8 @@ bool CDBManagerMySQL::createActiveSchema(const QString& script, const QString& n
     if (!runCreateScript(script, name, error)) {
         return false;
     }
-    settings()->setValue(activeKey, name);
-    settings()->sync();
+    appSettings()->setValue(activeKey, name);
+    appSettings()->sync();
     error.clear();
     return true;
 }
@@ -261,7 +256,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     DatabaseSupport::dropRegistration(connectionName(kind));
     db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connectionName(kind)));
 
-    QString name = settings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
+    QString name = appSettings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
     if (name.isEmpty()) {
         name = inventory ? QStringLiteral("No Active Inventory Database") : QStringLiteral("No Active Sales Database");
     }

@@ -25,14 +25,9 @@ const QString ACTIVE_INVENTORY_LITE_DB = QStringLiteral("ACTIVE_INVENTORY_LITE_D
 const QString ACTIVE_SALES_LITE_DB = QStringLiteral("ACTIVE_SALES_LITE_DB");
 const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 QString storedText(const QString& key)
 {
-    return settings()->value(key, QString()).toString();
+    return appSettings()->value(key, QString()).toString();
 }
 
 QString joinedPath(const QString& folder, const QString& fileName)
@@ -104,7 +99,7 @@ void ManageDatabasesLite::on_pushButtonSelect_clicked()
     }
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     ui->lineEdit->setText(folder);
-    settings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(RECENT_LOCATION, folder);
     ui->pushButtonCreateSalesDB->setEnabled(true);
 }
 
@@ -118,7 +113,7 @@ void ManageDatabasesLite::on_pushInventoryFolderSelect_clicked()
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     const QString previous = ui->lineEditInventoryFolder->text();
     ui->lineEditInventoryFolder->setText(folder);
-    settings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(RECENT_LOCATION, folder);
     if (previous != folder) {
         changed = true;
     }
@@ -140,17 +135,17 @@ void ManageDatabasesLite::on_pushCreateInventoryDB_clicked()
 
     // The back end creates the file in the folder setting; a failed creation
     // must leave the active database where it was.
-    const bool hadFolder = settings()->contains(INVENTORY_DATA_FOLDER_PATH);
-    const QVariant previousFolder = settings()->value(INVENTORY_DATA_FOLDER_PATH);
-    settings()->setValue(INVENTORY_DATA_FOLDER_PATH,
+    const bool hadFolder = appSettings()->contains(INVENTORY_DATA_FOLDER_PATH);
+    const QVariant previousFolder = appSettings()->value(INVENTORY_DATA_FOLDER_PATH);
+    appSettings()->setValue(INVENTORY_DATA_FOLDER_PATH,
                          QFileInfo(ui->lineEditInventoryFolder->text()).absoluteFilePath());
 
     QString error;
     if (!CDBManager::instance()->createInventoryDatabase(name, error)) {
         if (hadFolder) {
-            settings()->setValue(INVENTORY_DATA_FOLDER_PATH, previousFolder);
+            appSettings()->setValue(INVENTORY_DATA_FOLDER_PATH, previousFolder);
         } else {
-            settings()->remove(INVENTORY_DATA_FOLDER_PATH);
+            appSettings()->remove(INVENTORY_DATA_FOLDER_PATH);
         }
         qDebug().noquote() << "inventory database not created:" << error;
         QMessageBox::warning(this, tr("Error"),
@@ -177,16 +172,16 @@ void ManageDatabasesLite::on_pushButtonCreateSalesDB_clicked()
     const QString name = dialog.databaseName();
     const QString firstNumber = dialog.startSerial();
 
-    const bool hadFolder = settings()->contains(SALES_DATA_FOLDER_PATH);
-    const QVariant previousFolder = settings()->value(SALES_DATA_FOLDER_PATH);
-    settings()->setValue(SALES_DATA_FOLDER_PATH, QFileInfo(ui->lineEdit->text()).absoluteFilePath());
+    const bool hadFolder = appSettings()->contains(SALES_DATA_FOLDER_PATH);
+    const QVariant previousFolder = appSettings()->value(SALES_DATA_FOLDER_PATH);
+    appSettings()->setValue(SALES_DATA_FOLDER_PATH, QFileInfo(ui->lineEdit->text()).absoluteFilePath());
 
     QString error;
     if (!CDBManager::instance()->createSalesDatabase(name, error, firstNumber)) {
         if (hadFolder) {
-            settings()->setValue(SALES_DATA_FOLDER_PATH, previousFolder);
+            appSettings()->setValue(SALES_DATA_FOLDER_PATH, previousFolder);
         } else {
-            settings()->remove(SALES_DATA_FOLDER_PATH);
+            appSettings()->remove(SALES_DATA_FOLDER_PATH);
         }
         qDebug().noquote() << "sales database not created:" << error;
         QMessageBox::warning(this, tr("Error"),
@@ -235,7 +230,7 @@ QString ManageDatabasesLite::selectDatabaseFile()
     const QString file = QFileDialog::getOpenFileName(this, tr("Select Database"), start,
                                                       tr("Databases (*.corvalodb)"));
     if (!file.isEmpty()) {
-        settings()->setValue(RECENT_LOCATION, file);
+        appSettings()->setValue(RECENT_LOCATION, file);
     }
     return file;
 }
@@ -253,8 +248,8 @@ void ManageDatabasesLite::on_pushSelectSalesDB_clicked()
         return;
     }
     const QFileInfo info(file);
-    settings()->setValue(SALES_DATA_FOLDER_PATH, info.absolutePath());
-    settings()->setValue(ACTIVE_SALES_LITE_DB, info.fileName());
+    appSettings()->setValue(SALES_DATA_FOLDER_PATH, info.absolutePath());
+    appSettings()->setValue(ACTIVE_SALES_LITE_DB, info.fileName());
     CDBManager::instance()->removeSales();
     InitializeDataBaseInfo();
     CDBManager::instance()->salesDatabase();
@@ -274,8 +269,8 @@ void ManageDatabasesLite::on_pushSelectInventoryDB_clicked()
     }
     const QString before = activeInventoryPath();
     const QFileInfo info(file);
-    settings()->setValue(INVENTORY_DATA_FOLDER_PATH, info.absolutePath());
-    settings()->setValue(ACTIVE_INVENTORY_LITE_DB, info.fileName());
+    appSettings()->setValue(INVENTORY_DATA_FOLDER_PATH, info.absolutePath());
+    appSettings()->setValue(ACTIVE_INVENTORY_LITE_DB, info.fileName());
     if (activeInventoryPath() != before) {
         changed = true;
     }

@@ -22,14 +22,9 @@ namespace {
 const QString ACTIVE_INVENTORY_MYSQL_DB = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
 const QString ACTIVE_SALES_MYSQL_DB = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 QString storedText(const QString& key)
 {
-    return settings()->value(key, QString()).toString();
+    return appSettings()->value(key, QString()).toString();
 }
 
 }
@@ -162,7 +157,7 @@ void ManageDatabasesNetwork::on_pushSelectDatabase_clicked()
     ui->lineEditInventoryDB->setText(name);
     if (name != storedText(ACTIVE_INVENTORY_MYSQL_DB)) {
         changed = true;
-        settings()->setValue(ACTIVE_INVENTORY_MYSQL_DB, name);
+        appSettings()->setValue(ACTIVE_INVENTORY_MYSQL_DB, name);
         CDBManager::instance()->closeInventory();
         CDBManager::instance()->inventoryDatabase();
     }
@@ -179,7 +174,7 @@ void ManageDatabasesNetwork::on_pushSelectSalesDB_clicked()
         return;
     }
     ui->lineEdit->setText(name);
-    settings()->setValue(ACTIVE_SALES_MYSQL_DB, name);
+    appSettings()->setValue(ACTIVE_SALES_MYSQL_DB, name);
     CDBManager::instance()->closeSales();
     CDBManager::instance()->salesDatabase();
 }

@@ -25,11 +25,6 @@ const QString DB_PASSWORD = QStringLiteral("DB_PASSWORD");
 const QString TEST_CONNECTION = QStringLiteral("TEST_CONNECTION");
 const QString GUIDE_ADDRESS = QStringLiteral("https://corvalodesk.example/guides/mysql-installation");
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 }
 
 ServerSettingsDialog::ServerSettingsDialog(QWidget* parent)
@@ -43,10 +38,10 @@ ServerSettingsDialog::ServerSettingsDialog(QWidget* parent)
     ui->lineConnectionName->hide();
     ui->label_3->hide();
 
-    loadedServer = settings()->value(DB_SERVER, QString()).toString();
-    loadedPort = settings()->value(DB_PORT, QString()).toString();
-    loadedUser = settings()->value(DB_USER, QString()).toString();
-    loadedPassword = settings()->value(DB_PASSWORD, QString()).toString();
+    loadedServer = appSettings()->value(DB_SERVER, QString()).toString();
+    loadedPort = appSettings()->value(DB_PORT, QString()).toString();
+    loadedUser = appSettings()->value(DB_USER, QString()).toString();
+    loadedPassword = appSettings()->value(DB_PASSWORD, QString()).toString();
     ui->lineServerAddress->setText(loadedServer);
     ui->linePort->setText(loadedPort);
     ui->lineUserName->setText(loadedUser);
@@ -148,7 +143,7 @@ void ServerSettingsDialog::on_pushButtonSave_clicked()
     const QString user = ui->lineUserName->text();
     const QString typedPassword = ui->lineUserPassword->text();
 
-    QSettings* store = settings();
+    QSettings* store = appSettings();
     store->setValue(DB_SERVER, server);
     store->setValue(DB_PORT, portText);
     store->setValue(DB_USER, user);

@@ -58,16 +58,11 @@ void letEventsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
-
 // "backup_schedule_time" is stored as HH:mm:ss; older values are in the
 // application's time format. A value readable in neither is invalid.
 QTime storedScheduleTime()
 {
-    const QString text = settings()->value(QStringLiteral("backup_schedule_time"), QString()).toString();
+    const QString text = appSettings()->value(QStringLiteral("backup_schedule_time"), QString()).toString();
     if (text.isEmpty()) {
         return QTime::currentTime();
     }
@@ -133,10 +128,10 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     QTimer::singleShot(1500, this, &MainWindow::on_CheckVersion);
 
     backupTimer = nullptr;
-    if (settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
+    if (appSettings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
         OnBackupThreadFinished();
     }
-    updateShiftButton(settings()->value(QStringLiteral("shift_started"), false).toBool());
+    updateShiftButton(appSettings()->value(QStringLiteral("shift_started"), false).toBool());
 }
 
 MainWindowExpress::~MainWindowExpress()
@@ -291,7 +286,7 @@ void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
 
 void MainWindowExpress::applyStoredTheme(const QString& fallback)
 {
-    const QString theme = settings()->value(QStringLiteral("theme"), fallback).toString();
+    const QString theme = appSettings()->value(QStringLiteral("theme"), fallback).toString();
     if (theme == QLatin1String("dark")) {
         on_action_Dark_Theme_triggered();
     } else if (theme == QLatin1String("light")) {
@@ -341,18 +336,18 @@ void MainWindowExpress::showLoggedOutState()
     showMaximized();
     applyStoredTheme(QStringLiteral("light"));
 
-    const int showWelcome = settings()->value(QStringLiteral("SHOW_WELCOME"), 1).toInt();
-    const int firstStart = settings()->value(QStringLiteral("FIRST_TIME_START"), 1).toInt();
+    const int showWelcome = appSettings()->value(QStringLiteral("SHOW_WELCOME"), 1).toInt();
+    const int firstStart = appSettings()->value(QStringLiteral("FIRST_TIME_START"), 1).toInt();
     if (showWelcome != 0 && firstStart == 0) {
         WelcomeDialog welcome(this);
         welcome.exec();
     }
 
-    if (!settings()->value(QStringLiteral("config_applied"), false).toBool()) {
+    if (!appSettings()->value(QStringLiteral("config_applied"), false).toBool()) {
         ConfigDialog config(this);
         config.exec();
         updateTitleAndIcon();
-        settings()->setValue(QStringLiteral("config_applied"), true);
+        appSettings()->setValue(QStringLiteral("config_applied"), true);
     }
 
     if (firstStart != 0) {
@@ -373,7 +368,7 @@ void MainWindowExpress::runFirstStart()
     CDBManager* manager = CDBManager::instance();
     QStringList failed;
 
-    if (settings()->value(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), QString()).toString().isEmpty()) {
+    if (appSettings()->value(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), QString()).toString().isEmpty()) {
         Progress progress(this, tr("Creating sample inventory DB..."), false);
         progress.show();
         letEventsRun();
@@ -392,7 +387,7 @@ void MainWindowExpress::runFirstStart()
         progress.hide();
     }
 
-    if (settings()->value(QStringLiteral("ACTIVE_SALES_LITE_DB"), QString()).toString().isEmpty()) {
+    if (appSettings()->value(QStringLiteral("ACTIVE_SALES_LITE_DB"), QString()).toString().isEmpty()) {
         Progress progress(this, tr("Creating sample sales DB..."), false);
         progress.show();
         letEventsRun();
@@ -420,7 +415,7 @@ void MainWindowExpress::runFirstStart()
     }
 
     // The settings dialog that the first start opens comes with the settings screens.
-    settings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+    appSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
     applyStoredTheme(QStringLiteral("light"));
 }
 
@@ -716,7 +711,7 @@ void MainWindowExpress::on_actionHide_Toolbars_triggered()
     }
     ui->actionHide_Toolbars->setEnabled(false);
     ui->actionShow_Tool_bars->setEnabled(true);
-    settings()->setValue(QStringLiteral("tool_bars_hidden"), 1);
+    appSettings()->setValue(QStringLiteral("tool_bars_hidden"), 1);
 }
 
 void MainWindowExpress::on_actionShow_Tool_bars_triggered()
@@ -726,7 +721,7 @@ void MainWindowExpress::on_actionShow_Tool_bars_triggered()
     }
     ui->actionHide_Toolbars->setEnabled(true);
     ui->actionShow_Tool_bars->setEnabled(false);
-    settings()->setValue(QStringLiteral("tool_bars_hidden"), 0);
+    appSettings()->setValue(QStringLiteral("tool_bars_hidden"), 0);
 }
 
 void MainWindowExpress::on_action_Hide_Navigator_triggered()
@@ -757,7 +752,7 @@ void MainWindowExpress::UpdateLayout()
     ui->toolBar_View->addWidget(spacer);
     ui->toolBar_View->addAction(ui->actionHide_Toolbars);
 
-    if (settings()->value(QStringLiteral("tool_bars_hidden"), 0).toBool()) {
+    if (appSettings()->value(QStringLiteral("tool_bars_hidden"), 0).toBool()) {
         on_actionHide_Toolbars_triggered();
     }
 
@@ -766,7 +761,7 @@ void MainWindowExpress::UpdateLayout()
         return;
     }
     tipShown = true;
-    if (!settings()->value(QStringLiteral("show_mode_switch_tip_express"), true).toBool()) {
+    if (!appSettings()->value(QStringLiteral("show_mode_switch_tip_express"), true).toBool()) {
         return;
     }
     ErrorDialog tip(QString(), tr("Corvalo Mode"),
@@ -787,7 +782,7 @@ void MainWindowExpress::UpdateLayout()
     }
     tip.exec();
     auto* notAgain = tip.findChild<QCheckBox*>(QStringLiteral("checkNotShow"));
-    settings()->setValue(QStringLiteral("show_mode_switch_tip_express"), !(notAgain && notAgain->isChecked()));
+    appSettings()->setValue(QStringLiteral("show_mode_switch_tip_express"), !(notAgain && notAgain->isChecked()));
 }
 
 void MainWindowExpress::OnBackupThreadFinished()
@@ -802,16 +797,16 @@ void MainWindowExpress::OnBackupThreadFinished()
 void MainWindowExpress::BackupDatabases()
 {
     qDebug() << "Insidde BackupDatabase()";
-    if (!settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
+    if (!appSettings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
         if (backupTimer) {
             backupTimer->stop();
         }
         return;
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const int lastDay = settings()->value(QStringLiteral("last_backup_day"), -1).toInt();
+    const int lastDay = appSettings()->value(QStringLiteral("last_backup_day"), -1).toInt();
     const QDate lastDate =
-        QDate::fromString(settings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
+        QDate::fromString(appSettings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
     if (!AutoBackupRule::isDue(now, lastDay, lastDate, storedScheduleTime())) {
         return;
     }
@@ -827,10 +822,10 @@ void MainWindowExpress::BackupDatabases()
     });
     backupThread = thread;
     // The thread reads the settings file itself.
-    settings()->sync();
+    appSettings()->sync();
     thread->start();
-    settings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
-    settings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
+    appSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
+    appSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void MainWindowExpress::showBackupResult(const QString& error)
