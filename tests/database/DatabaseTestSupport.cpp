@@ -151,32 +151,4 @@ void click(QWidget* dialog, const char* name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-namespace {
-
-QStringList g_messages;
-QtMessageHandler g_previous = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    g_messages << message;
-    g_previous(type, context, message);
-}
-
-}
-
-void startCapturingMessages()
-{
-    g_previous = qInstallMessageHandler(captureMessage);
-}
-
-void stopCapturingMessages()
-{
-    qInstallMessageHandler(g_previous);
-}
-
-const QStringList& capturedMessages()
-{
-    return g_messages;
-}
-
 }

@@ -62,10 +62,4 @@ void createReferenceDatabases(const QString& folder);
 // Clicks the named push button of `dialog`; it must be there and enabled.
 void click(QWidget* dialog, const char* name);
 
-// Keeps every message of the debug output (still passing it on) from start
-// to stop.
-void startCapturingMessages();
-void stopCapturingMessages();
-const QStringList& capturedMessages();
-
 }

@@ -3,6 +3,7 @@
 // error reporting of the dialog and of the automatic backup thread.
 #include "Artifacts.h"
 #include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
@@ -20,6 +21,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+
+#include <memory>
 
 using DatabaseTestSupport::click;
 
@@ -50,6 +53,7 @@ class TestBackupNetwork : public QObject
 
 private:
     RecordingMainWindow* window = nullptr;
+    std::unique_ptr<MessageCapture> messages;
     QString fakeDump;
     QString logFolder;
     QString backupFolder;
@@ -96,7 +100,7 @@ private:
 private slots:
     void initTestCase()
     {
-        DatabaseTestSupport::startCapturingMessages();
+        messages = std::make_unique<MessageCapture>();
         window = new RecordingMainWindow;
         CAppContext::instance()->mainWindow = window;
         CAppContext::instance()->databaseType = 2;
@@ -124,12 +128,12 @@ private slots:
 
     void cleanupTestCase()
     {
-        for (const QString& m : DatabaseTestSupport::capturedMessages()) {
+        for (const QString& m : messages->messages()) {
             QVERIFY2(!m.contains(PASSWORD) && !m.contains("s3cr"), qPrintable(m));
         }
         CAppContext::instance()->mainWindow = nullptr;
         delete window;
-        DatabaseTestSupport::stopCapturingMessages();
+        messages.reset();
     }
 
     void init()

@@ -3,6 +3,7 @@
 #include "CDBManagerMySQL.h"
 #include "Constants.h"
 #include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "Progress.h"
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <memory>
 
 namespace {
 
@@ -86,12 +88,6 @@ protected:
         return false;
     }
 };
-
-QStringList captured;
-void captureMessages(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    captured << message;
-}
 
 }
 
@@ -364,8 +360,7 @@ private slots:
         manager()->setServerCredentials(MysqlTestServer::user(), secret, MysqlTestServer::port(),
                                         MysqlTestServer::host());
         settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_check_inv"));
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureMessages);
+        auto capture = std::make_unique<MessageCapture>(MessageCapture::Swallow);
         manager()->serverConnection();
         const bool connected = manager()->isServerConnected();
         ModalAnswerer answerer;
@@ -375,7 +370,8 @@ private slots:
         QCOMPARE(busy.shown, 1);
         QVERIFY(!BusyWindowWatch::anyVisible());
         manager()->inventoryDatabase();
-        qInstallMessageHandler(previous);
+        const QStringList captured = capture->messages();
+        capture.reset();
         QVERIFY(!connected);
         QVERIFY(!probed);
         QVERIFY(!captured.isEmpty());

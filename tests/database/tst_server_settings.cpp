@@ -1,5 +1,6 @@
 // The MySQL server connection dialog against the MariaDB of the test command.
 #include "DatabaseTestSupport.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "RecordingMainWindow.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
+
+#include <memory>
 
 using DatabaseTestSupport::click;
 
@@ -55,12 +58,13 @@ class TestServerSettings : public QObject
 
 private:
     RecordingMainWindow* window = nullptr;
+    std::unique_ptr<MessageCapture> messages;
     QStringList schemas;
 
 private slots:
     void initTestCase()
     {
-        DatabaseTestSupport::startCapturingMessages();
+        messages = std::make_unique<MessageCapture>();
         window = new RecordingMainWindow;
         CAppContext::instance()->mainWindow = window;
         CAppContext::instance()->databaseType = 2;
@@ -77,14 +81,14 @@ private slots:
             QVERIFY(MysqlTestServer::dropSchemas(schemas));
         }
         const QStringList secrets = {STORED_SECRET, NEW_SECRET, MysqlTestServer::password()};
-        for (const QString& m : DatabaseTestSupport::capturedMessages()) {
+        for (const QString& m : messages->messages()) {
             for (const QString& secret : secrets) {
                 QVERIFY2(secret.isEmpty() || !m.contains(secret), "a password reached the debug output");
             }
         }
         CAppContext::instance()->mainWindow = nullptr;
         delete window;
-        DatabaseTestSupport::stopCapturingMessages();
+        messages.reset();
     }
 
     void testButtonConnects()

@@ -8,16 +8,13 @@
 #include "MysqlTestServer.h"
 #include "PayDialog.h"
 #include "PosFixture.h"
-#include "TestEnvironment.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTextStream>
 #include <QtTest>
 
 bool PayingFixture::onServer = false;
@@ -55,26 +52,18 @@ bool PayingFixture::makeDatabases(bool server, const QString& schemaPrefix)
     return true;
 }
 
+bool PayingFixture::setUp(MainWindow* mainWindow, bool server, const QString& schemaPrefix)
+{
+    CAppContext::instance()->mainWindow = mainWindow;
+    return makeDatabases(server, schemaPrefix);
+}
+
 void PayingFixture::dropDatabases()
 {
     PosFixture::closeDatabases();
     if (onServer && !salesSchema.isEmpty()) {
         MysqlTestServer::dropSchemas({inventorySchema, salesSchema});
     }
-}
-
-std::unique_ptr<CPOS> PayingFixture::makeScreen(const QVariantMap& settings, const std::list<int>& modules)
-{
-    PosFixture::resetSettings();
-    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-        PosFixture::setSetting(it.key(), it.value());
-    }
-    if (modules.empty()) {
-        PosFixture::loginAdministrator();
-    } else {
-        PosFixture::loginWithModules(modules);
-    }
-    return std::make_unique<CPOS>(nullptr);
 }
 
 void PayingFixture::ringUp(CPOS* screen, const QStringList& codes)
@@ -132,14 +121,8 @@ QVariantList PayingFixture::saleRow(const QString& id, const QString& columns)
 
 QString PayingFixture::settingsFileLine(const QString& key)
 {
-    CAppContext::instance()->settings->sync();
-    QFile file(TestEnvironment::settingsFile());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return QString();
-    }
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-        const QString line = in.readLine();
+    const QString text = QString::fromUtf8(PosFixture::settingsFileText());
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
         if (line.startsWith(key + QLatin1Char('='))) {
             return line;
         }
@@ -150,24 +133,6 @@ QString PayingFixture::settingsFileLine(const QString& key)
 bool PayingFixture::failSaleUpdates(bool fail)
 {
     QSqlQuery* query = CDBManager::instance()->salesQuery();
-    if (onServer) {
-        const QString drop = QStringLiteral("DROP TRIGGER IF EXISTS corvalo_test_fail_sale_update");
-        if (!query->exec(drop)) {
-            qWarning() << query->lastError().text();
-            return false;
-        }
-        if (!fail) {
-            return true;
-        }
-        query = CDBManager::instance()->salesQuery();
-        const bool made = query->exec(QStringLiteral(
-            "CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 FOR EACH ROW "
-            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sale updates fail in this test'"));
-        if (!made) {
-            qWarning() << query->lastError().text();
-        }
-        return made;
-    }
     if (!query->exec(QStringLiteral("DROP TRIGGER IF EXISTS corvalo_test_fail_sale_update"))) {
         qWarning() << query->lastError().text();
         return false;
@@ -175,10 +140,13 @@ bool PayingFixture::failSaleUpdates(bool fail)
     if (!fail) {
         return true;
     }
+    const QString trigger =
+        onServer ? QStringLiteral("CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 FOR EACH ROW "
+                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sale updates fail in this test'")
+                 : QStringLiteral("CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 "
+                                  "BEGIN SELECT RAISE(ABORT, 'sale updates fail in this test'); END");
     query = CDBManager::instance()->salesQuery();
-    const bool made = query->exec(QStringLiteral(
-        "CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 "
-        "BEGIN SELECT RAISE(ABORT, 'sale updates fail in this test'); END"));
+    const bool made = query->exec(trigger);
     if (!made) {
         qWarning() << query->lastError().text();
     }

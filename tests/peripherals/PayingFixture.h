@@ -5,10 +5,9 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <list>
-#include <memory>
 
 class CPOS;
+class MainWindow;
 class ModalAnswerer;
 class PayDialog;
 class QLineEdit;
@@ -21,10 +20,10 @@ public:
     // server; with stock "HUNDRED" (100.00), "FORTYFIVE" (45.00) and "TWOHUNDRED" (200.00).
     static bool makeDatabases(bool onServer, const QString& schemaPrefix = QString());
     static void dropDatabases();
+    // Start of a test case: `mainWindow` as the application's main window and
+    // the databases made as above.
+    static bool setUp(MainWindow* mainWindow, bool onServer = false, const QString& schemaPrefix = QString());
 
-    // A new screen (tips off) with these settings, for the administrator or a
-    // cashier with `modules`.
-    static std::unique_ptr<CPOS> makeScreen(const QVariantMap& settings = {}, const std::list<int>& modules = {});
     // A sale of these codes on the screen.
     static void ringUp(CPOS* screen, const QStringList& codes);
 

@@ -1,6 +1,7 @@
 #include "CAppContext.h"
 #include "CardServiceStandIn.h"
 #include "ChargeItProPayementProcessor.h"
+#include "MessageCapture.h"
 #include "TestMain.h"
 
 #include <QJsonDocument>
@@ -9,17 +10,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    captured << message;
-    if (previousHandler) {
-        previousHandler(type, context, message);
-    }
-}
 
 using Reply = LoopbackHttpServer::Reply;
 
@@ -74,11 +64,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        previousHandler = qInstallMessageHandler(capture);
-    }
-
     // Replies of the service and the one outcome each gives.
     void replies_data()
     {
@@ -351,19 +336,20 @@ private slots:
         ChargeItProPayementProcessor client;
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 1);
         QVERIFY(QTest::qWaitFor([&] { return service.count(QStringLiteral("/launch")) == 1; }, 3000));
-        captured.clear();
+        MessageCapture capture;
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 2);
         QCOMPARE(outcomes(&client, 3000), QStringList{"ok|NEW|X5"});
         QTest::qWait(600);
         QCOMPARE(service.count(QStringLiteral("/transactionresult/OLD")), 0);
-        QVERIFY2(captured.contains(QStringLiteral("Reply of an earlier payment attempt dropped, HTTP status 200")),
-                 qPrintable(captured.join(" / ")));
+        const QStringList messages = capture.messages();
+        QVERIFY2(messages.contains(QStringLiteral("Reply of an earlier payment attempt dropped, HTTP status 200")),
+                 qPrintable(messages.join(" / ")));
     }
 
     // The debug output names no body, location or device.
     void debugOutputHoldsNoSecrets()
     {
-        captured.clear();
+        MessageCapture capture;
         CardServiceStandIn service;
         service.scriptLaunch({CardServiceStandIn::launched("T-1")});
         service.scriptResults(QStringLiteral("T-1"),
@@ -373,7 +359,7 @@ private slots:
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 12.5);
         QCOMPARE(outcomes(&client, 5000), QStringList{"ok|T-1|XXXXXXXXXXXX1234"});
 
-        const QString all = captured.join(QLatin1Char('\n'));
+        const QString all = capture.messages().join(QLatin1Char('\n'));
         QVERIFY(all.contains(QStringLiteral("Terminal Launched successfully")));
         QVERIFY(all.contains(QStringLiteral("Status Code:")));
         for (const QString& secret : {QStringLiteral("LOC-7731"), QStringLiteral("DEV-5512"), QStringLiteral("1234"),

@@ -1,9 +1,9 @@
-#include "CAppContext.h"
 #include "CPOS.h"
 #include "CardServiceStandIn.h"
 #include "ModalAnswerer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
+#include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 
@@ -21,9 +21,9 @@ private:
 
     std::unique_ptr<CPOS> cardScreen()
     {
-        auto screen = PayingFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                                 {"pos_payment_processor", 1},
-                                                 {"pos_base_url_cip", service->baseAddress()}});
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"pos_base_url_cip", service->baseAddress()}});
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         return screen;
     }
@@ -50,8 +50,7 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
-        QVERIFY(PayingFixture::makeDatabases(false));
+        QVERIFY(PayingFixture::setUp(&mainWindow));
     }
 
     void cleanupTestCase()

@@ -1,7 +1,7 @@
-#include "CAppContext.h"
 #include "CPOS.h"
 #include "CardServiceStandIn.h"
 #include "ChargeItProPayementProcessor.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
@@ -14,17 +14,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    captured << message;
-    if (previousHandler) {
-        previousHandler(type, context, message);
-    }
-}
 
 using Reply = LoopbackHttpServer::Reply;
 
@@ -43,11 +32,11 @@ private:
 
     std::unique_ptr<CPOS> cardScreen(const QString& address)
     {
-        auto screen = PayingFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                                 {"pos_payment_processor", 1},
-                                                 {"pos_base_url_cip", address},
-                                                 {"pos_location_id_cip", "LOC-7731"},
-                                                 {"pos_device_id_cip", "DEV-5512"}});
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"pos_base_url_cip", address},
+                                              {"pos_location_id_cip", "LOC-7731"},
+                                              {"pos_device_id_cip", "DEV-5512"}});
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         return screen;
     }
@@ -73,9 +62,7 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
-        previousHandler = qInstallMessageHandler(capture);
-        QVERIFY(PayingFixture::makeDatabases(false));
+        QVERIFY(PayingFixture::setUp(&mainWindow));
     }
 
     void cleanupTestCase()
@@ -92,7 +79,7 @@ private slots:
         service.scriptResults("T-1", {CardServiceStandIn::result(102), CardServiceStandIn::result(102),
                                       CardServiceStandIn::approved("XXXXXXXXXXXX1234")});
         auto screen = cardScreen(service.baseAddress());
-        captured.clear();
+        MessageCapture capture;
         ModalAnswerer answerer;
         QString box;
         QString status;
@@ -108,7 +95,7 @@ private slots:
                  (QVariantList{"T-1", "Masked Account: XXXXXXXXXXXX1234\nTransaction ID: T-1", 100.0, "CREDIT CARD", 2}));
 
         // Nothing of the requests or replies reaches the debug output.
-        const QString all = captured.join('\n');
+        const QString all = capture.messages().join('\n');
         QVERIFY(all.contains("Terminal Launched successfully: Unique ID: T-1"));
         QVERIFY(all.contains("Status Code: 102"));
         for (const QString& secret : {QStringLiteral("LOC-7731"), QStringLiteral("DEV-5512"), QStringLiteral("1234"),

@@ -1,5 +1,4 @@
 #include "Artifacts.h"
-#include "CAppContext.h"
 #include "CPOS.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
@@ -35,11 +34,10 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
         if (onServer) {
             CORVALO_REQUIRE_MYSQL();
         }
-        QVERIFY(PayingFixture::makeDatabases(onServer, QStringLiteral("corvalo_pay")));
+        QVERIFY(PayingFixture::setUp(&mainWindow, onServer, QStringLiteral("corvalo_pay")));
     }
 
     void cleanupTestCase()
@@ -50,7 +48,7 @@ private slots:
     // Cash over the total: payable, change, and the row as stored. The grab is kept.
     void cashWithChange()
     {
-        auto screen = PayingFixture::makeScreen();
+        auto screen = PosFixture::makeScreen();
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         ModalAnswerer answerer;
         QStringList shown;
@@ -72,7 +70,7 @@ private slots:
     // With 30.00 paid before, paying 70 stores a paid total of 100.
     void payingTheRest()
     {
-        auto screen = PayingFixture::makeScreen();
+        auto screen = PosFixture::makeScreen();
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         screen->findChild<QLineEdit*>("lineEditPaid")->setText("30.00");
         QCOMPARE(screen->saveTransaction(), 0);
@@ -103,7 +101,7 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(QString, stored);
-        auto screen = PayingFixture::makeScreen();
+        auto screen = PosFixture::makeScreen();
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         ModalAnswerer answerer;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&type](PayDialog* dialog) {
@@ -136,7 +134,7 @@ private slots:
     {
         QFETCH(bool, adjustments);
         QFETCH(QString, adjustment);
-        auto screen = PayingFixture::makeScreen({{"enable_total_adjustment", adjustments ? 1 : 0}});
+        auto screen = PosFixture::makeScreen({{"enable_total_adjustment", adjustments ? 1 : 0}});
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         screen->findChild<QLineEdit*>("lineEditPaid")->setText("40");
         screen->findChild<QLineEdit*>("lineEditAdjustment")->setText(adjustment);
@@ -166,7 +164,7 @@ private slots:
         QFETCH(bool, administrator);
         QFETCH(bool, accepted);
         const QVariantMap settings{{"pos_max_discount", "10"}, {"enable_total_adjustment", 1}};
-        auto screen = administrator ? PayingFixture::makeScreen(settings) : PayingFixture::makeScreen(settings, {0});
+        auto screen = administrator ? PosFixture::makeScreen(settings) : PosFixture::makeScreen(settings, {0});
         PayingFixture::ringUp(screen.get(), {"TWOHUNDRED"});
         const QVariantList before = row(screen.get(), "*");
 

@@ -1,4 +1,3 @@
-#include "CAppContext.h"
 #include "CPOS.h"
 #include "ModalAnswerer.h"
 #include "PayDialog.h"
@@ -42,8 +41,7 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
-        QVERIFY(PayingFixture::makeDatabases(false));
+        QVERIFY(PayingFixture::setUp(&mainWindow));
     }
 
     void cleanupTestCase()
@@ -68,7 +66,7 @@ private slots:
     void failingSave()
     {
         QFETCH(QString, how);
-        auto screen = PayingFixture::makeScreen({{"shift_started", true}, {"shift_current_balance", 100}});
+        auto screen = PosFixture::makeScreen({{"shift_started", true}, {"shift_current_balance", 100}});
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         const QVariantList before = PayingFixture::saleRow(screen->transactionId, "*");
         QVERIFY(PayingFixture::failSaleUpdates(true));
@@ -115,7 +113,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        auto screen = PayingFixture::makeScreen({{"enable_total_adjustment", 1}});
+        auto screen = PosFixture::makeScreen({{"enable_total_adjustment", 1}});
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         const QVariantList before = PayingFixture::saleRow(screen->transactionId, "*");
         const QString screenPaid = screen->findChild<QLineEdit*>("lineEditPaid")->text();
@@ -147,7 +145,7 @@ private slots:
     void cashDrawerNotAvailable()
     {
         QFETCH(QVariantMap, settings);
-        auto screen = PayingFixture::makeScreen(settings);
+        auto screen = PosFixture::makeScreen(settings);
         QCOMPARE(screen->usesSerialCashDrawer(), settings.contains("cd_connected_to_receipt_printer"));
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         ModalAnswerer answerer;

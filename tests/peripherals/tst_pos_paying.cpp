@@ -1,5 +1,5 @@
-#include "CAppContext.h"
 #include "CPOS.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
@@ -10,23 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-int printCalls = 0;
-QtMessageHandler previousHandler = nullptr;
-
-void countPrints(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("Print requested for sale"))) {
-        ++printCalls;
-    }
-    if (previousHandler) {
-        previousHandler(type, context, message);
-    }
-}
-
-}
+#include <QRegularExpression>
 
 // Paying on the sales screen: the due box, the status, Enter in the paid box,
 // the quick-pay keys and F5. The sales file stays in the test's artifacts.
@@ -38,13 +22,11 @@ private:
     RecordingMainWindow mainWindow;
 
     // A screen shown in a window of its own, so that its shortcuts work.
-    std::unique_ptr<CPOS> openScreen(const QVariantMap& settings = {}, const std::list<int>& modules = {})
+    std::unique_ptr<CPOS> openScreen(const QVariantMap& settings = {}, const QList<int>& modules = {})
     {
-        auto screen = PayingFixture::makeScreen(settings, modules);
+        auto screen = PosFixture::makeScreen(settings, modules);
         screen->resize(1354, 727);
-        screen->show();
-        QApplication::setActiveWindow(screen.get());
-        if (!QTest::qWaitForWindowActive(screen.get())) {
+        if (!PosFixture::showActive(screen.get())) {
             qWarning("screen not active");
         }
         return screen;
@@ -63,9 +45,7 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
-        previousHandler = qInstallMessageHandler(countPrints);
-        QVERIFY(PayingFixture::makeDatabases(false));
+        QVERIFY(PayingFixture::setUp(&mainWindow));
     }
 
     void cleanupTestCase()
@@ -162,23 +142,26 @@ private slots:
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         QLineEdit* paid = w(screen.get(), "lineEditPaid");
         paid->setText("100");
-        printCalls = 0;
+        MessageCapture capture;
+        const auto printCalls = [&capture] {
+            return capture.messages().filter(QRegularExpression(QStringLiteral("^Print requested for sale"))).size();
+        };
         // The counter is one for the whole process and starts at 0.
         QTest::keyClick(paid, Qt::Key_Return);
         QCOMPARE(row(screen.get()), (QVariantList{100.0, 0.0, 0.0, 2}));
-        QCOMPARE(printCalls, 0);
+        QCOMPARE(printCalls(), 0);
         paid->setText("60");
         QTest::keyClick(paid, Qt::Key_Return);
-        QCOMPARE(printCalls, 1);
+        QCOMPARE(printCalls(), 1);
         QCOMPARE(row(screen.get()), (QVariantList{100.0, 0.0, 0.0, 2}));
         QVERIFY(w<QWidget>(screen.get(), "comboBoxProducts")->hasFocus()
                 || w<QWidget>(screen.get(), "comboBoxProducts")->isAncestorOf(QApplication::focusWidget()));
         QTest::keyClick(paid, Qt::Key_Return);
         QCOMPARE(row(screen.get()), (QVariantList{60.0, 0.0, 40.0, 1}));
-        QCOMPARE(printCalls, 1);
+        QCOMPARE(printCalls(), 1);
         // Back at "print" now; the print resets it.
         QTest::keyClick(paid, Qt::Key_Return);
-        QCOMPARE(printCalls, 2);
+        QCOMPARE(printCalls(), 2);
 
         // A save that fails leaves the counter at "save".
         QVERIFY(PayingFixture::failSaleUpdates(true));
@@ -188,10 +171,10 @@ private slots:
                  QStringLiteral("Error occurred while saving. Please check sales database."));
         QVERIFY(PayingFixture::failSaleUpdates(false));
         QTest::keyClick(paid, Qt::Key_Return);
-        QCOMPARE(printCalls, 2);
+        QCOMPARE(printCalls(), 2);
         QCOMPARE(row(screen.get()), (QVariantList{70.0, 0.0, 30.0, 1}));
         QTest::keyClick(paid, Qt::Key_Return);
-        QCOMPARE(printCalls, 3);
+        QCOMPARE(printCalls(), 3);
     }
 
     // F5 with no sale open says so and opens no dialog.

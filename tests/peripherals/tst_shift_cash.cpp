@@ -1,8 +1,8 @@
-#include "CAppContext.h"
 #include "CPOS.h"
 #include "ModalAnswerer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
+#include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 
@@ -20,8 +20,7 @@ private:
 private slots:
     void initTestCase()
     {
-        CAppContext::instance()->mainWindow = &mainWindow;
-        QVERIFY(PayingFixture::makeDatabases(false));
+        QVERIFY(PayingFixture::setUp(&mainWindow));
     }
 
     void cleanupTestCase()
@@ -54,7 +53,7 @@ private slots:
             settings.insert("shift_started", true);
             settings.insert("shift_current_balance", 100);
         }
-        auto screen = PayingFixture::makeScreen(settings);
+        auto screen = PosFixture::makeScreen(settings);
         QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"),
                  shiftOpen ? QStringLiteral("shift_current_balance=100") : QString());
         PayingFixture::ringUp(screen.get(), {"FORTYFIVE"});
@@ -78,7 +77,7 @@ private slots:
     // A second save that changes the cash counts only the difference.
     void changedPaymentCountsTheDifference()
     {
-        auto screen = PayingFixture::makeScreen(
+        auto screen = PosFixture::makeScreen(
             {{"enable_total_adjustment", 1}, {"shift_started", true}, {"shift_current_balance", 100}});
         PayingFixture::ringUp(screen.get(), {"FORTYFIVE"});
         ModalAnswerer answerer;

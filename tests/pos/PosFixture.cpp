@@ -4,8 +4,13 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CPOS.h"
+#include "DialogRegistry.h"
+#include "MessageSettings.h"
 #include "MysqlTestServer.h"
+#include "RecordingMainWindow.h"
+#include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -22,11 +27,6 @@ namespace {
 const char* const DATABASE_KEYS[] = {"INVENTORY_DATA_FOLDER_PATH", "ACTIVE_INVENTORY_LITE_DB",
                                      "SALES_DATA_FOLDER_PATH",     "ACTIVE_SALES_LITE_DB",
                                      "ACTIVE_INVENTORY_MYSQL_DB",  "ACTIVE_SALES_MYSQL_DB"};
-
-QSettings* settings()
-{
-    return CAppContext::instance()->settings;
-}
 
 QList<QVariantList> rowsOf(QSqlDatabase* database, const QString& sql, const QVariantList& values)
 {
@@ -145,6 +145,36 @@ void PosFixture::keepSqliteFiles()
     Artifacts::keep(sales, QStringLiteral("sales.corvalodb"));
 }
 
+void PosFixture::resetContext(RecordingMainWindow* mainWindow)
+{
+    CAppContext* context = CAppContext::instance();
+    context->settings->clear();
+    context->settings->sync();
+    context->roleName = QStringLiteral("ADMINISTRATOR");
+    context->modulePermissions.clear();
+    context->themeName = QStringLiteral("light");
+    context->mainWindow = mainWindow;
+    if (mainWindow) {
+        mainWindow->calls.clear();
+    }
+    *context->locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+    // The screen's start-up tip ("err_msg_13") would wait for an answer in every case.
+    MessageSettings::instance()->messageFlags[QStringLiteral("err_msg_13")].show = false;
+}
+
+QSettings* PosFixture::settings()
+{
+    return CAppContext::instance()->settings;
+}
+
+QByteArray PosFixture::settingsFileText()
+{
+    settings()->sync();
+    QFile file(TestEnvironment::settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void PosFixture::resetSettings()
 {
     QMap<QString, QVariant> kept;
@@ -257,6 +287,27 @@ QPair<qint64, qint64> PosFixture::stockOf(const QString& code)
 qint64 PosFixture::lineCount()
 {
     return salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22")).toLongLong();
+}
+
+std::unique_ptr<CPOS> PosFixture::makeScreen(const QVariantMap& settings, const QList<int>& modules)
+{
+    resetSettings();
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
+        setSetting(it.key(), it.value());
+    }
+    if (modules.isEmpty()) {
+        loginAdministrator();
+    } else {
+        loginWithModules(std::list<int>(modules.cbegin(), modules.cend()));
+    }
+    return std::make_unique<CPOS>(nullptr);
+}
+
+bool PosFixture::showActive(QWidget* widget)
+{
+    widget->show();
+    QApplication::setActiveWindow(widget);
+    return QTest::qWaitForWindowActive(widget);
 }
 
 QWidget* PosFixture::child(CPOS* screen, const QString& objectName)

@@ -5,10 +5,13 @@
 #include <QVariantList>
 
 #include <list>
+#include <memory>
 
 class CPOS;
+class QSettings;
 class QSqlDatabase;
 class QWidget;
+class RecordingMainWindow;
 
 // Databases, fixture rows, settings and a few drivers for the sales-screen
 // tests. Rows go in through the program's own database manager.
@@ -46,6 +49,14 @@ public:
     static QString inventoryPath();
     static QString salesPath();
 
+    // A clean context for each case: empty settings, an administrator,
+    // English numbers, no settings dialog registered, and `mainWindow` (its
+    // calls cleared) as the main window.
+    static void resetContext(RecordingMainWindow* mainWindow = nullptr);
+
+    static QSettings* settings();
+    // The settings file as written so far.
+    static QByteArray settingsFileText();
     // Settings the screen reads at construction; tips switched off.
     static void resetSettings();
     static void setSetting(const QString& key, const QVariant& value);
@@ -65,6 +76,12 @@ public:
     // Sub-units in stock of a code (QUANTITY * ipu + SUB_ITEMS) and the raw pair.
     static QPair<qint64, qint64> stockOf(const QString& code);
     static qint64 lineCount();
+
+    // A new screen (tips off) with these settings, for the administrator or a
+    // cashier with `modules`.
+    static std::unique_ptr<CPOS> makeScreen(const QVariantMap& settings = {}, const QList<int>& modules = {});
+    // Shows the widget and waits until it is the active window.
+    static bool showActive(QWidget* widget);
 
     // Drivers of the screen.
     static QWidget* child(CPOS* screen, const QString& objectName);

@@ -1,7 +1,7 @@
 #include "Artifacts.h"
 #include "Button.h"
 #include "Calculator.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "TestMain.h"
 
 #include <QLineEdit>
@@ -40,8 +40,7 @@ private:
 private slots:
     void initTestCase()
     {
-        initPosTestResources();
-        resetPosContext();
+        PosFixture::resetContext();
     }
 
     void runs_data()
@@ -103,7 +102,7 @@ private slots:
         auto* shown = calculator.findChild<QLineEdit*>("display");
         QVERIFY(shown->isReadOnly());
         QCOMPARE(shown->maxLength(), 15);
-        QVERIFY(showActive(&calculator));
+        QVERIFY(PosFixture::showActive(&calculator));
         QVERIFY(press(calculator, QString::fromUtf8("1 0 \u00F7 4 =")));
         QVERIFY(QFile::exists(Artifacts::saveScreenshot(&calculator, QStringLiteral("calculator"))));
     }

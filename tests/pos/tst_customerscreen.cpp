@@ -1,6 +1,7 @@
 #include "Artifacts.h"
+#include "CAppContext.h"
 #include "CustomerScreen.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -33,14 +34,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-    }
-
     void init()
     {
-        resetPosContext();
+        PosFixture::resetContext();
     }
 
     void paymentPage_data()
@@ -76,7 +72,7 @@ private slots:
 
     void changeUsesTheFinalPrecisionAndLocale()
     {
-        posSettings()->setValue("final_amount_precision", "3");
+        PosFixture::settings()->setValue("final_amount_precision", "3");
         *CAppContext::instance()->locale = QLocale(QLocale::German, QLocale::Germany);
         CustomerScreen screen(nullptr);
         screen.showPayment("20,00", "-3,5");
@@ -124,7 +120,7 @@ private slots:
             QVERIFY(red.save(picture, fileName.endsWith(".png") ? "PNG" : "JPG"));
         }
         if (useFolder) {
-            posSettings()->setValue("IMAGES_FOLDER", folder.path());
+            PosFixture::settings()->setValue("IMAGES_FOLDER", folder.path());
         }
         const QString path = (expected == QLatin1String("given")) ? picture : given;
 
@@ -151,7 +147,7 @@ private slots:
         QCOMPARE(first->pos(), QPoint(150, 90));
         delete first;
 
-        const QByteArray conf = confFileText();
+        const QByteArray conf = PosFixture::settingsFileText();
         QVERIFY(conf.contains("CUST_SCREEN_X=150"));
         QVERIFY(conf.contains("CUST_SCREEN_Y=90"));
         Artifacts::keep(TestEnvironment::settingsFile(), QStringLiteral("customer_screen_position.conf"));

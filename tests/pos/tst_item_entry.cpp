@@ -44,20 +44,6 @@ class TestItemEntry : public QObject
 private:
     RecordingMainWindow mainWindow;
 
-    std::unique_ptr<CPOS> makeScreen(const Settings& settings = {}, const Modules& modules = {})
-    {
-        PosFixture::resetSettings();
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-            PosFixture::setSetting(it.key(), it.value());
-        }
-        if (modules.isEmpty()) {
-            PosFixture::loginAdministrator();
-        } else {
-            PosFixture::loginWithModules(std::list<int>(modules.cbegin(), modules.cend()));
-        }
-        return std::make_unique<CPOS>(nullptr);
-    }
-
     void enter(CPOS* screen, const Entry& entry)
     {
         PosFixture::setText(screen, QStringLiteral("lineEditItems"), entry.quantity);
@@ -132,7 +118,7 @@ private slots:
     void workedExampleSaleAndReturn()
     {
         const qint64 before = subUnits(QStringLiteral("PACK12"), 12);
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
 
         Entry sale;
         sale.code = QStringLiteral("PACK12");
@@ -268,7 +254,7 @@ private slots:
         const int itemsPerUnit = line.at(9).toInt();
         const qint64 before = subUnits(entry.code, itemsPerUnit);
         const qint64 lines = PosFixture::lineCount();
-        auto screen = makeScreen(settings, modules);
+        auto screen = PosFixture::makeScreen(settings, modules);
         enter(screen.get(), entry);
 
         QVERIFY2(!statusShowsError(screen.get()), qPrintable(PosFixture::statusText(screen.get())));
@@ -382,7 +368,7 @@ private slots:
         const auto stockBefore = PosFixture::stockOf(QStringLiteral("UNIT1"));
         const auto stockOfCode = PosFixture::stockOf(entry.code);
         const qint64 lines = PosFixture::lineCount();
-        auto screen = makeScreen(settings, modules);
+        auto screen = PosFixture::makeScreen(settings, modules);
         enter(screen.get(), entry);
 
         QCOMPARE(PosFixture::statusText(screen.get()), message);
@@ -397,7 +383,7 @@ private slots:
     {
         // Answered No: nothing is sold.
         {
-            auto screen = makeScreen();
+            auto screen = PosFixture::makeScreen();
             ModalAnswerer answerer;
             answerer.answerMessageBox(QMessageBox::No);
             const qint64 lines = PosFixture::lineCount();
@@ -410,7 +396,7 @@ private slots:
         }
         // Without the question: sold below zero, and the notice stays.
         {
-            auto screen = makeScreen({{"show_warning_for_out_of_stock_item", 0}});
+            auto screen = PosFixture::makeScreen({{"show_warning_for_out_of_stock_item", 0}});
             const qint64 lines = PosFixture::lineCount();
             PosFixture::scan(screen.get(), QStringLiteral("ZERO"));
             QCOMPARE(PosFixture::lineCount(), lines + 1);
@@ -424,7 +410,7 @@ private slots:
     // Stock below zero keeps units truncated toward zero and the sub-units' sign.
     void stockBelowZero()
     {
-        auto screen = makeScreen({{"show_warning_for_out_of_stock_item", 0}});
+        auto screen = PosFixture::makeScreen({{"show_warning_for_out_of_stock_item", 0}});
         Entry e;
         e.code = QStringLiteral("ZERO12");
         e.quantity = QStringLiteral("0");
@@ -443,7 +429,7 @@ private slots:
 
     void quantitiesKeptWithoutReset()
     {
-        auto screen = makeScreen({{"reset_qty", 0}});
+        auto screen = PosFixture::makeScreen({{"reset_qty", 0}});
         Entry e;
         e.code = QStringLiteral("UNIT1");
         e.quantity = QStringLiteral("3");
@@ -457,7 +443,7 @@ private slots:
 
     void linesAndTotalsOfOneSale()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("T10"));
         PosFixture::scan(screen.get(), QStringLiteral("T10"));
         PosFixture::scan(screen.get(), QStringLiteral("UNIT1"));
@@ -497,7 +483,7 @@ private slots:
             bulk.quantity = 5;
             QVERIFY(PosFixture::addStock(bulk) > 0);
         }
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("UNIT1"));
         const auto expected = PosFixture::stockOf(QStringLiteral("UNIT1"));
         const qint64 lines = PosFixture::lineCount();
@@ -524,7 +510,7 @@ private slots:
 
     void itemAfterSaveStartsNextSale()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("UNIT1"));
         const QString first = screen->transactionId;
         QCOMPARE(screen->on_pushButtonPay_clicked(), 0);
@@ -556,7 +542,7 @@ private slots:
         QFETCH(QString, before);
         QFETCH(bool, plus);
         QFETCH(QString, after);
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::setText(screen.get(), QStringLiteral("lineEditItems"), before);
         if (plus) {
             screen->on_Plus();
@@ -568,7 +554,7 @@ private slots:
 
     void emptyCodeBox()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         screen->on_pushAddItem_clicked();
         QCOMPARE(PosFixture::statusText(screen.get()),
                  QStringLiteral("No product selected. Please select by typing name or entering code."));

@@ -22,13 +22,6 @@ class TestItemEntryFailures : public QObject
 private:
     RecordingMainWindow mainWindow;
 
-    std::unique_ptr<CPOS> makeScreen()
-    {
-        PosFixture::resetSettings();
-        PosFixture::loginAdministrator();
-        return std::make_unique<CPOS>(nullptr);
-    }
-
     // Runs DDL on a database file through a connection of the test's own.
     static bool onFile(const QString& path, const QString& sql)
     {
@@ -70,7 +63,7 @@ private slots:
 
     void stockUpdateFails()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         QCOMPARE(PosFixture::lineCount(), 1);
         QCOMPARE(PosFixture::stockOf(QStringLiteral("SOAP")), qMakePair(qint64(39), qint64(0)));
@@ -102,7 +95,7 @@ private slots:
         QVERIFY(onFile(PosFixture::salesPath(),
                        QStringLiteral("CREATE TRIGGER no_new_sale BEFORE INSERT ON tbl_21 "
                                       "BEGIN SELECT RAISE(ABORT, 'no new sales'); END")));
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         const qint64 lines = PosFixture::lineCount();
         const auto stock = PosFixture::stockOf(QStringLiteral("SOAP"));
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
@@ -118,7 +111,7 @@ private slots:
 
     void lineInsertFails()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         QVERIFY(!screen->transactionId.isEmpty());
         QVERIFY(onFile(PosFixture::salesPath(),

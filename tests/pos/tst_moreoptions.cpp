@@ -1,11 +1,13 @@
 #include "Artifacts.h"
+#include "CAppContext.h"
 #include "CPOS.h"
 #include "Calculator.h"
 #include "CustomerScreen.h"
+#include "DialogRegistry.h"
 #include "ModalAnswerer.h"
 #include "MorePOSOptions.h"
 #include "NumberPad.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 #include "UrlRecorder.h"
@@ -45,7 +47,7 @@ class TestMoreOptions : public QObject
     Q_OBJECT
 
 private:
-    RecordingMainWindow* mainWindow = nullptr;
+    RecordingMainWindow mainWindow;
 
     // Presses the screen's MORE button; the menu runs until the queued answers close it.
     static void pressMore(CPOS& screen)
@@ -73,27 +75,15 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-        mainWindow = new RecordingMainWindow;
-    }
-
-    void cleanupTestCase()
-    {
-        delete mainWindow;
-    }
-
     void init()
     {
-        resetPosContext(mainWindow);
-        mainWindow->calls.clear();
+        PosFixture::resetContext(&mainWindow);
     }
 
     void shortcutKeysGuide()
     {
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         UrlRecorder urls;
         const QString target = QFile::decodeName(qgetenv("XDG_DATA_HOME")) + "/pos_shortcut_keys.pdf";
         QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/pos_shortcut_keys.pdf",
@@ -149,7 +139,7 @@ private slots:
     void calculatorIsCreatedOnce()
     {
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         QVERIFY(!screen.calculator);
         ModalAnswerer answerer;
         answerer.answerWith(click("pushCalculator"));
@@ -162,7 +152,7 @@ private slots:
         first->close();
 
         // The F1 key opens the menu too (a closed modal leaves no active window here).
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         answerer.answerWith(click("pushCalculator"));
         QTest::keyClick(&screen, Qt::Key_F1);
         QVERIFY(answerer.waitUntilDone());
@@ -179,7 +169,7 @@ private slots:
     void numberPadBelongsToTheScreen()
     {
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         ModalAnswerer answerer;
         answerer.answerWith(click("pushNumbPad"));
         pressMore(screen);
@@ -205,13 +195,13 @@ private slots:
         QFETCH(bool, fullScreen);
         QFETCH(bool, registered);
         QFETCH(bool, shown);
-        posSettings()->setValue("launch_pos_full_screen", fullScreen);
+        PosFixture::settings()->setValue("launch_pos_full_screen", fullScreen);
         SettingsDouble settings;
         if (registered) {
             settings.install();
         }
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         bool visible = !shown;
         int buttons = 0;
         ModalAnswerer answerer;
@@ -240,7 +230,7 @@ private slots:
         settings.answer = 1;
         settings.install();
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         ModalAnswerer answerer;
         answerer.answerWith(click("pushSettings"));
         answerer.answerMessageBox(QMessageBox::Ok);
@@ -265,7 +255,7 @@ private slots:
         QCOMPARE(settings.calls, 1);
         QCOMPARE(answerer.records().at(3).title, QString("Settings"));
         QCOMPARE(answerer.records().at(4).title, QString("Close POS?"));
-        QVERIFY(mainWindow->calls.isEmpty());
+        QVERIFY(mainWindow.calls.isEmpty());
     }
 
     void savedSettingsRestartTheScreen()
@@ -274,7 +264,7 @@ private slots:
         settings.answer = 1;
         settings.install();
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         ModalAnswerer answerer;
         answerer.answerWith(click("pushSettings"));
         answerer.answerMessageBox(QMessageBox::Ok);
@@ -284,11 +274,11 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(settings.calls, 1);
-        QCOMPARE(settings.parent, static_cast<QWidget*>(mainWindow));
+        QCOMPARE(settings.parent, static_cast<QWidget*>(&mainWindow));
         QCOMPARE(settings.page, QVariant(6));
         QVERIFY(screen.restartRequested);
-        QVERIFY(mainWindow->calls.isEmpty());
-        QTRY_COMPARE(mainWindow->calls, QStringList{"onRestartPOS()"});
+        QVERIFY(mainWindow.calls.isEmpty());
+        QTRY_COMPARE(mainWindow.calls, QStringList{"onRestartPOS()"});
         QVERIFY(clock.elapsed() >= 150);
         QVERIFY(answerer.waitUntilDone());
         QVERIFY(answerer.failures().isEmpty());
@@ -297,7 +287,7 @@ private slots:
         QCOMPARE(answerer.records().at(1).text, QString("In order for settings to take effect, POS will restart now."));
         QCOMPARE(answerer.records().at(2).title, QString("Close POS?"));
         QTest::qWait(300);
-        QCOMPARE(mainWindow->calls, QStringList{"onRestartPOS()"});
+        QCOMPARE(mainWindow.calls, QStringList{"onRestartPOS()"});
         QVERIFY(!screen.isVisible());
     }
 
@@ -307,7 +297,7 @@ private slots:
         settings.answer = 0;
         settings.install();
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         ModalAnswerer answerer;
         answerer.answerWith(click("pushSettings"));
         pressMore(screen);
@@ -317,14 +307,14 @@ private slots:
         QCOMPARE(answerer.records().size(), 1);
         QVERIFY(answerer.failures().isEmpty());
         QVERIFY(!screen.restartRequested);
-        QVERIFY(mainWindow->calls.isEmpty());
+        QVERIFY(mainWindow.calls.isEmpty());
         QVERIFY(screen.isVisible());
     }
 
     void savedSettingsInTheCentralWidget()
     {
         // A central screen has no settings button; the operation itself still tells the user.
-        posSettings()->setValue("launch_pos_full_screen", false);
+        PosFixture::settings()->setValue("launch_pos_full_screen", false);
         SettingsDouble settings;
         settings.answer = 1;
         settings.install();
@@ -340,7 +330,7 @@ private slots:
 
     void customerScreenWelcomesAfterASecond()
     {
-        posSettings()->setValue("enable_customer_display", true);
+        PosFixture::settings()->setValue("enable_customer_display", true);
         QElapsedTimer clock;
         clock.start();
         CPOS screen(nullptr);

@@ -1,7 +1,7 @@
 #include "Artifacts.h"
 #include "CPOS.h"
 #include "NumberPad.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "TestMain.h"
 
 #include <QKeyEvent>
@@ -63,7 +63,7 @@ private:
     bool setUp(Fixture& f, const char* boxName, const QString& text)
     {
         f.screen.resize(1354, 727);
-        if (!showActive(&f.screen)) {
+        if (!PosFixture::showActive(&f.screen)) {
             return false;
         }
         f.screen.showNumberPad(nullptr);
@@ -86,14 +86,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-    }
-
     void init()
     {
-        resetPosContext();
+        PosFixture::resetContext();
     }
 
     void keysTypeIntoTheFocusedBox_data()
@@ -164,8 +159,8 @@ private slots:
 
     void quickAmountsFollowTheSettings()
     {
-        posSettings()->setValue("CURRENCY_SYMBOL", "Rs ");
-        posSettings()->setValue("ctrl_plus_four", "1,000");
+        PosFixture::settings()->setValue("CURRENCY_SYMBOL", "Rs ");
+        PosFixture::settings()->setValue("ctrl_plus_four", "1,000");
         NumberPad pad(nullptr);
         QCOMPARE(pad.findChild<QPushButton*>("push_quick_four")->text(), QString("Rs 1,000"));
         QCOMPARE(pad.findChild<QPushButton*>("push_quick_one")->text(), QString("Rs 1"));
@@ -207,7 +202,7 @@ private slots:
     void padWindowAndPosition()
     {
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         screen.showNumberPad(nullptr);
         QPointer<NumberPad> first = screen.numberPad;
         QVERIFY(first);
@@ -244,7 +239,7 @@ private slots:
     void closingOnlyHides()
     {
         CPOS screen(nullptr);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         screen.showNumberPad(nullptr);
         NumberPad* pad = screen.numberPad.data();
         QSignalSpy closed(pad, &NumberPad::numPadClosed);

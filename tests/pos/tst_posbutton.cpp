@@ -1,5 +1,5 @@
 #include "CPosButton.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "SelectedCustomer.h"
 #include "TestMain.h"
 
@@ -26,7 +26,7 @@ private:
 private slots:
     void initTestCase()
     {
-        resetPosContext();
+        PosFixture::resetContext();
     }
 
     void carriesItsCodeAndCaption()
@@ -68,7 +68,7 @@ private slots:
         focusTaker.setGeometry(150, 150, 100, 30);
         CPosButton button(QString(), QStringLiteral("P1"), &host);
         button.setEnabled(enabled);
-        QVERIFY(showActive(&host));
+        QVERIFY(PosFixture::showActive(&host));
         QCOMPARE(QApplication::focusWidget(), &focusTaker);
         button.setGeometry(10, 10, 100, 100);
 
@@ -88,7 +88,7 @@ private slots:
         CPosButton button(QString(), QStringLiteral("P1"), &host);
         button.setFocusPolicy(Qt::NoFocus);
         button.label->setText(QStringLiteral("EXTRA LONG PRODUCT NAME WITH MANY WORDS"));
-        QVERIFY(showActive(&host));
+        QVERIFY(PosFixture::showActive(&host));
         button.setGeometry(10, 10, 120, 120);
         QCOMPARE(button.size(), QSize(120, 120));
         button.resize(20, 20);

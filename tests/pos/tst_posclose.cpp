@@ -1,7 +1,7 @@
 #include "CPOS.h"
 #include "CustomerScreen.h"
 #include "ModalAnswerer.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 
@@ -14,24 +14,12 @@ class TestPosClose : public QObject
     Q_OBJECT
 
 private:
-    RecordingMainWindow* mainWindow = nullptr;
+    RecordingMainWindow mainWindow;
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-        mainWindow = new RecordingMainWindow;
-    }
-
-    void cleanupTestCase()
-    {
-        delete mainWindow;
-    }
-
     void init()
     {
-        resetPosContext(mainWindow);
-        mainWindow->calls.clear();
+        PosFixture::resetContext(&mainWindow);
     }
 
     void closing_data()
@@ -55,7 +43,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         QFETCH(QStringList, hooks);
-        posSettings()->setValue("launch_pos_full_screen", fullScreen);
+        PosFixture::settings()->setValue("launch_pos_full_screen", fullScreen);
 
         // The host stands in for the main window's full-screen dialog.
         QDialog host;
@@ -63,7 +51,7 @@ private slots:
         auto* screen = new CPOS(&host);
         layout->addWidget(screen);
         host.resize(1354, 727);
-        QVERIFY(showActive(&host));
+        QVERIFY(PosFixture::showActive(&host));
         QCOMPARE(screen->hostedFullScreen, fullScreen);
         screen->restartRequested = restart;
 
@@ -86,7 +74,7 @@ private slots:
             QVERIFY(answerer.records().isEmpty());
         }
         QCOMPARE(screen->isVisible(), !closed);
-        QCOMPARE(mainWindow->calls, hooks);
+        QCOMPARE(mainWindow.calls, hooks);
     }
 
     void customerScreenOnlyWhenEnabled_data()
@@ -108,9 +96,9 @@ private slots:
         QFETCH(QVariant, display);
         QFETCH(QVariant, screenMode);
         QFETCH(bool, created);
-        posSettings()->setValue("enable_customer_display", display);
+        PosFixture::settings()->setValue("enable_customer_display", display);
         if (screenMode.isValid()) {
-            posSettings()->setValue("customer_screen_mode", screenMode);
+            PosFixture::settings()->setValue("customer_screen_mode", screenMode);
         }
         CPOS screen(nullptr);
         QCOMPARE(screen.customerScreenEnabled, created);

@@ -2,7 +2,7 @@
 #include "CPOS.h"
 #include "ui_CPOS.h"
 #include "ModalAnswerer.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "TestMain.h"
 
 #include <QAbstractButton>
@@ -391,14 +391,9 @@ class TestPosForm : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-    }
-
     void init()
     {
-        resetPosContext();
+        PosFixture::resetContext();
     }
 
     void everyObjectHasItsNameAndClass()
@@ -419,7 +414,7 @@ private slots:
         QScrollArea screen;
         Ui::CPOS form;
         form.setupUi(&screen);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         // The page switcher lives on the product-button page.
         child<QTabWidget>(&screen, "tabWidget")->setCurrentIndex(0);
         child<QPushButton>(&screen, "pushButtonPay")->setEnabled(true);
@@ -520,7 +515,7 @@ private slots:
     {
         CPOS screen(nullptr);
         screen.resize(1354, 727);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         auto* code = child<QLineEdit>(&screen, "lineEditBarCode");
         QCOMPARE(code->size(), QSize(0, 0));
         QCOMPARE(code->focusPolicy(), Qt::NoFocus);
@@ -542,7 +537,7 @@ private slots:
         QVERIFY(QCoreApplication::installTranslator(&translator));
         CPOS screen(nullptr);
         QCoreApplication::removeTranslator(&translator);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         child<QPushButton>(&screen, "push_lock")->setFocus();
 
         auto* pay = child<QPushButton>(&screen, "pushButtonPAID");
@@ -560,7 +555,7 @@ private slots:
     {
         CPOS screen(nullptr);
         screen.resize(1354, 727);
-        QVERIFY(showActive(&screen));
+        QVERIFY(PosFixture::showActive(&screen));
         QTest::qWait(50);
         QVERIFY(QFile::exists(Artifacts::saveScreenshot(&screen, QStringLiteral("sales_screen"))));
         child<QTabWidget>(&screen, "tabWidget")->setCurrentIndex(0);

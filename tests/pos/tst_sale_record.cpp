@@ -40,20 +40,6 @@ private:
     QString inventorySchema;
     QString salesSchema;
 
-    std::unique_ptr<CPOS> makeScreen(const QVariantMap& settings = {}, const Modules& modules = {})
-    {
-        PosFixture::resetSettings();
-        for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
-            PosFixture::setSetting(it.key(), it.value());
-        }
-        if (modules.isEmpty()) {
-            PosFixture::loginAdministrator();
-        } else {
-            PosFixture::loginWithModules(std::list<int>(modules.cbegin(), modules.cend()));
-        }
-        return std::make_unique<CPOS>(nullptr);
-    }
-
     static QVariantList saleRow(const QString& id, const QString& columns)
     {
         const QList<QVariantList> rows =
@@ -141,7 +127,7 @@ private slots:
     // Runs first: the database was made with first number 1000.
     void numbersFromTheDatabase()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         QVERIFY(screen->transactionId.isEmpty());
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         QCOMPARE(screen->transactionId, QStringLiteral("1000"));
@@ -177,7 +163,7 @@ private slots:
         QFETCH(QString, paid);
         QFETCH(int, status);
 
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         screen->findChild<QPushButton*>(QStringLiteral("checkReturnMode"))->setChecked(returnSale);
         PosFixture::scan(screen.get(), returnSale ? QStringLiteral("FIFTY") : QStringLiteral("HUNDRED"));
         QCOMPARE(screen->grandTotal, returnSale ? -50.0 : 100.0);
@@ -195,7 +181,7 @@ private slots:
 
     void receiptModeSave()
     {
-        auto screen = makeScreen({{"store_id", "S1"}, {"terminal_id", "T7"}});
+        auto screen = PosFixture::makeScreen({{"store_id", "S1"}, {"terminal_id", "T7"}});
         PosFixture::scan(screen.get(), QStringLiteral("TAXED"));
         PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), QStringLiteral("88"));
         PosFixture::setText(screen.get(), QStringLiteral("lineRefNumber_receipt"), QStringLiteral("R-9"));
@@ -219,7 +205,7 @@ private slots:
 
     void invoiceModeSave()
     {
-        auto screen = makeScreen({{"POS_MODE", 0}});
+        auto screen = PosFixture::makeScreen({{"POS_MODE", 0}});
         QVERIFY(screen->invoiceMode);
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         QCOMPARE(saleRow(screen->transactionId, QStringLiteral("INVOICE_MODE")).value(0).toInt(), 1);
@@ -246,7 +232,7 @@ private slots:
 
     void savesThatDoNotWrite()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         // No sale open: nothing to do, nothing said.
         QCOMPARE(screen->saveTransaction(), 0);
         QVERIFY(screen->findChild<QLabel*>(QStringLiteral("labelStatus"))->isHidden());
@@ -284,7 +270,7 @@ private slots:
 
     void saveOfADeletedSale()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         const QString id = screen->transactionId;
         QVERIFY(deleteSaleElsewhere(id));
@@ -303,7 +289,7 @@ private slots:
 
     void changeOfASavedSaleWithoutSalesManagement()
     {
-        auto screen = makeScreen({}, Modules{0});
+        auto screen = PosFixture::makeScreen({}, Modules{0});
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         QCOMPARE(screen->saveTransaction(), 0);
         const QString id = screen->transactionId;
@@ -342,7 +328,7 @@ private slots:
         QFETCH(QString, adjustment);
         QFETCH(int, result);
 
-        auto screen = makeScreen(settings, modules);
+        auto screen = PosFixture::makeScreen(settings, modules);
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         const QString id = screen->transactionId;
         const QString before = allColumns(id);
@@ -360,7 +346,7 @@ private slots:
 
     void failedSaveStopsTheNextItem()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), QStringLiteral("HUNDRED"));
         QCOMPARE(screen->saveTransaction(), 0);
         const QString id = screen->transactionId;
@@ -377,7 +363,7 @@ private slots:
 
     void timestampCorrection()
     {
-        auto screen = makeScreen();
+        auto screen = PosFixture::makeScreen();
         ModalAnswerer answerer;
         answerer.answerMessageBox(QMessageBox::Ok);
         screen->on_pushUpdateReceiptTimestamp_clicked();

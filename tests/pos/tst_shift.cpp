@@ -1,7 +1,8 @@
 #include "Artifacts.h"
+#include "CAppContext.h"
 #include "ManageShift.h"
 #include "ModalAnswerer.h"
-#include "PosTestSupport.h"
+#include "PosFixture.h"
 #include "TestMain.h"
 
 #include <QLabel>
@@ -21,16 +22,11 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        initPosTestResources();
-    }
-
     void init()
     {
-        resetPosContext();
+        PosFixture::resetContext();
         *CAppContext::instance()->locale = QLocale(QLocale::German, QLocale::Germany);
-        posSettings()->setValue("decimal_places", "2");
+        PosFixture::settings()->setValue("decimal_places", "2");
     }
 
     void startAndStopUnderADecimalComma()
@@ -39,7 +35,7 @@ private slots:
             ManageShift dialog(nullptr);
             QCOMPARE(dialog.windowTitle(), QString("Shift Management"));
             QVERIFY(!dialog.shiftStarted);
-            QVERIFY(showActive(&dialog));
+            QVERIFY(PosFixture::showActive(&dialog));
             QCOMPARE(part<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(),
                      QString("start_page"));
             QCOMPARE(QApplication::focusWidget(), part<QLineEdit>(dialog, "line_initial_balance"));
@@ -56,17 +52,17 @@ private slots:
             QVERIFY(dialog.shiftStarted);
             QVERIFY(!part<QPushButton>(dialog, "push_start_shif")->isEnabled());
         }
-        QByteArray conf = confFileText();
+        QByteArray conf = PosFixture::settingsFileText();
         QVERIFY(conf.contains("shift_started=true"));
         QVERIFY(conf.contains("shift_initial_balance=150.5"));
         QVERIFY(conf.contains("shift_current_balance=150.5"));
         Artifacts::keep(TestEnvironment::settingsFile(), "shift_started.conf");
 
         // Cash taken meanwhile raised the running balance.
-        posSettings()->setValue("shift_current_balance", 180.25);
+        PosFixture::settings()->setValue("shift_current_balance", 180.25);
         ManageShift dialog(nullptr);
         QVERIFY(dialog.shiftStarted);
-        QVERIFY(showActive(&dialog));
+        QVERIFY(PosFixture::showActive(&dialog));
         QCOMPARE(part<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName(), QString("stop_page"));
         QCOMPARE(part<QLineEdit>(dialog, "line_initial_balance_2")->text(), QString("150,50"));
         QCOMPARE(part<QLineEdit>(dialog, "line_current_cash_balance")->text(), QString("180,25"));
@@ -83,7 +79,7 @@ private slots:
         QVERIFY(!part<QPushButton>(dialog, "push_stop_shift")->isEnabled());
         QVERIFY(QFile::exists(Artifacts::saveScreenshot(&dialog, "shift_stopped")));
 
-        conf = confFileText();
+        conf = PosFixture::settingsFileText();
         QVERIFY(conf.contains("shift_started=false"));
         QVERIFY(conf.contains("shift_initial_balance=0\n"));
         QVERIFY(conf.contains("shift_current_balance=0\n"));
@@ -109,7 +105,7 @@ private slots:
         part<QPushButton>(dialog, "push_start_shif")->click();
         QVERIFY(answerer.waitUntilDone());
         QVERIFY(dialog.shiftStarted);
-        QVERIFY(confFileText().contains(stored));
+        QVERIFY(PosFixture::settingsFileText().contains(stored));
     }
 
     void invalidBalanceChangesNothing_data()
@@ -124,10 +120,10 @@ private slots:
     void invalidBalanceChangesNothing()
     {
         QFETCH(QString, typed);
-        posSettings()->setValue("shift_initial_balance", 9);
-        const QByteArray before = confFileText();
+        PosFixture::settings()->setValue("shift_initial_balance", 9);
+        const QByteArray before = PosFixture::settingsFileText();
         ManageShift dialog(nullptr);
-        QVERIFY(showActive(&dialog));
+        QVERIFY(PosFixture::showActive(&dialog));
         auto* box = part<QLineEdit>(dialog, "line_initial_balance");
         box->setText(typed);
         part<QPushButton>(dialog, "push_close_start_shift")->setFocus();
@@ -142,17 +138,17 @@ private slots:
         QVERIFY(!dialog.shiftStarted);
         QVERIFY(part<QPushButton>(dialog, "push_start_shif")->isEnabled());
         QCOMPARE(dialog.focusWidget(), box);
-        QCOMPARE(confFileText(), before);
+        QCOMPARE(PosFixture::settingsFileText(), before);
     }
 
     void closeButtonsChangeNothing()
     {
-        const QByteArray before = confFileText();
+        const QByteArray before = PosFixture::settingsFileText();
         ManageShift dialog(nullptr);
-        QVERIFY(showActive(&dialog));
+        QVERIFY(PosFixture::showActive(&dialog));
         QTest::mouseClick(part<QPushButton>(dialog, "push_close_start_shift"), Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
-        QCOMPARE(confFileText(), before);
+        QCOMPARE(PosFixture::settingsFileText(), before);
     }
 };
 
