@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWidget>

@@ -2,6 +2,33 @@
 
 set(CORVALO_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql Qt5::Network)
 
+# Build speed. Line tables are enough for back traces and profiles; full debug
+# information made every test executable tens of megabytes.
+add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+
+# A faster linker when one is installed.
+include(CheckLinkerFlag OPTIONAL RESULT_VARIABLE corvalo_have_check_linker_flag)
+if(corvalo_have_check_linker_flag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} CORVALO_HAVE_LD_${linker})
+    if(CORVALO_HAVE_LD_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endif()
+
+# ccache when installed. Paths are taken relative to the source folder, so a
+# second clone of the same commit on this machine hits the cache; depend mode
+# spares the extra preprocessor run on a miss.
+find_program(CORVALO_CCACHE ccache)
+if(CORVALO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_DEPEND=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CORVALO_CCACHE})
+endif()
+
 # One precompiled header for every target; targets reuse it so it is built once.
 add_library(corvalo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(corvalo_pch PUBLIC ${CORVALO_QT_LIBS})
@@ -10,6 +37,16 @@ set_target_properties(corvalo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF
 
 function(corvalo_use_pch target)
   target_precompile_headers(${target} REUSE_FROM corvalo_pch)
+endfunction()
+
+# Tests and their fixtures share a second one that adds Qt Test.
+add_library(corvalo_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(corvalo_test_pch PUBLIC ${CORVALO_QT_LIBS} Qt5::Test)
+target_precompile_headers(corvalo_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/corvalo_test_pch.h)
+set_target_properties(corvalo_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
+function(corvalo_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM corvalo_test_pch)
 endfunction()
 
 # corvalo_folder_library(<folder> [LIBS <targets>...])
@@ -26,6 +63,16 @@ function(corvalo_folder_library folder)
   corvalo_use_pch(${target})
 endfunction()
 
+# corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
+# A test fixture compiled once into a static library that the tests link.
+function(corvalo_test_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC corvalo_testsupport ${ARG_LIBS})
+  corvalo_use_test_pch(${name})
+endfunction()
+
 # corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
 # A Qt Test executable run by CTest offscreen; its kept outputs go to
 # <build>/test-artifacts/<name>/.
@@ -37,7 +84,7 @@ function(corvalo_add_test name)
   set(target tst_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE corvalo_testsupport ${ARG_LIBS})
-  corvalo_use_pch(${target})
+  corvalo_use_test_pch(${target})
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>

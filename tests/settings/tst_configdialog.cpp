@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "TestMain.h"
 
+#include <QStackedWidget>
 #include <QSettings>
 
 template <typename T>

@@ -6,6 +6,8 @@
 #include "ShellFixture.h"
 #include "TestMain.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
 
 // A whole session in the single-user window: a refused and an accepted login,

@@ -6,10 +6,12 @@
 #include "ShellFixture.h"
 #include "TestMain.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QMenuBar>
 #include <QSettings>
 #include <QToolBar>
+#include <QWidgetAction>
 
 // The single-user window as built: its menus, toolbars, navigator, corner
 // lights and the commands that need no later screen.
