@@ -334,7 +334,8 @@ bool MysqlUpgradeSteps::inventory14(UpgradeStepContext& ctx)
         if (!U::run(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) NOT NULL"))) {
             return false;
         }
-        tolerated(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci NOT NULL"));
+        tolerated(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) "
+                                      "CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci NOT NULL"));
         return true;
     }, [&]() {
         // Every plain password becomes a digest once: the updates and the
