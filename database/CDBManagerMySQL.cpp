@@ -4,10 +4,12 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "MysqlTextConversion.h"
 #include "MysqlUpgradeLock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
@@ -100,21 +102,31 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         const bool opened = probe.open();
+        if (opened) {
+            // A server without utf8mb4 goes on with 3-byte text, as before.
+            MysqlTextConversion::useFourByteConnection(probe);
+        }
         for (int i = 0; i < 2; ++i) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         progress.close();
 
         if (opened) {
-            // Only one terminal climbs; the others wait, then find it done.
+            // Only one terminal climbs or converts; the others wait, then find it done.
             MysqlUpgradeLock lock(probe, pathOrName);
-            if (MysqlUpgradeLock::climbAhead(probe, kind, UpgradeLadders::mysql(kind)) && !lock.acquire()) {
+            const bool climb = MysqlUpgradeLock::climbAhead(probe, kind, UpgradeLadders::mysql(kind));
+            const bool convert = MysqlTextConversion::needed(probe);
+            const bool locked = (climb || convert) && lock.acquire();
+            if (climb && !locked) {
                 result = false;
             } else {
                 result = SchemaVersionCheck::verifyAndClimb(
                     probe, kind, expectedVersion,
                     kind == InventoryKind ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, notice,
                     UpgradeLadders::mysql(kind));
+            }
+            if (result && convert) {
+                convertText(probe, locked, progress);
             }
         } else {
             DatabaseSupport::logSqlError(probe.lastError());
@@ -123,6 +135,28 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
     }
     QSqlDatabase::removeDatabase(probeName);
     return result;
+}
+
+void CDBManagerMySQL::convertText(QSqlDatabase& probe, bool locked, Progress& busy)
+{
+    // A schema left 3-byte stays usable (text outside the Basic Multilingual
+    // Plane is refused as before); the next open tries again.
+    if (!locked) {
+        qDebug().noquote() << "text conversion of" << probe.databaseName()
+                           << "skipped: no upgrade lock; tried again on the next open";
+        return;
+    }
+    busy.show();
+    auto keepPainted = []() {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    };
+    if (!MysqlTextConversion::convert(probe, keepPainted)) {
+        qDebug().noquote() << "text conversion of" << probe.databaseName()
+                           << "incomplete; tried again on the next open";
+    }
+    busy.close();
 }
 
 bool CDBManagerMySQL::runCreateScript(const QString& script, const QString& schemaName, QString& error)
@@ -277,6 +311,8 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     open = db->open();
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
+    } else {
+        MysqlTextConversion::useFourByteConnection(*db);
     }
     report(kind, open);
     return db;
@@ -337,6 +373,8 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
     serverConnected = serverDb->open();
     if (!serverConnected) {
         DatabaseSupport::logSqlError(serverDb->lastError());
+    } else {
+        MysqlTextConversion::useFourByteConnection(*serverDb);
     }
     return serverDb;
 }

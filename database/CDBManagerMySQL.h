@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+class Progress;
+
 // Network back end: the inventory and sales databases are two schemas on a
 // MySQL/MariaDB server; a server-level connection lists and creates schemas.
 class CDBManagerMySQL : public CDBManager
@@ -42,6 +44,9 @@ private:
     void applyCredentials(QSqlDatabase& db) const;
     // Runs `script` for the schema `name` and records it under `activeKey`.
     bool createActiveSchema(const QString& script, const QString& name, const QString& activeKey, QString& error);
+    // Converts 3-byte text of the probed schema to utf8mb4 behind `busy`,
+    // when this terminal holds the upgrade lock.
+    static void convertText(QSqlDatabase& probe, bool locked, Progress& busy);
 
     QSqlDatabase* serverDb = nullptr;
     QString dbUser;

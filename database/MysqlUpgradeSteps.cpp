@@ -17,7 +17,7 @@ namespace {
 using U = UpgradeSupport;
 
 const QString CORVALO = QStringLiteral("tblCorvalo");
-const QString TABLE_OPTIONS = QStringLiteral("ENGINE=InnoDB DEFAULT CHARSET=utf8 COLLATE=utf8_unicode_ci");
+const QString TABLE_OPTIONS = QStringLiteral("ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
 
 // Server error numbers that mean "it is there already".
 const QString DUPLICATE_ENTRY = QStringLiteral("1062");
@@ -334,7 +334,8 @@ bool MysqlUpgradeSteps::inventory14(UpgradeStepContext& ctx)
         if (!U::run(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) NOT NULL"))) {
             return false;
         }
-        tolerated(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) CHARACTER SET utf8 NOT NULL"));
+        tolerated(ctx, QStringLiteral("ALTER TABLE tblUsers MODIFY PASSWORD VARCHAR(50) "
+                                      "CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci NOT NULL"));
         return true;
     }, [&]() {
         // Every plain password becomes a digest once: the updates and the

@@ -6,7 +6,7 @@ SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;
 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='TRADITIONAL,ALLOW_INVALID_DATES';
 
 -- Schema CorvaloInventory
-CREATE SCHEMA IF NOT EXISTS `CorvaloInventory` DEFAULT CHARACTER SET utf8 COLLATE utf8_unicode_ci;
+CREATE SCHEMA IF NOT EXISTS `CorvaloInventory` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 USE `CorvaloInventory`;
 
 -- Product categories
@@ -16,8 +16,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Values of product attribute 1
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_1` (
@@ -26,8 +26,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_1` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Values of product attribute 2
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_2` (
@@ -36,8 +36,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_2` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Values of product attribute 3
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_3` (
@@ -46,8 +46,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_3` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Product sub-categories
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_4` (
@@ -56,8 +56,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_2_4` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Storage locations
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_10_1` (
@@ -66,8 +66,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_10_1` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Products
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_3` (
@@ -116,8 +116,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_3` (
     ON DELETE RESTRICT
     ON UPDATE RESTRICT)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Vendors
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_4` (
@@ -128,8 +128,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_4` (
   `CONTACT_NUMBER` VARCHAR(50) NULL,
   PRIMARY KEY (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Vendor ledgers
 CREATE TABLE `CorvaloInventory`.`tbl_5` (
@@ -147,8 +147,8 @@ CREATE TABLE `CorvaloInventory`.`tbl_5` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Vendor ledger entries
 CREATE TABLE `CorvaloInventory`.`tbl_6` (
@@ -167,8 +167,8 @@ CREATE TABLE `CorvaloInventory`.`tbl_6` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Stock rows
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_10` (
@@ -201,8 +201,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_10` (
     FOREIGN KEY (`VENDOR_ID`)
     REFERENCES `CorvaloInventory`.`tbl_4` (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- User roles
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_11` (
@@ -211,8 +211,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_11` (
   PRIMARY KEY (`ID`),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Role permissions
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_18` (
@@ -228,8 +228,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_18` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Users
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_12` (
@@ -248,8 +248,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_12` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Login log
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_19` (
@@ -262,8 +262,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_19` (
   `LOGGED_OUT_TIME` DATETIME NULL,
   PRIMARY KEY (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Answers to the security questions
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_13` (
@@ -280,8 +280,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_13` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Purchase orders
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_14` (
@@ -312,8 +312,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_14` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Purchase order items
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_15` (
@@ -349,8 +349,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_15` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Version of the inventory schema
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_1` (
@@ -360,8 +360,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_1` (
   UNIQUE INDEX `ID_UNIQUE` (`ID` ASC),
   UNIQUE INDEX `DB_VERSION_UNIQUE` (`DB_VERSION` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Customers
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_7` (
@@ -373,8 +373,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_7` (
   `DISCOUNT` DOUBLE NOT NULL DEFAULT 0.0,
   PRIMARY KEY (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Customer ledgers
 CREATE TABLE `CorvaloInventory`.`tbl_8` (
@@ -392,8 +392,8 @@ CREATE TABLE `CorvaloInventory`.`tbl_8` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Customer ledger entries
 CREATE TABLE `CorvaloInventory`.`tbl_9` (
@@ -412,8 +412,8 @@ CREATE TABLE `CorvaloInventory`.`tbl_9` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Expense categories
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_16` (
@@ -423,8 +423,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_16` (
   UNIQUE INDEX `ID_UNIQUE` (`ID` ASC),
   UNIQUE INDEX `NAME_UNIQUE` (`NAME` ASC))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Expenses
 CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_17` (
@@ -442,8 +442,8 @@ CREATE TABLE IF NOT EXISTS `CorvaloInventory`.`tbl_17` (
     ON DELETE NO ACTION
     ON UPDATE NO ACTION)
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 SET SQL_MODE=@OLD_SQL_MODE;
 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;

@@ -6,7 +6,7 @@ SET @OLD_FOREIGN_KEY_CHECKS=@@FOREIGN_KEY_CHECKS, FOREIGN_KEY_CHECKS=0;
 SET @OLD_SQL_MODE=@@SQL_MODE, SQL_MODE='TRADITIONAL,ALLOW_INVALID_DATES';
 
 -- Schema corvalosales
-CREATE SCHEMA IF NOT EXISTS `corvalosales` DEFAULT CHARACTER SET utf8 COLLATE utf8_unicode_ci;
+CREATE SCHEMA IF NOT EXISTS `corvalosales` DEFAULT CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci;
 USE `corvalosales`;
 
 -- Sales: one row per receipt or invoice
@@ -40,8 +40,8 @@ CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_21` (
   PRIMARY KEY (`ID`))
 ENGINE = InnoDB
 AUTO_INCREMENT = RECEIPT_NO_OFFSET
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Sale lines
 CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_22` (
@@ -77,8 +77,8 @@ CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_22` (
     FOREIGN KEY (`TRANSACTION_ID`)
     REFERENCES `corvalosales`.`tbl_21` (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Pending payments
 CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_23` (
@@ -92,8 +92,8 @@ CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_23` (
     FOREIGN KEY (`TRANSACTION_ID`)
     REFERENCES `corvalosales`.`tbl_21` (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 -- Version of the sales schema
 CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_20` (
@@ -101,8 +101,8 @@ CREATE TABLE IF NOT EXISTS `corvalosales`.`tbl_20` (
   `DB_VERSION` VARCHAR(45) NOT NULL,
   PRIMARY KEY (`ID`))
 ENGINE = InnoDB
-DEFAULT CHARACTER SET = utf8
-COLLATE = utf8_unicode_ci;
+DEFAULT CHARACTER SET = utf8mb4
+COLLATE = utf8mb4_unicode_ci;
 
 SET SQL_MODE=@OLD_SQL_MODE;
 SET FOREIGN_KEY_CHECKS=@OLD_FOREIGN_KEY_CHECKS;

@@ -265,18 +265,18 @@ void compareSchema(const QString& schema, const TableSpec (&expected)[N])
                  table + ": " + sorted(QString::fromLatin1(t.foreignKeys)));
     }
 
-    // MariaDB 10.11 spells utf8 as utf8mb3.
-    const QStringList charsets{"utf8|utf8_unicode_ci", "utf8mb3|utf8mb3_unicode_ci"};
+    // Text takes any character: 4-byte utf8mb4, names compared without regard to case.
     const QStringList schemaCharset = rows(
         "SELECT DEFAULT_CHARACTER_SET_NAME, DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = "
         + literal(schema));
-    QVERIFY2(charsets.contains(schemaCharset.value(0)), qPrintable(schemaCharset.value(0)));
+    QCOMPARE(schemaCharset, QStringList{QStringLiteral("utf8mb4|utf8mb4_unicode_ci")});
     QStringList tableOptions = rows("SELECT DISTINCT ENGINE, TABLE_COLLATION FROM information_schema.TABLES WHERE "
                                     "TABLE_SCHEMA = " + literal(schema));
-    QCOMPARE(tableOptions.size(), 1);
-    QVERIFY2(tableOptions.first() == QLatin1String("InnoDB|utf8_unicode_ci")
-                 || tableOptions.first() == QLatin1String("InnoDB|utf8mb3_unicode_ci"),
-             qPrintable(tableOptions.first()));
+    QCOMPARE(tableOptions, QStringList{QStringLiteral("InnoDB|utf8mb4_unicode_ci")});
+    QStringList columnCharsets = rows("SELECT DISTINCT CHARACTER_SET_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
+                                      "WHERE CHARACTER_SET_NAME IS NOT NULL AND TABLE_SCHEMA = " + literal(schema));
+    QVERIFY2(columnCharsets == QStringList{QStringLiteral("utf8mb4|utf8mb4_unicode_ci")},
+             qPrintable(columnCharsets.join(QLatin1Char(' '))));
 }
 
 }
