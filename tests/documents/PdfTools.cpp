@@ -61,6 +61,24 @@ QString pageSize(const QString& file)
     return infoLine(file, QStringLiteral("Page size"));
 }
 
+QList<QRectF> wordBoxes(const QString& file, int page, const QString& word)
+{
+    const QString xml = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page),
+                                                           QStringLiteral("-l"), QString::number(page), file,
+                                                           QStringLiteral("-")});
+    static const QRegularExpression pattern(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    QList<QRectF> boxes;
+    for (auto it = pattern.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(5) == word.toHtmlEscaped()) {
+            boxes << QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+        }
+    }
+    return boxes;
+}
+
 QStringList imageSizes(const QString& file)
 {
     QStringList sizes;

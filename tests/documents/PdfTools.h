@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,8 @@ QString text(const QString& file, int firstPage = 0, int lastPage = 0);
 int pageCount(const QString& file);
 // The "Page size:" line of `pdfinfo`.
 QString pageSize(const QString& file);
+// Boxes (in points) of every occurrence of `word` on `page`, from `pdftotext -bbox`.
+QList<QRectF> wordBoxes(const QString& file, int page, const QString& word);
 // One entry per embedded image of `pdfimages -list`: "<width>x<height>".
 QStringList imageSizes(const QString& file);
 }
