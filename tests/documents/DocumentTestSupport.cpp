@@ -2,6 +2,7 @@
 
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "PdfTools.h"
 #include "SortingProxyModel.h"
 
 #include <QDir>
@@ -80,53 +81,18 @@ void removePath(const QString& path)
     }
 }
 
-QByteArray run(const QString& program, const QStringList& arguments, int* exitCode)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000)) {
-        qWarning() << program << "did not finish";
-        return QByteArray();
-    }
-    if (exitCode) {
-        *exitCode = process.exitCode();
-    }
-    return process.readAllStandardOutput();
-}
-
-QString pdfText(const QString& pdf, bool layout)
-{
-    QStringList arguments;
-    if (layout) {
-        arguments << "-layout";
-    }
-    arguments << pdf << "-";
-    return QString::fromUtf8(run("pdftotext", arguments));
-}
-
 QString pdfRegionText(const QString& pdf, int page, int dpi, const QRect& region)
 {
-    return QString::fromUtf8(run("pdftotext", {"-r", QString::number(dpi), "-f", QString::number(page), "-l",
+    return PdfTools::run("pdftotext", {"-r", QString::number(dpi), "-f", QString::number(page), "-l",
                                                QString::number(page), "-x", QString::number(region.x()), "-y",
                                                QString::number(region.y()), "-W", QString::number(region.width()),
-                                               "-H", QString::number(region.height()), "-layout", pdf, "-"}));
-}
-
-int pdfPages(const QString& pdf)
-{
-    const QString info = QString::fromUtf8(run("pdfinfo", {pdf}));
-    for (const QString& line : info.split('\n')) {
-        if (line.startsWith("Pages:")) {
-            return line.mid(6).trimmed().toInt();
-        }
-    }
-    return -1;
+                                               "-H", QString::number(region.height()), "-layout", pdf, "-"});
 }
 
 QString renderRegion(const QString& pdf, int page, int dpi, const QRect& region, const QString& pngName)
 {
     const QString base = Artifacts::path(QFileInfo(pngName).completeBaseName());
-    run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-x",
+    PdfTools::run("pdftoppm", {"-r", QString::number(dpi), "-f", QString::number(page), "-l", QString::number(page), "-x",
                      QString::number(region.x()), "-y", QString::number(region.y()), "-W",
                      QString::number(region.width()), "-H", QString::number(region.height()), "-png",
                      "-singlefile", pdf, base});
@@ -135,7 +101,10 @@ QString renderRegion(const QString& pdf, int page, int dpi, const QRect& region,
 
 QByteArray decode(const QString& image)
 {
-    QByteArray out = run("zbarimg", {"-q", "--raw", image});
+    QProcess process;
+    process.start("zbarimg", {"-q", "--raw", image});
+    process.waitForFinished(30000);
+    QByteArray out = process.readAllStandardOutput();
     if (out.endsWith('\n')) {
         out.chop(1);
     }

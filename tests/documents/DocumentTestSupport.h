@@ -12,7 +12,8 @@ class QTableView;
 class SortingProxyModel;
 
 // Shared pieces of the table-printing and barcode tests: the printed table's
-// fixture, the data folder's PDF files and reading PDFs and barcodes back.
+// fixture, the data folder's PDF files, regions of PDF pages and barcodes read
+// back with zbarimg.
 namespace DocumentTestSupport {
 
 // The view the table tests print: "Name", "Qty" and "Notes" ("Notes"
@@ -36,12 +37,8 @@ QString dataFile(const QString& name);
 // Removes a file or a directory standing at `path`.
 void removePath(const QString& path);
 
-// Output of a program run (stdout), empty on failure.
-QByteArray run(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
-// pdftotext of a whole file (-layout), or of a region in points/dots of `dpi`.
-QString pdfText(const QString& pdf, bool layout = true);
+// pdftotext -layout of a region of a page, in dots of `dpi` (PdfTools reads whole pages).
 QString pdfRegionText(const QString& pdf, int page, int dpi, const QRect& region);
-int pdfPages(const QString& pdf);
 // Renders a region of a page at `dpi` to a PNG kept under `pngName` in the
 // artifacts and returns its path.
 QString renderRegion(const QString& pdf, int page, int dpi, const QRect& region, const QString& pngName);
