@@ -81,7 +81,16 @@ void drawString(QPainter& painter, const zint_vector_string* string)
 
 namespace Zint {
 
-QZint::QZint() = default;
+QZint::QZint()
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> defaults(ZBarcode_Create());
+    m_symbology = defaults ? defaults->symbology : BARCODE_CODE128;
+    m_securityLevel = defaults ? defaults->option_1 : -1;
+    m_whitespace = defaults ? defaults->whitespace_width : 0;
+    m_width = defaults ? defaults->option_2 : 0;
+    m_hideText = defaults ? defaults->show_hrt == 0 : false;
+}
+
 QZint::~QZint() = default;
 
 void QZint::setSymbol(int symbology) { m_symbology = symbology; }

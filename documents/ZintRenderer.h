@@ -41,13 +41,14 @@ private:
     QZint(const QZint&) = delete;
     QZint& operator=(const QZint&) = delete;
 
-    int m_symbology = 20;
-    int m_securityLevel = 0;
+    // The library's defaults until set.
+    int m_symbology;
+    int m_securityLevel;
     QColor m_bgColor = Qt::white;
-    int m_whitespace = 0;
-    int m_width = 0;
+    int m_whitespace;
+    int m_width;
     QString m_text;
-    bool m_hideText = false;
+    bool m_hideText;
     QString m_lastError;
 };
 
