@@ -384,7 +384,8 @@ void BarcodeSettings::on_pushCopyLabel_clicked()
     tip.exec();
 
     const QPixmap preview = ui->labelBarcodeImage->pixmap(Qt::ReturnByValue);
-    const int left = (ui->labelBarcodeImage->width() - ui->spinWidth->value()) / 2;
+    // Centred as the preview drew it: the label may have been resized since.
+    const int left = (preview.width() - ui->spinWidth->value()) / 2;
     const QRect cut(left, 0, ui->spinWidth->value(), ui->spinHeight->value() + 20);
     QGuiApplication::clipboard()->setImage(preview.copy(cut).toImage());
 

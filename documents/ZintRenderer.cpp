@@ -153,13 +153,14 @@ void QZint::render(QPainter& painter, const QRectF& area, Qt::AspectRatioMode mo
     painter.translate(origin);
     painter.scale(scaleX, scaleY);
     painter.setPen(Qt::NoPen);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Smoothed edges keep the bar widths' ratios when a module is not a whole
+    // number of pixels.
+    painter.setRenderHint(QPainter::Antialiasing, true);
 
     for (const zint_vector_rect* rect = vector->rectangles; rect; rect = rect->next) {
         painter.fillRect(QRectF(rect->x, rect->y, rect->width, rect->height), rectangleColour(rect->colour));
     }
 
-    painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::black);
     for (const zint_vector_hexagon* hex = vector->hexagons; hex; hex = hex->next) {
         painter.drawPolygon(hexagon(hex));
