@@ -110,7 +110,6 @@ void BarcodeSettings::fillFromTable(QTableView* view, QSqlQueryModel* model, boo
             codes << text("PRODUCT_CODE").simplified();
             names << text("NAME").simplified();
             details << text("tbl_2_1_name_5") + ' ' + text("tbl_2_2_name_4") + ' ' + text("tbl_2_3_name_3");
-            prices << QString();
         } else {
             codes << text("BAR_CODE").simplified();
             names << text("P_NAME").simplified();
@@ -121,7 +120,8 @@ void BarcodeSettings::fillFromTable(QTableView* view, QSqlQueryModel* model, boo
     }
     ui->textEditCodeValues->setPlainText(joined(codes));
     ui->textProductNames->setPlainText(joined(names));
-    ui->textPricesValues->setPlainText(joined(prices));
+    // Products carry no price: their box stays empty.
+    ui->textPricesValues->setPlainText(productMode ? QString() : joined(prices));
     ui->text_details->setPlainText(joined(details));
 }
 

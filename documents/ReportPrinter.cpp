@@ -173,8 +173,10 @@ void ReportPrinter::printTable(const QString& title, QTableView* view, bool askC
     const QString lockedText =
         tr("File [%1] is already opened, or locked. Please close this PDF file and print again.");
     QSettings* settings = appSettings();
+    // False when an old file could not be removed (open in a viewer).
+    bool replaced = true;
     if (toPdf) {
-        output.preparePdfFile(pdfPath, true, lockedText);
+        replaced = output.preparePdfFile(pdfPath, true, lockedText);
         output.usePdfFile(pdfPath);
     } else if (settings->value("ReportPrintToPDF", 1).toBool()) {
         ErrorDialog tip(QStringLiteral("err_msg_2"), tr("Print to PDF"),
@@ -182,15 +184,15 @@ void ReportPrinter::printTable(const QString& title, QTableView* view, bool askC
                            "print to PDF file."),
                         CAppContext::instance()->mainWindow, false, false);
         tip.exec();
-        output.preparePdfFile(pdfPath, true, lockedText);
+        replaced = output.preparePdfFile(pdfPath, true, lockedText);
         output.usePdfFile(pdfPath);
     } else {
         output.usePrinter(settings->value("reportPrinter").toString(), pdfPath, true, lockedText);
     }
 
-    auto* html = new QString();
+    QString html;
     {
-        QTextStream stream(html);
+        QTextStream stream(&html);
         buildHtml(title, &stream, view, choices, line1, line2);
     }
 
@@ -202,7 +204,7 @@ void ReportPrinter::printTable(const QString& title, QTableView* view, bool askC
     DocumentPrinter worker;
     worker.done = false;
     worker.verbose = false;
-    worker.html = html;
+    worker.html = &html;
     worker.printer = &printer;
     worker.start(QThread::InheritPriority);
     while (!worker.done) {
@@ -217,13 +219,12 @@ void ReportPrinter::printTable(const QString& title, QTableView* view, bool askC
     // removed before, so a new one must stand there now.
     if (output.isPdf()) {
         const QFileInfo written(output.pdfPath());
-        output.setWritten(written.isFile() && written.size() > 0 && written.lastModified() >= started);
+        output.setWritten(replaced && written.isFile() && written.size() > 0 && written.lastModified() >= started);
         if (!output.succeeded()) {
             output.reportNotOpened();
         }
         output.openPdf();
     }
 
-    delete html;
     delete worker.document;
 }

@@ -14,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -50,17 +49,8 @@ class TestBarcodeCards : public QObject
         if (!answerer.waitUntilDone()) {
             return QByteArray();
         }
-        const QImage image = QGuiApplication::clipboard()->image();
-        image.save(Artifacts::path(pngName));
-        // Pasted into a document the card stands on white paper: a login card
-        // has no whitespace of its own around the bars.
-        QImage paper(image.size() + QSize(40, 40), QImage::Format_RGB32);
-        paper.fill(Qt::white);
-        QPainter painter(&paper);
-        painter.drawImage(20, 20, image);
-        painter.end();
-        const QString path = Artifacts::path("paper_" + pngName);
-        paper.save(path);
+        const QString path = Artifacts::path(pngName);
+        QGuiApplication::clipboard()->image().save(path);
         return decode(path);
     }
 

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(text(&dialog, "textEditCodeValues"), QStringLiteral("P-1\nP-2"));
         QCOMPARE(text(&dialog, "textProductNames"), QStringLiteral("Almond\nZucchini"));
         QCOMPARE(text(&dialog, "text_details"), QStringLiteral(" Bag 1kg\nGreen  "));
-        QCOMPARE(text(&dialog, "textPricesValues"), QStringLiteral("\n"));
+        QVERIFY(text(&dialog, "textPricesValues").isEmpty());
         QVERIFY(!child<QTextEdit>(&dialog, "textPricesValues")->isEnabled());
         QVERIFY(!child<QCheckBox>(&dialog, "checkPrintProductPrice")->isChecked());
         QVERIFY(!child<QCheckBox>(&dialog, "checkPrintProductPrice")->isEnabled());
