@@ -1,6 +1,7 @@
 #include "AddEditProductDialog.h"
 #include "ui_AddEditProductDialog.h"
 
+#include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigSettings.h"
@@ -31,9 +32,8 @@
 
 namespace {
 
-// The dialogs these buttons open are not part of the program yet; the
-// buttons stay disabled until they are.
-const bool stockDialogAvailable = false;
+// The lookup-list dialog is not part of the program yet; its buttons stay
+// disabled until it is.
 const bool lookupListDialogAvailable = false;
 
 QLocale& appLocale()
@@ -162,7 +162,7 @@ void AddEditProductDialog::showStatus(const QString& text, int kind)
 
 void AddEditProductDialog::setAddStockEnabled(bool enabled)
 {
-    ui->pushAddInventory->setEnabled(enabled && stockDialogAvailable);
+    ui->pushAddInventory->setEnabled(enabled);
 }
 
 // ---- Tax rates
@@ -209,7 +209,10 @@ bool AddEditProductDialog::readTaxRate(double* rate)
     bool parsed = false;
     const double value = appLocale().toDouble(text, &parsed);
     if (!QRegularExpression(pattern).match(text).hasMatch() || !parsed) {
-        showStatus(tr("Error: Tax rate is invalid. Please enter numeric value (0 to 99%1999).").arg(point), 0);
+        // "%1999" would read as placeholder 19 for arg(): replace the point in place.
+        showStatus(tr("Error: Tax rate is invalid. Please enter numeric value (0 to 99%1999).")
+                       .replace(QStringLiteral("%1"), QString(point)),
+                   0);
         ui->lineEditCustomRate->setFocus();
         return false;
     }
@@ -799,7 +802,14 @@ void AddEditProductDialog::on_pushAddInventory_clicked()
     if (!gate(2)) {
         return;
     }
-    // The stock-row dialog opens here once it is part of the program.
+    pleaseWait(this);
+    CAddNewItemsBatch dialog(mainWindowOr(this));
+    dialog.setModal(true);
+    QApplication::processEvents();
+    dialog.show();
+    dialog.selectProductStock(productCode, firstStockCode);
+    QApplication::processEvents();
+    dialog.exec();
 }
 
 void AddEditProductDialog::setScannerPrefix(const QString& prefix)
@@ -808,10 +818,10 @@ void AddEditProductDialog::setScannerPrefix(const QString& prefix)
     Q_UNUSED(prefix)
     auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_B), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, &AddEditProductDialog::onPrefix);
+    connect(shortcut, &QShortcut::activated, this, &AddEditProductDialog::on_Prefix);
 }
 
-void AddEditProductDialog::onPrefix()
+void AddEditProductDialog::on_Prefix()
 {
     if (productLoaded || !ui->checkAutoGenerate->isChecked()) {
         ui->editCode->setFocus();

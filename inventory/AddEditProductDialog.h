@@ -64,7 +64,8 @@ public slots:
 
 private:
     // The scanner's Ctrl+B: focus and select the code when it may be typed.
-    void onPrefix();
+    // Connected to its shortcut (not by name).
+    void on_Prefix();
     void setScannerPrefix(const QString& prefix);
     void applyBusinessTypeLabels();
     void loadLookupCombos();

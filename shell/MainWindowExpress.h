@@ -26,6 +26,7 @@ public:
     void resetSession() override;
     void openBackupDialog() override;
     void openAddNewProduct() override;
+    void openAddNewBatch() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
@@ -53,6 +54,7 @@ private slots:
     void on_actionExit_triggered();
     void on_action_Backup_triggered();
     void on_actionAdd_New_Product_triggered();
+    void on_actionAdd_New_Batch_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
     void on_actionAbout_Corvalo_Express_triggered();

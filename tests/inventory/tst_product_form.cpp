@@ -125,8 +125,8 @@ private slots:
         const QString point = QLocale(locale).decimalPoint();
         QCOMPARE(addWithoutCategory(&dialog),
                  accepted ? categoryRefused
-                          : QStringLiteral("Error: Tax rate is invalid. Please enter numeric value (0 to 99%1999).")
-                                .arg(point));
+                          : QStringLiteral("Error: Tax rate is invalid. Please enter numeric value (0 to 99") + point
+                                + QStringLiteral("999)."));
         QCOMPARE(text(&dialog, "lineEditCustomRate"), fieldAfter);
     }
 

@@ -21,8 +21,8 @@ const QString denial = QStringLiteral(
     "You are not allowed to access this function. Please contact ADMINISTRATOR user of Corvalo and request desired "
     "permissions.");
 
-const char* const laterButtons[] = {"pushAddInventory", "pushCategories", "push_manage_sub_cat",
-                                    "push_manage_attrib_1", "push_manage_attrib_2", "push_manage_attrib_3"};
+const char* const laterButtons[] = {"pushCategories", "push_manage_sub_cat", "push_manage_attrib_1",
+                                    "push_manage_attrib_2", "push_manage_attrib_3"};
 
 }
 
@@ -50,10 +50,12 @@ private slots:
         for (const char* name : laterButtons) {
             QVERIFY2(!child(&dialog, name)->isEnabled(), name);
         }
+        QVERIFY(!child(&dialog, "pushAddInventory")->isEnabled());
         QVERIFY(loadIntoDialog(&dialog, QStringLiteral("W-1")));
         for (const char* name : laterButtons) {
             QVERIFY2(!child(&dialog, name)->isEnabled(), name);
         }
+        QVERIFY(child(&dialog, "pushAddInventory")->isEnabled());
 
         // Reached anyway: the settings and stock modules are checked.
         ModalAnswerer answerer;
