@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "PaymentScreen.h"
 #include "Progress.h"
+#include "StatusLine.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -63,9 +64,7 @@ PayDialog::PayDialog(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::PayDia
         key->setFocusPolicy(Qt::NoFocus);
     }
 
-    statusTimer = new QTimer(this);
-    statusTimer->setSingleShot(true);
-    connect(statusTimer, &QTimer::timeout, this, &PayDialog::applyStatusColour);
+    status = new StatusLine(ui->labelStatus);
 
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
@@ -174,25 +173,7 @@ void PayDialog::ShowGuide()
 
 void PayDialog::showStatus(const QString& text, int kind)
 {
-    statusKind = kind;
-    ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: gray; }"));
-    ui->labelStatus->setText(text);
-    statusTimer->start(200);
-}
-
-void PayDialog::applyStatusColour()
-{
-    switch (statusKind) {
-    case 0:
-        ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-        break;
-    case 1:
-        ui->labelStatus->setStyleSheet(QStringLiteral("QLabel { color: green; }"));
-        break;
-    default:
-        ui->labelStatus->setStyleSheet(QString());
-        break;
-    }
+    status->show(text, kind);
 }
 
 double PayDialog::valueOf(const QString& text) const

@@ -9,7 +9,7 @@ class ChargeItProPayementProcessor;
 class PaymentScreen;
 class QLineEdit;
 class QLocale;
-class QTimer;
+class StatusLine;
 
 namespace Ui {
 class PayDialog;
@@ -78,9 +78,8 @@ public slots:
     void OnPaymentSuccessful_CIP(QString unique_transaction_id, QString masked_account);
 
 private:
-    // Status line: 0 error, 1 success, 2 neutral; the kind's colour follows after 200 ms.
+    // Status line: 0 error, 1 success, 2 neutral.
     void showStatus(const QString& text, int kind);
-    void applyStatusColour();
     // Field value in the application locale; text that does not parse counts as 0.
     double valueOf(const QString& text) const;
     QString format(double value, int decimals) const;
@@ -114,6 +113,5 @@ private:
     double shiftCounted = 0.0;
     // The paid field of the running card attempt.
     double cardAmount = 0.0;
-    QTimer* statusTimer = nullptr;
-    int statusKind = 2;
+    StatusLine* status = nullptr;
 };

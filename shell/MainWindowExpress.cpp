@@ -1,10 +1,12 @@
 #include "MainWindowExpress.h"
 
 #include "AboutDialog.h"
+#include "AddEditProductDialog.h"
 #include "AutoBackupRule.h"
 #include "BackupSchedule.h"
 #include "BackupThread.h"
 #include "BackupdialogExpress.h"
+#include "CAddNewItemsBatch.h"
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
@@ -95,7 +97,7 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
         ui->actionHome,          ui->pushHomeScreen,        ui->actionLanuch_POS,        ui->pushPointOfSale,
         ui->actionManageProducts, ui->pushProductManagement, ui->actionManage_Inventory,  ui->pushInventoryManagement,
         ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
-        ui->actionAdd_New_Product, ui->actionAdd_New_Batch, ui->actionImport_Inventory,  ui->actionExport_Inventory,
+        ui->actionImport_Inventory,  ui->actionExport_Inventory,
         ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManage_Categories, ui->actionManager_Customers,
         ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
         ui->actionTutorials,
@@ -656,6 +658,36 @@ void MainWindowExpress::on_action_Backup_triggered()
     dialog.exec();
 }
 
+void MainWindowExpress::on_actionAdd_New_Product_triggered()
+{
+    if (!checkPermission(1)) {
+        return;
+    }
+    AddEditProductDialog dialog(this);
+    dialog.setModal(true);
+    dialog.exec();
+    rebuildCurrentScreen();
+}
+
+void MainWindowExpress::openAddNewProduct()
+{
+    on_actionAdd_New_Product_triggered();
+}
+
+void MainWindowExpress::on_actionAdd_New_Batch_triggered()
+{
+    if (!checkPermission(2)) {
+        return;
+    }
+    CAddNewItemsBatch dialog(this);
+    dialog.setModal(true);
+    dialog.exec();
+    rebuildCurrentScreen();
+}
+
+void MainWindowExpress::openAddNewBatch()
+{
+    on_actionAdd_New_Batch_triggered();
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
     if (!checkPermission(14)) {

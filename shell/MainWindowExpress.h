@@ -25,6 +25,8 @@ public:
     void openDatabases() override;
     void resetSession() override;
     void openBackupDialog() override;
+    void openAddNewProduct() override;
+    void openAddNewBatch() override;
     void openBarcodeGenerator() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
@@ -52,6 +54,8 @@ private slots:
     void on_actionDatabases_triggered();
     void on_actionExit_triggered();
     void on_action_Backup_triggered();
+    void on_actionAdd_New_Product_triggered();
+    void on_actionAdd_New_Batch_triggered();
     void on_actionBarcode_Generator_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
