@@ -5,6 +5,7 @@
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
 #include "MysqlUpgradeLock.h"
+#include "PendingStock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
 
@@ -277,6 +278,8 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     open = db->open();
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
+    } else {
+        PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }
     report(kind, open);
     return db;
