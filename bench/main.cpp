@@ -8,6 +8,7 @@
 #include "CorvaloResources.h"
 #include "CPOS.h"
 #include "ItemEntrySql.h"
+#include "PendingStock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -517,7 +518,7 @@ bool floorRun(const QString& inventoryPath, const QString& salesPath, const std:
     {
         Statement lookup(inventory, ItemEntrySql::stockLookup(false));
         Statement insertLine(sales, ItemEntrySql::lineInsert());
-        Statement update(inventory, ItemEntrySql::stockUpdate(false));
+        Statement update(inventory, PendingStock::stockUpdateSql(false));
         Statement cart(sales, ItemEntrySql::cartSelect());
         Statement newSale(sales, ItemEntrySql::saleInsert());
         if (!lookup.stmt || !insertLine.stmt || !update.stmt || !cart.stmt || !newSale.stmt) {

@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "PendingStock.h"
 #include "SampleDatabases.h"
 #include "SchemaVersionCheck.h"
 #include "SqliteIndexes.h"
@@ -149,7 +150,7 @@ bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill,
                     ok = fill(query, error);
                 }
                 if (ok) {
-                    ok = SqliteIndexes::create(db, &error);
+                    ok = SqliteIndexes::create(db, &error) && PendingStock::createTable(db, &error);
                 }
                 if (ok && !db.commit()) {
                     ok = false;
@@ -312,6 +313,9 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
         // Files made before the lookup indexes existed gain them here.
         if (open && !SqliteIndexes::create(*db, &error)) {
             qDebug().noquote() << "Lookup indexes not created:" << error;
+        }
+        if (open) {
+            PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
         }
     }
     report(kind, open);

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "MysqlTextConversion.h"
 #include "MysqlUpgradeLock.h"
+#include "PendingStock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
 
@@ -313,6 +314,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         DatabaseSupport::logSqlError(db->lastError());
     } else {
         MysqlTextConversion::useFourByteConnection(*db);
+        PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }
     report(kind, open);
     return db;

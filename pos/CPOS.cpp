@@ -16,6 +16,7 @@
 #include "MorePOSOptions.h"
 #include "NumberPad.h"
 #include "PayDialog.h"
+#include "PendingStock.h"
 #include "PreparedQueries.h"
 #include "Progress.h"
 #include "SalesModel.h"
@@ -92,7 +93,11 @@ void logSqlError(const QString& what, const QSqlError& error)
 
 // ---------------------------------------------------------------- shell
 
-CPOS::CPOS(QWidget* parent) : QScrollArea(parent), ui(new Ui::CPOS), statements(std::make_unique<PreparedQueries>())
+CPOS::CPOS(QWidget* parent)
+    : QScrollArea(parent)
+    , ui(new Ui::CPOS)
+    , statements(std::make_unique<PreparedQueries>())
+    , pendingStock(std::make_unique<PendingStock>(statements.get()))
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
@@ -1299,6 +1304,8 @@ int CPOS::saveTransaction()
 
     saleState = 2;
     keptCardApproval = CardApproval();
+    // The saved sale's stock records are settled in one go.
+    pendingStock->settle(transactionId.toLongLong());
     showStatusMessage(tr("Saved successfully"), false, true);
     showPaymentOnPole(ui->lineEditPaid->text(), ui->lineEditChange->text());
     if (customerScreenEnabled && customerScreen) {
@@ -1372,6 +1379,9 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
         if (result != 0) {
             return result;
         }
+    }
+    if (!transactionId.isEmpty()) {
+        pendingStock->settle(transactionId.toLongLong());
     }
     transactionId.clear();
     keptCardApproval = CardApproval();
@@ -1813,8 +1823,10 @@ void CPOS::enterItem()
     }
 
     const int itemIndex = nextItemIndex();
-    qlonglong lineId = -1;
-    if (!reversal) {
+    // The line is written after its stock change (and the change's record)
+    // committed, so a crash in between is undone on the next start.
+    QString lineError;
+    auto insertLine = [&]() {
         QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
         line->bindValue(QStringLiteral(":transaction_id"), transactionId.toLongLong());
         line->bindValue(QStringLiteral(":item_index"), itemIndex);
@@ -1841,39 +1853,54 @@ void CPOS::enterItem()
         line->bindValue(QStringLiteral(":attrib_3"), attribute3);
         line->bindValue(QStringLiteral(":batch_number"), row.value(QStringLiteral("BATCH_NUMBER")));
         line->bindValue(QStringLiteral(":p_orig_name"), productName);
-        if (!line->exec()) {
-            qDebug().noquote() << line->lastQuery();
-            logSqlError(QString(), line->lastError());
-            showStatusMessage(tr("Error occurred while logging transaction. Please check sales database connection."),
-                              true, true);
-            return;
+        if (line->exec()) {
+            return true;
         }
-        lineId = line->lastInsertId().toLongLong();
-    }
+        qDebug().noquote() << line->lastQuery();
+        logSqlError(QString(), line->lastError());
+        return false;
+    };
+    // A reversal writes no line: the line delete has already removed it.
+    auto noLine = []() { return true; };
 
-    if (!service) {
-        qint64 quantityNow = 0;
-        qint64 subItemsNow = 0;
-        const StockChange result = changeStock(stockId, itemsPerUnit, negative ? requested : -requested, requested,
-                                               availabilityRule, &quantityNow, &subItemsNow);
-        if (result != StockChange::Done) {
-            if (!reversal) {
-                undoLine(lineId);
-            }
-            if (result == StockChange::Unavailable) {
-                showStatusMessage(
-                    tr("Requested quantity is not available. There are %1 items, and %2 sub items in the stock.")
-                        .arg(quantityNow)
-                        .arg(subItemsNow),
-                    true, true);
-            } else {
-                showStatusMessage(tr("Error occurred while updating stock. Please check inventory database."), true,
-                                  true);
-            }
-            refreshSalesTable();
-            recalculateTotals();
-            return;
+    PendingStock::Result result = PendingStock::Result::Done;
+    qint64 quantityNow = 0;
+    qint64 subItemsNow = 0;
+    if (service) {
+        if (!reversal && !insertLine()) {
+            result = PendingStock::Result::LineFailed;
         }
+    } else {
+        PendingStock::Change change;
+        change.stockId = stockId;
+        change.itemsPerUnit = itemsPerUnit;
+        change.change = negative ? requested : -requested;
+        change.requireAvailable = availabilityRule;
+        change.requested = requested;
+        change.saleId = transactionId.toLongLong();
+        change.itemIndex = itemIndex;
+        if (reversal) {
+            change.kind = PendingStock::Kind::Deletion;
+            result = pendingStock->changeStock(change, noLine, &quantityNow, &subItemsNow);
+        } else {
+            result = pendingStock->changeStock(change, insertLine, &quantityNow, &subItemsNow);
+        }
+    }
+    if (result == PendingStock::Result::LineFailed) {
+        showStatusMessage(tr("Error occurred while logging transaction. Please check sales database connection."),
+                          true, true);
+        return;
+    }
+    if (result == PendingStock::Result::Unavailable) {
+        showStatusMessage(tr("Requested quantity is not available. There are %1 items, and %2 sub items in the stock.")
+                              .arg(quantityNow)
+                              .arg(subItemsNow),
+                          true, true);
+        return;
+    }
+    if (result == PendingStock::Result::Failed) {
+        showStatusMessage(tr("Error occurred while updating stock. Please check inventory database."), true, true);
+        return;
     }
 
     refreshSalesTable();
@@ -1920,98 +1947,6 @@ void CPOS::enterItem()
     // The search list shows stock; it is read again when next used.
     if (!ui->comboBoxProducts->isHidden()) {
         productSearchStale = true;
-    }
-}
-
-CPOS::StockChange CPOS::changeStock(qlonglong stockId, int itemsPerUnit, qint64 change, qint64 requested,
-                                    bool requireAvailable, qint64* quantityNow, qint64* subItemsNow)
-{
-    CDBManager* manager = CDBManager::instance();
-    const QString now = nowText();
-
-    if (CAppContext::instance()->databaseType == 1) {
-        QSqlQuery* query = statements->get(manager->inventoryDatabase(), ItemEntrySql::stockUpdate(requireAvailable));
-        for (const char* name : {":ipu_1", ":ipu_2", ":ipu_3", ":ipu_4"}) {
-            query->bindValue(QLatin1String(name), itemsPerUnit);
-        }
-        query->bindValue(QStringLiteral(":change_1"), change);
-        query->bindValue(QStringLiteral(":change_2"), change);
-        query->bindValue(QStringLiteral(":last_modified"), now);
-        query->bindValue(QStringLiteral(":id"), stockId);
-        if (requireAvailable) {
-            query->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
-            query->bindValue(QStringLiteral(":requested"), requested);
-        }
-        if (!query->exec()) {
-            logSqlError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-            return StockChange::Failed;
-        }
-        if (query->numRowsAffected() > 0) {
-            return StockChange::Done;
-        }
-        query = manager->inventoryQuery();
-        query->prepare(ItemEntrySql::stockRead());
-        query->bindValue(QStringLiteral(":id"), stockId);
-        if (!query->exec() || !query->next()) {
-            logSqlError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-            return StockChange::Failed;
-        }
-        *quantityNow = query->value(0).toLongLong();
-        *subItemsNow = query->value(1).toLongLong();
-        query->finish();
-        return requireAvailable ? StockChange::Unavailable : StockChange::Failed;
-    }
-
-    // The server applies SET left to right: lock the row, then write the split.
-    QSqlDatabase* database = manager->inventoryDatabase();
-    if (!database->transaction()) {
-        logSqlError(QStringLiteral("Updating  tbl_10: "), database->lastError());
-        return StockChange::Failed;
-    }
-    QSqlQuery* query = manager->inventoryQuery();
-    query->prepare(ItemEntrySql::stockLock());
-    query->bindValue(QStringLiteral(":id"), stockId);
-    if (!query->exec() || !query->next()) {
-        logSqlError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-        database->rollback();
-        return StockChange::Failed;
-    }
-    const qint64 quantity = query->value(0).toLongLong();
-    const qint64 subItems = query->value(1).toLongLong();
-    const qint64 total = quantity * itemsPerUnit + subItems;
-    if (requireAvailable && total < requested) {
-        database->rollback();
-        *quantityNow = quantity;
-        *subItemsNow = subItems;
-        return StockChange::Unavailable;
-    }
-    const qint64 newTotal = total + change;
-    query = manager->inventoryQuery();
-    query->prepare(ItemEntrySql::stockWrite());
-    query->bindValue(QStringLiteral(":quantity"), newTotal / itemsPerUnit);
-    query->bindValue(QStringLiteral(":sub_items"), newTotal % itemsPerUnit);
-    query->bindValue(QStringLiteral(":last_modified"), now);
-    query->bindValue(QStringLiteral(":id"), stockId);
-    if (!query->exec()) {
-        logSqlError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-        database->rollback();
-        return StockChange::Failed;
-    }
-    if (!database->commit()) {
-        logSqlError(QStringLiteral("Updating  tbl_10: "), database->lastError());
-        database->rollback();
-        return StockChange::Failed;
-    }
-    return StockChange::Done;
-}
-
-void CPOS::undoLine(qlonglong lineId)
-{
-    QSqlQuery* query = CDBManager::instance()->salesQuery();
-    query->prepare(ItemEntrySql::lineDelete());
-    query->bindValue(QStringLiteral(":id"), lineId);
-    if (!query->exec()) {
-        logSqlError(QStringLiteral("Removing the line without its stock change: "), query->lastError());
     }
 }
 

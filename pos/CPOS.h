@@ -26,6 +26,7 @@ class CustomerScreen;
 class ElectronicScale;
 class NumberPad;
 class PoleDisplay;
+class PendingStock;
 class PreparedQueries;
 class QLocale;
 class QSqlQueryModel;
@@ -379,12 +380,8 @@ private:
     QSqlQueryModel* readProductSearch();
     void refreshProductSearch();
 
-    // Item entry and its stock change.
+    // Item entry; its stock change goes through pendingStock.
     void enterItem();
-    enum class StockChange { Done, Unavailable, Failed };
-    StockChange changeStock(qlonglong stockId, int itemsPerUnit, qint64 change, qint64 requested,
-                            bool requireAvailable, qint64* quantityNow, qint64* subItemsNow);
-    void undoLine(qlonglong lineId);
 
     // Product buttons, promotion text and layout; filled by their own parts.
     void loadProductButtons();
@@ -402,6 +399,8 @@ private:
     CardApproval keptCardApproval;
     // Statements of item entry and the cart, prepared once per connection.
     std::unique_ptr<PreparedQueries> statements;
+    // Stock changes recorded until their lines are written (crash recovery).
+    std::unique_ptr<PendingStock> pendingStock;
     bool productSearchStale = false;
     bool columnResizePending = false;
 };

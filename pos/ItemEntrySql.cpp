@@ -37,37 +37,6 @@ QString ItemEntrySql::lineDelete()
     return QStringLiteral("DELETE FROM tbl_22 WHERE ID = :id");
 }
 
-QString ItemEntrySql::stockUpdate(bool requireAvailable)
-{
-    QString sql = QStringLiteral(
-        "UPDATE tbl_10 SET "
-        "QUANTITY = (QUANTITY * :ipu_1 + SUB_ITEMS + :change_1) / :ipu_2, "
-        "SUB_ITEMS = (QUANTITY * :ipu_3 + SUB_ITEMS + :change_2) % :ipu_4, "
-        "LAST_MODIFIED = :last_modified "
-        "WHERE ID = :id");
-    if (requireAvailable) {
-        sql += QStringLiteral(" AND QUANTITY * :ipu_5 + SUB_ITEMS >= :requested");
-    }
-    return sql;
-}
-
-QString ItemEntrySql::stockLock()
-{
-    return QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id FOR UPDATE");
-}
-
-QString ItemEntrySql::stockWrite()
-{
-    return QStringLiteral(
-        "UPDATE tbl_10 SET QUANTITY = :quantity, SUB_ITEMS = :sub_items, "
-        "LAST_MODIFIED = :last_modified WHERE ID = :id");
-}
-
-QString ItemEntrySql::stockRead()
-{
-    return QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id");
-}
-
 QString ItemEntrySql::cartSelect()
 {
     return QStringLiteral("SELECT * FROM tbl_22 WHERE TRANSACTION_ID = :transaction_id ORDER BY ID");

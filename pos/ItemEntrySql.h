@@ -15,18 +15,7 @@ public:
     static QString lineInsert();
     static QString lineDelete();
 
-    // Stock change relative to the row as it stands (SQLite): the new total
-    // QUANTITY * ipu + SUB_ITEMS + change is split back into units, truncated
-    // toward zero, and sub-units keeping the total's sign. With
-    // requireAvailable the row only changes while it holds ":requested"
-    // sub-units. Bind integers so the division truncates.
-    static QString stockUpdate(bool requireAvailable);
-
-    // The same change for servers that apply SET assignments left to right:
-    // lock the row inside a transaction, then write the computed split.
-    static QString stockLock();
-    static QString stockWrite();
-    static QString stockRead();
+    // The stock change itself is PendingStock's (database/).
 
     // Lines of one sale in entry order.
     static QString cartSelect();

@@ -84,8 +84,10 @@ QStringList columnsOf(QSqlDatabase& db, const QString& table)
 
 QStringList tablesOf(QSqlDatabase& db)
 {
+    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
     return strings(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                             "AND name NOT LIKE 'sqlite_%' ORDER BY name")));
+                                             "AND name NOT LIKE 'sqlite_%' AND name <> 'tbl_pending_stock' "
+                                             "ORDER BY name")));
 }
 
 QStringList rows(const QString& connection, const QString& sql)

@@ -197,7 +197,9 @@ QStringList tableNames(QSqlDatabase& db)
 {
     QStringList names;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence'"));
+    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
+                          "AND name <> 'tbl_pending_stock'"));
     while (q.next()) {
         names << q.value(0).toString();
     }

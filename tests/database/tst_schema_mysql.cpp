@@ -252,7 +252,9 @@ void compareSchema(const QString& schema, const TableSpec (&expected)[N])
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
-    QStringList tables = rows("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(schema));
+    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+    QStringList tables = rows("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(schema)
+                              + " AND TABLE_NAME <> 'tbl_pending_stock'");
     tables.sort();
     QCOMPARE(tables, expectedTables);
 

@@ -91,7 +91,9 @@ class TestUpgradeMysql : public QObject
     {
         QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
         QSqlQuery q(admin);
-        q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"));
+        // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+        q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                                 "AND TABLE_NAME <> 'tbl_pending_stock'"));
         q.addBindValue(schema);
         q.exec();
         QStringList tables;

@@ -1,0 +1,479 @@
+#include "PendingStock.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "PreparedQueries.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString STOCK_READ = QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id");
+// Servers apply SET assignments left to right: lock the row, then write the split.
+const QString STOCK_LOCK = QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id FOR UPDATE");
+const QString STOCK_WRITE = QStringLiteral(
+    "UPDATE tbl_10 SET QUANTITY = :quantity, SUB_ITEMS = :sub_items, LAST_MODIFIED = :last_modified WHERE ID = :id");
+
+const QString RECORD_INSERT = QStringLiteral(
+    "INSERT INTO tbl_pending_stock (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID, ITEM_INDEX, KIND, "
+    "STOCK_ID, ITEMS_PER_UNIT, SUB_UNITS, CREATED) VALUES (:terminal_id, :host_name, :sales_db, "
+    ":transaction_id, :item_index, :kind, :stock_id, :items_per_unit, :sub_units, :created)");
+const QString RECORD_DELETE = QStringLiteral("DELETE FROM tbl_pending_stock WHERE ID = :id");
+const QString LINE_RECORDS_DELETE = QStringLiteral(
+    "DELETE FROM tbl_pending_stock WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
+    "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id AND ITEM_INDEX = :item_index");
+const QString RECORDS_SELECT = QStringLiteral(
+    "SELECT ID, TRANSACTION_ID, ITEM_INDEX, KIND, STOCK_ID, ITEMS_PER_UNIT, SUB_UNITS FROM tbl_pending_stock "
+    "WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name AND SALES_DB = :sales_db");
+const QString LINES_SELECT = QStringLiteral("SELECT ITEM_INDEX FROM tbl_22 WHERE TRANSACTION_ID = :transaction_id");
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+void logError(const QString& what, const QSqlError& error)
+{
+    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+}
+
+bool isSqlite(const QSqlDatabase& database)
+{
+    return database.driverName() == QLatin1String("QSQLITE");
+}
+
+// The sales database as records name it: its file name, or its schema name.
+QString salesName(const QSqlDatabase& sales)
+{
+    return QFileInfo(sales.databaseName()).fileName();
+}
+
+}
+
+struct PendingStock::Record
+{
+    qlonglong id = 0;
+    qlonglong saleId = 0;
+    int itemIndex = 0;
+    Kind kind = Kind::Entry;
+    qlonglong stockId = 0;
+    int itemsPerUnit = 1;
+    qint64 change = 0;
+};
+
+namespace {
+// Never NULL: the columns are NOT NULL.
+QString nonNull(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral("") : text;
+}
+}
+
+int PendingStock::linesInFlight = 0;
+
+PendingStock::PendingStock(PreparedQueries* statements)
+    : statements(statements)
+    , terminalId(nonNull(appSettings()->value(QStringLiteral("terminal_id"), QString()).toString()))
+    , hostName(nonNull(QSysInfo::machineHostName()))
+{
+}
+
+QString PendingStock::stockUpdateSql(bool requireAvailable)
+{
+    QString sql = QStringLiteral(
+        "UPDATE tbl_10 SET "
+        "QUANTITY = (QUANTITY * :ipu_1 + SUB_ITEMS + :change_1) / :ipu_2, "
+        "SUB_ITEMS = (QUANTITY * :ipu_3 + SUB_ITEMS + :change_2) % :ipu_4, "
+        "LAST_MODIFIED = :last_modified "
+        "WHERE ID = :id");
+    if (requireAvailable) {
+        sql += QStringLiteral(" AND QUANTITY * :ipu_5 + SUB_ITEMS >= :requested");
+    }
+    return sql;
+}
+
+bool PendingStock::createTable(QSqlDatabase& database, QString* error)
+{
+    const bool sqlite = isSqlite(database);
+    QSqlQuery query(database);
+    query.prepare(sqlite ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?")
+                         : QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"));
+    query.addBindValue(QStringLiteral("tbl_10"));
+    if (!query.exec() || !query.next()) {
+        if (error) {
+            *error = query.lastError().text();
+        }
+        return false;
+    }
+    const bool inventory = query.value(0).toInt() > 0;
+    query.finish();
+    if (!inventory) {
+        return true;
+    }
+    QStringList statements;
+    if (sqlite) {
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_pending_stock ("
+                                     "ID INTEGER PRIMARY KEY, TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, "
+                                     "SALES_DB TEXT NOT NULL, TRANSACTION_ID INTEGER NOT NULL, "
+                                     "ITEM_INDEX INTEGER NOT NULL, KIND INTEGER NOT NULL, STOCK_ID INTEGER NOT NULL, "
+                                     "ITEMS_PER_UNIT INTEGER NOT NULL, SUB_UNITS INTEGER NOT NULL, CREATED TEXT)")
+                   << QStringLiteral("CREATE INDEX IF NOT EXISTS pending_stock_sale "
+                                     "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)");
+    } else {
+        // The character set is the schema's own, like every other table's.
+        statements << QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS tbl_pending_stock ("
+            "ID BIGINT NOT NULL AUTO_INCREMENT, TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(255) NOT NULL, "
+            "SALES_DB VARCHAR(255) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, ITEM_INDEX INT NOT NULL, "
+            "KIND INT NOT NULL, STOCK_ID BIGINT NOT NULL, ITEMS_PER_UNIT INT NOT NULL, SUB_UNITS BIGINT NOT NULL, "
+            "CREATED VARCHAR(19) NULL, PRIMARY KEY (ID), KEY pending_stock_sale (TRANSACTION_ID, ITEM_INDEX)"
+            ") ENGINE=InnoDB");
+    }
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            if (error) {
+                *error = query.lastError().text();
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+PendingStock::Result PendingStock::applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit,
+                                               qint64 change, bool requireAvailable, qint64 requested,
+                                               qint64* quantityNow, qint64* subItemsNow)
+{
+    const QString now = nowText();
+    if (isSqlite(inventory)) {
+        QSqlQuery* query = statements->get(&inventory, stockUpdateSql(requireAvailable));
+        for (const char* name : {":ipu_1", ":ipu_2", ":ipu_3", ":ipu_4"}) {
+            query->bindValue(QLatin1String(name), itemsPerUnit);
+        }
+        query->bindValue(QStringLiteral(":change_1"), change);
+        query->bindValue(QStringLiteral(":change_2"), change);
+        query->bindValue(QStringLiteral(":last_modified"), now);
+        query->bindValue(QStringLiteral(":id"), stockId);
+        if (requireAvailable) {
+            query->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
+            query->bindValue(QStringLiteral(":requested"), requested);
+        }
+        if (!query->exec()) {
+            logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+            return Result::Failed;
+        }
+        if (query->numRowsAffected() > 0) {
+            return Result::Done;
+        }
+        query = statements->get(&inventory, STOCK_READ);
+        query->bindValue(QStringLiteral(":id"), stockId);
+        if (!query->exec() || !query->next()) {
+            logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+            return Result::Failed;
+        }
+        if (quantityNow) {
+            *quantityNow = query->value(0).toLongLong();
+        }
+        if (subItemsNow) {
+            *subItemsNow = query->value(1).toLongLong();
+        }
+        query->finish();
+        return requireAvailable ? Result::Unavailable : Result::Failed;
+    }
+
+    QSqlQuery* query = statements->get(&inventory, STOCK_LOCK);
+    query->bindValue(QStringLiteral(":id"), stockId);
+    if (!query->exec() || !query->next()) {
+        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+        return Result::Failed;
+    }
+    const qint64 quantity = query->value(0).toLongLong();
+    const qint64 subItems = query->value(1).toLongLong();
+    query->finish();
+    const qint64 total = quantity * itemsPerUnit + subItems;
+    if (requireAvailable && total < requested) {
+        if (quantityNow) {
+            *quantityNow = quantity;
+        }
+        if (subItemsNow) {
+            *subItemsNow = subItems;
+        }
+        return Result::Unavailable;
+    }
+    const qint64 newTotal = total + change;
+    query = statements->get(&inventory, STOCK_WRITE);
+    query->bindValue(QStringLiteral(":quantity"), newTotal / itemsPerUnit);
+    query->bindValue(QStringLiteral(":sub_items"), newTotal % itemsPerUnit);
+    query->bindValue(QStringLiteral(":last_modified"), now);
+    query->bindValue(QStringLiteral(":id"), stockId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+        return Result::Failed;
+    }
+    return Result::Done;
+}
+
+PendingStock::Result PendingStock::changeStock(const Change& change, const std::function<bool()>& writeLine,
+                                               qint64* quantityNow, qint64* subItemsNow)
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlDatabase* sales = manager->salesDatabase();
+    // Records a failure left behind are settled before anything else is recorded.
+    if (mustSettle && !settleRecords(*inventory, *sales, 0)) {
+        return Result::Failed;
+    }
+    const QString salesDb = nonNull(salesName(*sales));
+
+    if (!inventory->transaction()) {
+        logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
+        return Result::Failed;
+    }
+    if (change.kind == Kind::Deletion) {
+        // The line's entry record goes with the change that takes it back.
+        QSqlQuery* drop = statements->get(inventory, LINE_RECORDS_DELETE);
+        drop->bindValue(QStringLiteral(":terminal_id"), terminalId);
+        drop->bindValue(QStringLiteral(":host_name"), hostName);
+        drop->bindValue(QStringLiteral(":sales_db"), salesDb);
+        drop->bindValue(QStringLiteral(":transaction_id"), change.saleId);
+        drop->bindValue(QStringLiteral(":item_index"), change.itemIndex);
+        if (!drop->exec()) {
+            logError(QStringLiteral("Updating  tbl_10: "), drop->lastError());
+            inventory->rollback();
+            return Result::Failed;
+        }
+    }
+    const Result result = applyChange(*inventory, change.stockId, change.itemsPerUnit, change.change,
+                                      change.requireAvailable, change.requested, quantityNow, subItemsNow);
+    if (result != Result::Done) {
+        inventory->rollback();
+        return result;
+    }
+    QSqlQuery* record = statements->get(inventory, RECORD_INSERT);
+    record->bindValue(QStringLiteral(":terminal_id"), terminalId);
+    record->bindValue(QStringLiteral(":host_name"), hostName);
+    record->bindValue(QStringLiteral(":sales_db"), salesDb);
+    record->bindValue(QStringLiteral(":transaction_id"), change.saleId);
+    record->bindValue(QStringLiteral(":item_index"), change.itemIndex);
+    record->bindValue(QStringLiteral(":kind"), int(change.kind));
+    record->bindValue(QStringLiteral(":stock_id"), change.stockId);
+    record->bindValue(QStringLiteral(":items_per_unit"), change.itemsPerUnit);
+    record->bindValue(QStringLiteral(":sub_units"), change.change);
+    record->bindValue(QStringLiteral(":created"), nowText());
+    if (!record->exec()) {
+        logError(QStringLiteral("Updating  tbl_10: "), record->lastError());
+        inventory->rollback();
+        return Result::Failed;
+    }
+    const qlonglong recordId = record->lastInsertId().toLongLong();
+    if (!inventory->commit()) {
+        logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
+        inventory->rollback();
+        return Result::Failed;
+    }
+    recorded = true;
+
+    ++linesInFlight;
+    const bool written = writeLine();
+    --linesInFlight;
+    if (written) {
+        if (change.kind == Kind::Deletion) {
+            // The line is gone: nothing of it is left to settle, and its index may be used again.
+            QSqlQuery* drop = statements->get(inventory, RECORD_DELETE);
+            drop->bindValue(QStringLiteral(":id"), recordId);
+            if (!drop->exec()) {
+                logError(QStringLiteral("Settling the stock change of a deleted line: "), drop->lastError());
+                mustSettle = true;
+            }
+        }
+        return Result::Done;
+    }
+    // The line write failed: whether the line is there decides what is taken back.
+    if (!settleRecords(*inventory, *sales, change.saleId)) {
+        mustSettle = true;
+    }
+    return Result::LineFailed;
+}
+
+bool PendingStock::reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit,
+                           qint64 change)
+{
+    if (!inventory.transaction()) {
+        logError(QStringLiteral("Settling a stock change: "), inventory.lastError());
+        return false;
+    }
+    const Result result = applyChange(inventory, stockId, std::max(1, itemsPerUnit), -change, false, 0, nullptr,
+                                      nullptr);
+    bool ok = result == Result::Done;
+    if (!ok) {
+        // A stock row deleted since has nothing to take back.
+        QSqlQuery* exists = statements->get(&inventory, STOCK_READ);
+        exists->bindValue(QStringLiteral(":id"), stockId);
+        ok = exists->exec() && !exists->next();
+        exists->finish();
+    }
+    if (ok) {
+        QSqlQuery* drop = statements->get(&inventory, RECORD_DELETE);
+        drop->bindValue(QStringLiteral(":id"), recordId);
+        ok = drop->exec();
+        if (!ok) {
+            logError(QStringLiteral("Settling a stock change: "), drop->lastError());
+        }
+    }
+    if (ok && !inventory.commit()) {
+        logError(QStringLiteral("Settling a stock change: "), inventory.lastError());
+        ok = false;
+    }
+    if (!ok) {
+        inventory.rollback();
+    }
+    return ok;
+}
+
+bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId)
+{
+    if (!inventory.isOpen() || !sales.isOpen()) {
+        return false;
+    }
+    QString sql = RECORDS_SELECT;
+    if (saleId > 0) {
+        sql += QStringLiteral(" AND TRANSACTION_ID = :transaction_id");
+    }
+    sql += QStringLiteral(" ORDER BY ID");
+    QSqlQuery* select = statements->get(&inventory, sql);
+    select->bindValue(QStringLiteral(":terminal_id"), terminalId);
+    select->bindValue(QStringLiteral(":host_name"), hostName);
+    select->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(sales)));
+    if (saleId > 0) {
+        select->bindValue(QStringLiteral(":transaction_id"), saleId);
+    }
+    if (!select->exec()) {
+        logError(QStringLiteral("Reading pending stock changes: "), select->lastError());
+        return false;
+    }
+    std::vector<Record> records;
+    while (select->next()) {
+        Record r;
+        r.id = select->value(0).toLongLong();
+        r.saleId = select->value(1).toLongLong();
+        r.itemIndex = select->value(2).toInt();
+        r.kind = select->value(3).toInt() == int(Kind::Deletion) ? Kind::Deletion : Kind::Entry;
+        r.stockId = select->value(4).toLongLong();
+        r.itemsPerUnit = select->value(5).toInt();
+        r.change = select->value(6).toLongLong();
+        records.push_back(r);
+    }
+    select->finish();
+
+    // The lines of each sale the records name.
+    QHash<qlonglong, QSet<int>> lines;
+    for (const Record& r : records) {
+        if (lines.contains(r.saleId)) {
+            continue;
+        }
+        QSqlQuery* query = statements->get(&sales, LINES_SELECT);
+        query->bindValue(QStringLiteral(":transaction_id"), r.saleId);
+        if (!query->exec()) {
+            logError(QStringLiteral("Reading sale lines: "), query->lastError());
+            return false;
+        }
+        QSet<int>& indexes = lines[r.saleId];
+        while (query->next()) {
+            indexes.insert(query->value(0).toInt());
+        }
+        query->finish();
+    }
+
+    bool ok = true;
+    std::vector<qlonglong> settled;
+    for (const Record& r : records) {
+        const bool lineExists = lines.value(r.saleId).contains(r.itemIndex);
+        const bool written = r.kind == Kind::Entry ? lineExists : !lineExists;
+        if (written) {
+            settled.push_back(r.id);
+        } else if (!reverse(inventory, r.id, r.stockId, r.itemsPerUnit, r.change)) {
+            ok = false;
+        }
+    }
+    // Records of lines written as intended go in one transaction.
+    if (!settled.empty()) {
+        bool dropped = inventory.transaction();
+        for (size_t i = 0; dropped && i < settled.size(); ++i) {
+            QSqlQuery* drop = statements->get(&inventory, RECORD_DELETE);
+            drop->bindValue(QStringLiteral(":id"), settled[i]);
+            dropped = drop->exec();
+            if (!dropped) {
+                logError(QStringLiteral("Settling stock changes: "), drop->lastError());
+            }
+        }
+        if (dropped && !inventory.commit()) {
+            logError(QStringLiteral("Settling stock changes: "), inventory.lastError());
+            dropped = false;
+        }
+        if (!dropped) {
+            inventory.rollback();
+            ok = false;
+        }
+    }
+    if (ok) {
+        recorded = false;
+        if (saleId <= 0) {
+            mustSettle = false;
+        }
+    }
+    return ok;
+}
+
+bool PendingStock::settle(qlonglong saleId)
+{
+    if (!recorded && !mustSettle) {
+        return true;
+    }
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlDatabase* sales = manager->salesDatabase();
+    const bool ok = settleRecords(*inventory, *sales, mustSettle ? 0 : saleId);
+    if (!ok) {
+        mustSettle = true;
+    }
+    return ok;
+}
+
+bool PendingStock::settleAll(QSqlDatabase& inventory, QSqlDatabase& sales)
+{
+    // A connection opened while a line is being written must not take its change back.
+    if (linesInFlight > 0) {
+        return false;
+    }
+    PreparedQueries local;
+    PendingStock pending(&local);
+    return pending.settleRecords(inventory, sales, 0);
+}
+
+void PendingStock::databaseOpened(QSqlDatabase& database, QSqlDatabase* inventory, bool inventoryOpen,
+                                  QSqlDatabase* sales, bool salesOpen)
+{
+    if (&database == inventory) {
+        QString error;
+        if (!createTable(database, &error)) {
+            qDebug().noquote() << "Pending stock table not created:" << error;
+        }
+    }
+    if (inventory && inventoryOpen && inventory->isOpen() && sales && salesOpen && sales->isOpen()) {
+        settleAll(*inventory, *sales);
+    }
+}

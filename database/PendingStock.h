@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class PreparedQueries;
+class QSqlDatabase;
+
+// Stock changes of sale lines, kept recoverable across a crash. The two
+// databases commit apart, so a line and its stock change cannot share one
+// transaction. Instead the stock change and a record of it (a row of
+// tbl_pending_stock in the inventory database) commit together first, and
+// the line is written (or deleted) afterwards. A record whose line write never
+// happened has its change reversed by settle(); one whose line write happened
+// is dropped. A crash therefore loses at most the entry being typed, never a
+// line without its stock change or a stock change without its line.
+//
+// Records carry this terminal's identity (the "terminal_id" setting and the
+// machine's host name) and the sales database's name; each terminal settles
+// only its own records, so terminals sharing a server never undo each other's
+// changes in flight.
+class PendingStock
+{
+public:
+    // Entry: the line is inserted after the change. Deletion: the line is
+    // deleted after the change (a line delete or reverse transaction).
+    enum class Kind { Entry = 0, Deletion = 1 };
+    // LineFailed: the line write failed and the stock change was taken back.
+    enum class Result { Done, Unavailable, Failed, LineFailed };
+
+    struct Change
+    {
+        qlonglong stockId = 0;
+        int itemsPerUnit = 1;
+        // Sub-units added to the stock row; negative takes them out.
+        qint64 change = 0;
+        // With requireAvailable the row only changes while it holds `requested` sub-units.
+        bool requireAvailable = false;
+        qint64 requested = 0;
+        // The line: its sale (tbl_21 ID) and ITEM_INDEX.
+        qlonglong saleId = 0;
+        int itemIndex = 0;
+        Kind kind = Kind::Entry;
+    };
+
+    // Statements come from `statements` (kept by the caller); connections
+    // from the database manager at each call.
+    explicit PendingStock(PreparedQueries* statements);
+
+    // Changes the stock row and records the change in one inventory
+    // transaction, then runs `writeLine` (the line insert or delete on the
+    // sales database). When writeLine fails, the change is taken back and its
+    // record dropped. Line edits, deletions and reverse transactions call this
+    // with Kind::Deletion; a finished deletion leaves no record of its line.
+    // With Unavailable the row's current QUANTITY and SUB_ITEMS are given back.
+    Result changeStock(const Change& change, const std::function<bool()>& writeLine, qint64* quantityNow = nullptr,
+                       qint64* subItemsNow = nullptr);
+
+    // Settles this terminal's records of `saleId` (every sale when 0) against
+    // the lines that exist. Cheap when nothing was recorded since the last
+    // settling. False when a record could not be settled; it stays for the
+    // next try.
+    bool settle(qlonglong saleId = 0);
+
+    // Settling of every record of this terminal on the given connections.
+    static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
+    // Called by the database manager after it opened `database`: an
+    // inventory database gains the table when it lacks it; with both
+    // databases open, this terminal's records are settled.
+    static void databaseOpened(QSqlDatabase& database, QSqlDatabase* inventory, bool inventoryOpen,
+                               QSqlDatabase* sales, bool salesOpen);
+
+    // Creates the table (and its index) in a database that holds tbl_10 and lacks it.
+    static bool createTable(QSqlDatabase& database, QString* error = nullptr);
+
+    // The relative stock change of SQLite: the new total QUANTITY * ipu +
+    // SUB_ITEMS + change is split back into units, truncated toward zero, and
+    // sub-units keeping the total's sign. With requireAvailable the row only
+    // changes while it holds ":requested" sub-units. Bind integers so the
+    // division truncates.
+    static QString stockUpdateSql(bool requireAvailable);
+
+private:
+    struct Record;
+    bool settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId);
+    Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
+                       bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
+    bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);
+
+    // Changes of the process whose line is being written.
+    static int linesInFlight;
+
+    PreparedQueries* statements;
+    QString terminalId;
+    QString hostName;
+    // Settle every record of this terminal before the next change: at first
+    // use, and after a failure left a record unsettled.
+    bool mustSettle = true;
+    // Records written since the last settling.
+    bool recorded = false;
+};

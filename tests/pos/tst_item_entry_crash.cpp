@@ -1,0 +1,243 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "MysqlTestServer.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+
+// A till killed at random moments while it rings up: after each restart the
+// stock matches the stored lines exactly.
+class TestItemEntryCrash : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingMainWindow mainWindow;
+    const QStringList codes{QStringLiteral("DOZEN"), QStringLiteral("LOAF"), QStringLiteral("JAR"),
+                            QStringLiteral("REPAIR")};
+    std::map<QString, qint64> startStock;
+#ifdef CORVALO_CRASH_MYSQL
+    const QString inventorySchema = QStringLiteral("corvalo_check_crash_inv");
+    const QString salesSchema = QStringLiteral("corvalo_check_crash_sales");
+#endif
+    QString folder;
+
+    QStringList driverArguments() const
+    {
+#ifdef CORVALO_CRASH_MYSQL
+        QStringList arguments{QStringLiteral("--inventory"), inventorySchema, QStringLiteral("--sales"), salesSchema};
+#else
+        QStringList arguments{QStringLiteral("--folder"), folder};
+#endif
+        return arguments << QStringLiteral("--codes") << codes.join(QLatin1Char(','));
+    }
+
+    std::unique_ptr<QProcess> startDriver(const QStringList& extra = {})
+    {
+        const QString home = TestEnvironment::root() + QStringLiteral("/till");
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        auto driver = std::make_unique<QProcess>();
+        driver->setProcessEnvironment(environment);
+        driver->start(QStringLiteral(ITEM_ENTRY_CRASH_DRIVER), driverArguments() << extra);
+        return driver;
+    }
+
+    static bool waitForLine(QProcess* driver, const QByteArray& start)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60000) {
+            while (driver->canReadLine()) {
+                if (driver->readLine().startsWith(start)) {
+                    return true;
+                }
+            }
+            if (driver->state() == QProcess::NotRunning) {
+                return false;
+            }
+            driver->waitForReadyRead(1000);
+        }
+        return false;
+    }
+
+    // Stock rows whose decrease differs from the sub-units of their lines.
+    int mismatches(qint64* lineCount)
+    {
+        int mismatched = 0;
+        for (const QString& code : codes) {
+            const auto stock = PosFixture::stockOf(code);
+            const qint64 ipu =
+                PosFixture::inventoryValue(QStringLiteral("SELECT p.ITEMS_PER_UNIT FROM tbl_10 i JOIN tbl_3 p "
+                                                          "ON p.ID = i.PRODUCT_ID WHERE i.BAR_CODE = ?"),
+                                           {code})
+                    .toLongLong();
+            const qint64 now = stock.first * ipu + stock.second;
+            const qint64 sold = PosFixture::salesValue(QStringLiteral("SELECT COALESCE(SUM(QUANTITY * ITEMS_PER_UNIT "
+                                                                      "+ SUB_ITEMS), 0) FROM tbl_22 WHERE BAR_CODE = ?"),
+                                                       {code})
+                                    .toLongLong();
+            const bool service = code == QLatin1String("REPAIR");
+            if (startStock[code] - now != (service ? 0 : sold)) {
+                qWarning().noquote() << code << "stock down by" << startStock[code] - now << "lines hold" << sold;
+                ++mismatched;
+            }
+        }
+        *lineCount = PosFixture::lineCount();
+        return mismatched;
+    }
+
+    // Recorded changes whose line is not stored: the kill fell between the two commits.
+    int changesWithoutLine()
+    {
+        int found = 0;
+        const QList<QVariantList> records = PosFixture::inventoryRows(
+            QStringLiteral("SELECT TRANSACTION_ID, ITEM_INDEX FROM tbl_pending_stock"));
+        for (const QVariantList& record : records) {
+            if (PosFixture::salesValue(
+                    QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ? AND ITEM_INDEX = ?"),
+                    {record.at(0), record.at(1)})
+                    .toInt()
+                == 0) {
+                ++found;
+            }
+        }
+        return found;
+    }
+
+    qint64 pendingRows()
+    {
+        return PosFixture::inventoryValue(QStringLiteral("SELECT COUNT(*) FROM tbl_pending_stock")).toLongLong();
+    }
+
+private slots:
+    void initTestCase()
+    {
+#ifdef CORVALO_CRASH_MYSQL
+        CORVALO_REQUIRE_MYSQL();
+#endif
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        CAppContext::instance()->mainWindow = &mainWindow;
+        PosFixture::resetSettings();
+        PosFixture::loginAdministrator();
+        folder = TestEnvironment::root() + QStringLiteral("/data");
+#ifdef CORVALO_CRASH_MYSQL
+        QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
+#else
+        QVERIFY(PosFixture::createSqliteDatabases(folder));
+#endif
+        PosFixture::Stock dozen;
+        dozen.code = codes.at(0);
+        dozen.name = QStringLiteral("Eggs");
+        dozen.itemsPerUnit = 12;
+        dozen.price = 3.0;
+        dozen.quantity = 100000;
+        PosFixture::Stock loaf;
+        loaf.code = codes.at(1);
+        loaf.name = QStringLiteral("Bread");
+        loaf.price = 2.0;
+        loaf.quantity = 100000;
+        PosFixture::Stock jar;
+        jar.code = codes.at(2);
+        jar.name = QStringLiteral("Honey");
+        jar.itemsPerUnit = 4;
+        jar.price = 5.0;
+        jar.quantity = 50000;
+        PosFixture::Stock repair;
+        repair.code = codes.at(3);
+        repair.name = QStringLiteral("Repair");
+        repair.price = 10.0;
+        repair.service = true;
+        for (const PosFixture::Stock& stock : {dozen, loaf, jar, repair}) {
+            QVERIFY(PosFixture::addStock(stock) > 0);
+            startStock[stock.code] = stock.quantity * stock.itemsPerUnit + stock.subItems;
+        }
+        // The till has the files to itself.
+        PosFixture::closeDatabases();
+    }
+
+    void killedAtRandomMoments()
+    {
+        std::mt19937 random(20261217u);
+        std::uniform_int_distribution<int> pause(20, 400);
+        const int kills = 20;
+        int mismatchedAfterRecovery = 0;
+        int betweenCommits = 0;
+        for (int kill = 0; kill < kills; ++kill) {
+            auto driver = startDriver();
+            QVERIFY2(waitForLine(driver.get(), "READY"), driver->readAllStandardError().constData());
+            // The restart has settled what the previous process left.
+            if (kill > 0) {
+                qint64 lines = 0;
+                if (mismatches(&lines) != 0) {
+                    ++mismatchedAfterRecovery;
+                }
+                PosFixture::closeDatabases();
+            }
+            driver->write("GO\n");
+            QTest::qWait(pause(random));
+            QCOMPARE(driver->state(), QProcess::Running);
+            driver->kill();
+            QVERIFY(driver->waitForFinished(20000));
+            betweenCommits += changesWithoutLine();
+            PosFixture::closeDatabases();
+        }
+
+        // The last start settles and rings up nothing.
+        auto last = startDriver({QStringLiteral("--count"), QStringLiteral("0")});
+        QVERIFY(waitForLine(last.get(), "READY"));
+        last->write("GO\n");
+        QVERIFY(last->waitForFinished(60000));
+        QCOMPARE(last->exitCode(), 0);
+
+        qint64 lines = 0;
+        if (mismatches(&lines) != 0) {
+            ++mismatchedAfterRecovery;
+        }
+        QCOMPARE(pendingRows(), qint64(0));
+        std::printf("kills=%d lines=%lld mismatched_after_recovery=%d\n", kills, lines, mismatchedAfterRecovery);
+        // How many kills fell between a stock change and its line (settled on the next start).
+        std::printf("changes_caught_without_line=%d\n", betweenCommits);
+        std::fflush(stdout);
+        QVERIFY(lines > kills);
+        QCOMPARE(mismatchedAfterRecovery, 0);
+
+#ifndef CORVALO_CRASH_MYSQL
+        PosFixture::keepSqliteFiles();
+        for (const QString& file : {QStringLiteral("inventory.corvalodb"), QStringLiteral("sales.corvalodb")}) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(Artifacts::path(file));
+            QVERIFY(db.open());
+            {
+                QSqlQuery query(db);
+                QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+                QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        }
+#else
+        PosFixture::closeDatabases();
+#endif
+    }
+};
+
+CORVALO_TEST_MAIN(TestItemEntryCrash)
+#include "tst_item_entry_crash.moc"
