@@ -7,8 +7,11 @@
 #include "CDBManager.h"
 #include "CorvaloResources.h"
 #include "CPOS.h"
+#include "ItemEntry.h"
 #include "ItemEntrySql.h"
 #include "PendingStock.h"
+#include "PreparedQueries.h"
+#include "SaleRecord.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -19,6 +22,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QPushButton>
@@ -306,6 +310,17 @@ qint64 countOf(QSqlQuery* query, const QString& table)
 bool dataSetMatches()
 {
     CDBManager* manager = CDBManager::instance();
+    // On a server, schemas that are not there would stop the manager at its
+    // "Can not connect" box: look for them first.
+    if (CAppContext::instance()->databaseType != 1) {
+        QSqlQuery query(*manager->serverConnection());
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME IN (?, ?)"));
+        query.addBindValue(INVENTORY_SCHEMA);
+        query.addBindValue(SALES_SCHEMA);
+        if (!query.exec() || !query.next() || query.value(0).toInt() != 2) {
+            return false;
+        }
+    }
     manager->inventoryDatabase();
     manager->salesDatabase();
     if (!manager->isInventoryOpen() || !manager->isSalesOpen()) {
@@ -459,6 +474,52 @@ Run ringUp(int entries, std::mt19937& random)
         }
     }
     run.ok = ok;
+    return run;
+}
+
+// The item-entry class alone on the same data, without the form: what the
+// screen adds shows as the difference to the screen's figures.
+Run ringUpCore(int entries, std::mt19937& random)
+{
+    Run run;
+    CAppContext* context = CAppContext::instance();
+    QSettings* settings = context->settings;
+    ItemEntry::Settings entrySettings;
+    entrySettings.currencySymbol = settings->value(QStringLiteral("CURRENCY_SYMBOL"), QStringLiteral("$")).toString();
+    PreparedQueries statements;
+    PendingStock pendingStock(&statements);
+    SaleRecord sale(&pendingStock);
+    ItemEntry entry(entrySettings, *context->locale, &statements, &pendingStock);
+    std::uniform_int_distribution<int> anyProduct(1, PRODUCTS);
+    QString saleId;
+    int index = 0;
+    int refused = 0;
+    for (int i = 0; i < WARM_UP + entries; ++i) {
+        if (index == LINES_PER_BENCH_SALE || saleId.isEmpty()) {
+            sale.leave(saleId);
+            saleId = sale.start(QStringLiteral("bench"), false, QDateTime::currentDateTime());
+            index = 0;
+            if (saleId.isEmpty()) {
+                fail(QStringLiteral("the core run cannot start a sale"));
+                return run;
+            }
+        }
+        ItemEntry::Input input;
+        input.code = code(anyProduct(random));
+        QElapsedTimer clock;
+        clock.start();
+        const bool added = entry.validate(input).added && entry.enter(input, saleId.toLongLong(), ++index, {}).added;
+        const qint64 ns = clock.nsecsElapsed();
+        if (i >= WARM_UP) {
+            run.ms.push_back(ns / 1e6);
+            refused += added ? 0 : 1;
+        }
+    }
+    sale.leave(saleId);
+    run.ok = refused == 0;
+    if (!run.ok) {
+        fail(QStringLiteral("%1 core entries were not added").arg(refused));
+    }
     return run;
 }
 
@@ -685,6 +746,8 @@ int runSqlite(const Options& options)
     const Run run = ringUp(options.entries, random);
     const Figures app = figuresOf(run.ms);
     say(QStringLiteral("backend=sqlite entries=%1 %2").arg(run.ms.size()).arg(figureText(app)));
+    const Run core = ringUpCore(options.entries, random);
+    say(QStringLiteral("backend=sqlite-core entries=%1 %2").arg(core.ms.size()).arg(figureText(figuresOf(core.ms))));
 
     manager->removeInventory();
     manager->removeSales();
@@ -698,7 +761,7 @@ int runSqlite(const Options& options)
     say(QStringLiteral("target sqlite median<2ms p99<10ms: %1 (median %2x the floor's)")
             .arg(met ? QStringLiteral("met") : QStringLiteral("missed"))
             .arg(bare.median > 0 ? app.median / bare.median : 0.0, 0, 'f', 2));
-    if (!run.ok || !floorOk || int(run.ms.size()) != options.entries) {
+    if (!run.ok || !core.ok || !floorOk || int(run.ms.size()) != options.entries) {
         fail(QStringLiteral("the entries did not check out"));
         return 1;
     }

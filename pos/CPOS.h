@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CardApproval.h"
+#include "ItemEntry.h"
 #include "PaymentScreen.h"
 #include "PendingPaymentEntry.h"
 #include "ProductButtonEntry.h"
@@ -27,6 +28,7 @@ class ElectronicScale;
 class NumberPad;
 class PoleDisplay;
 class PendingStock;
+class SaleRecord;
 class PreparedQueries;
 class QLocale;
 class QSqlQueryModel;
@@ -40,6 +42,20 @@ class CPOS;
 // function keys and the side tab panel, hosted full screen in the main
 // window's host dialog or set as the main window's central widget.
 // It owns its calculator, number pad and customer screen.
+//
+// The screen is the form and its wiring: each slot reads the boxes, calls the
+// class that owns the rule and shows the outcome on the status line or in a
+// message box. The rules live beside it in classes that need no form:
+// SaleRecord (the tbl_21 row: start, save, time stamp, adjustment cap, kept
+// card approval), ItemEntry (input check, price, discount, tax, the line and
+// its stock change through PendingStock), SaleTotals (sums, amount due,
+// payment status), with PosSettings (settings read once), PosForm (the form's
+// one-time setup), ProductSearch (the name search list) and SalesModel (the
+// cart). Later sales-screen work adds its own concern the same way rather
+// than growing this class: held sales and pending payments, line edits and
+// reverse transactions (through PendingStock::changeStock with
+// Kind::Deletion), the customer and sale modes, product buttons, and the
+// devices each get a class of their own here.
 class CPOS : public QScrollArea, public PaymentScreen
 {
     Q_OBJECT
@@ -361,26 +377,27 @@ public slots:
     void on_CtrlZ();
 
 private:
+    // The one-time setup that hides a caption collapses its spacer.
+    friend class PosForm;
+    friend class PosSettings;
+
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
 
     void readSettings();
     void setUpCart();
-    void setUpCategoryFilter();
     void setUpProductSearch();
     void createShortcuts();
     void showModeDetailsPage();
     void collapseSpacerAfter(QWidget* widget);
     void applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated);
-    bool saleRowExists();
     void updateTimestamp(QDateTimeEdit* edit, const QString& success);
     void markModified();
     SalesModel* cartModel() const;
-    QSqlQueryModel* productSearchModel() const;
-    QSqlQueryModel* readProductSearch();
     void refreshProductSearch();
 
-    // Item entry; its stock change goes through pendingStock.
+    // Item entry: the boxes read for ItemEntry, and the entry itself.
+    ItemEntry::Input entryInput() const;
     void enterItem();
 
     // Product buttons, promotion text and layout; filled by their own parts.
@@ -395,12 +412,12 @@ private:
     void showWelcomeOnPole();
 
     Ui::CPOS* ui;
-    // A card payment approved for the sale on screen whose save has not succeeded.
-    CardApproval keptCardApproval;
     // Statements of item entry and the cart, prepared once per connection.
     std::unique_ptr<PreparedQueries> statements;
     // Stock changes recorded until their lines are written (crash recovery).
     std::unique_ptr<PendingStock> pendingStock;
+    std::unique_ptr<SaleRecord> saleRecord;
+    std::unique_ptr<ItemEntry> itemEntry;
     bool productSearchStale = false;
     bool columnResizePending = false;
 };

@@ -3,6 +3,7 @@
 #include <QSqlQueryModel>
 
 class QLocale;
+class QTableView;
 
 // The cart: the lines of the open sale as stored in tbl_22. Money columns are
 // shown in the application locale with "decimal_places" decimals; every other
@@ -13,6 +14,10 @@ public:
     explicit SalesModel(QObject* parent = nullptr);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Shows the model in the cart view: read-only, one row selected at a
+    // time, the columns a cashier reads with their captions, the rest hidden.
+    void setUpView(QTableView* view, const QString& salesTaxName, bool taxEnabled, bool subItemsMode);
 
 private:
     int decimalPlaces;

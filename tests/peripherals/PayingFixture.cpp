@@ -9,6 +9,7 @@
 #include "PayDialog.h"
 #include "PosFixture.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,6 +32,8 @@ bool PayingFixture::makeDatabases(bool server, const QString& schemaPrefix)
         salesSchema = MysqlTestServer::uniqueSchemaName(schemaPrefix + QStringLiteral("_sales"));
         made = PosFixture::createMysqlDatabases(inventorySchema, salesSchema);
     } else {
+        // The files are kept in the artifacts folder: a run starts with it empty.
+        QDir(Artifacts::artifactsDir()).removeRecursively();
         made = PosFixture::createSqliteDatabases(Artifacts::artifactsDir());
     }
     if (!made) {

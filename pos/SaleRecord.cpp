@@ -1,0 +1,153 @@
+#include "SaleRecord.h"
+
+#include "CDBManager.h"
+#include "ItemEntrySql.h"
+#include "PendingStock.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString STAMP_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+void logSqlError(const QSqlError& error)
+{
+    qDebug().noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+}
+
+}
+
+SaleRecord::SaleRecord(PendingStock* pendingStock) : pendingStock(pendingStock) {}
+
+QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTime& now)
+{
+    const QString stamp = now.toString(STAMP_FORMAT);
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(ItemEntrySql::saleInsert());
+    query->bindValue(QStringLiteral(":user_id"), userId);
+    query->bindValue(QStringLiteral(":time_stamp"), stamp);
+    query->bindValue(QStringLiteral(":grand_total"), 0.0);
+    query->bindValue(QStringLiteral(":paid"), 0.0);
+    query->bindValue(QStringLiteral(":amount_due"), 0.0);
+    query->bindValue(QStringLiteral(":total_tax"), 0.0);
+    query->bindValue(QStringLiteral(":invoice_mode"), invoiceMode ? 1 : 0);
+    query->bindValue(QStringLiteral(":status"), -1);
+    query->bindValue(QStringLiteral(":total_adjustment"), 0.0);
+    query->bindValue(QStringLiteral(":last_modified"), stamp);
+    const QVariant id = query->exec() ? query->lastInsertId() : QVariant();
+    if (!id.isValid()) {
+        qDebug().noquote() << query->lastQuery();
+        logSqlError(query->lastError());
+        return QString();
+    }
+    return QString::number(id.toLongLong());
+}
+
+bool SaleRecord::save(const QString& id, const Header& header)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(ItemEntrySql::saleUpdate());
+    query->bindValue(QStringLiteral(":user_id"), header.userId);
+    query->bindValue(QStringLiteral(":customer"), header.customer);
+    query->bindValue(QStringLiteral(":grand_total"), header.grandTotal);
+    query->bindValue(QStringLiteral(":paid"), header.paid);
+    query->bindValue(QStringLiteral(":amount_due"), header.amountDue);
+    query->bindValue(QStringLiteral(":total_tax"), header.totalTax);
+    query->bindValue(QStringLiteral(":invoice_mode"), header.invoiceMode ? 1 : 0);
+    query->bindValue(QStringLiteral(":status"), header.status);
+    query->bindValue(QStringLiteral(":sent_date"), header.sentDate);
+    query->bindValue(QStringLiteral(":due_date"), header.dueDate);
+    query->bindValue(QStringLiteral(":ship_to_customer_addr"), header.shipToCustomerAddress);
+    query->bindValue(QStringLiteral(":ship_name"), header.shipName);
+    query->bindValue(QStringLiteral(":ship_address"), header.shipAddress);
+    query->bindValue(QStringLiteral(":ship_contact"), header.shipContact);
+    query->bindValue(QStringLiteral(":ship_via"), header.shipVia);
+    query->bindValue(QStringLiteral(":notes"), header.notes);
+    query->bindValue(QStringLiteral(":reference_number"), header.referenceNumber);
+    query->bindValue(QStringLiteral(":customer_id"), header.customerId);
+    query->bindValue(QStringLiteral(":total_discount"), header.totalDiscount);
+    query->bindValue(QStringLiteral(":payment_type"), header.paymentType);
+    query->bindValue(QStringLiteral(":store_id"), header.storeId);
+    query->bindValue(QStringLiteral(":terminal_id"), header.terminalId);
+    query->bindValue(QStringLiteral(":total_adjustment"), header.totalAdjustment);
+    query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
+    query->bindValue(QStringLiteral(":id"), id.toLongLong());
+
+    bool saved = query->exec();
+    if (!saved) {
+        logSqlError(query->lastError());
+    } else if (query->numRowsAffected() == 0) {
+        // A server counts only changed rows: make sure the sale is still there.
+        saved = rowExists(id);
+        if (!saved) {
+            qDebug() << "Sale" << id << "no such row";
+        }
+    }
+    if (!saved) {
+        return false;
+    }
+    keptApproval = CardApproval();
+    // The saved sale's stock records are settled in one go.
+    pendingStock->settle(id.toLongLong());
+    return true;
+}
+
+bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
+{
+    if (id.isEmpty()) {
+        return false;
+    }
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(
+        QStringLiteral("UPDATE tbl_21 SET TIME_STAMP = :time_stamp, LAST_MODIFIED = :last_modified WHERE ID = :id"));
+    query->bindValue(QStringLiteral(":time_stamp"), stamp.toString(STAMP_FORMAT));
+    query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
+    query->bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query->exec()) {
+        logSqlError(query->lastError());
+        return false;
+    }
+    return query->numRowsAffected() > 0 || rowExists(id);
+}
+
+void SaleRecord::leave(const QString& id)
+{
+    if (!id.isEmpty()) {
+        pendingStock->settle(id.toLongLong());
+    }
+    keptApproval = CardApproval();
+}
+
+bool SaleRecord::adjustmentAllowed(double adjustment, double grandTotal, double maxDiscount, bool adjustmentEnabled,
+                                   bool unlimitedDiscount)
+{
+    if (unlimitedDiscount) {
+        return true;
+    }
+    const double cap = adjustmentEnabled ? grandTotal * maxDiscount / 100.0 : 0.0;
+    return !(adjustment > cap && adjustment - cap > 0.01);
+}
+
+bool SaleRecord::cardApproval(const QString& saleId, CardApproval* approval) const
+{
+    if (saleId.isEmpty() || keptApproval.saleId != saleId) {
+        return false;
+    }
+    *approval = keptApproval;
+    return true;
+}
+
+bool SaleRecord::rowExists(const QString& id)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(ItemEntrySql::saleExists());
+    query->bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query->exec() || !query->next()) {
+        logSqlError(query->lastError());
+        return false;
+    }
+    return query->value(0).toLongLong() > 0;
+}
