@@ -688,6 +688,8 @@ void MainWindowExpress::on_actionAdd_New_Batch_triggered()
 void MainWindowExpress::openAddNewBatch()
 {
     on_actionAdd_New_Batch_triggered();
+}
+
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
     if (!checkPermission(14)) {

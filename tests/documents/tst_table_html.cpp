@@ -4,6 +4,7 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTextStream>
 
