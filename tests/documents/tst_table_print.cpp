@@ -30,6 +30,8 @@ class TestTablePrint : public QObject
     ModalAnswerer answerer;
     UrlRecorder urls;
     QWidget screen;
+    // Every box and dialog of every case, for messages.txt.
+    QStringList transcript;
 
     static QString reportPdf() { return dataFile("report.pdf"); }
 
@@ -52,9 +54,21 @@ private slots:
         answerer.clear();
     }
 
-    void cleanup() { QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; "))); }
+    void cleanup()
+    {
+        for (const ModalRecord& record : answerer.records()) {
+            transcript << QString("%1 | %2 | %3 | %4")
+                              .arg(QTest::currentTestFunction(), record.className, record.title, record.text);
+        }
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
 
-    void cleanupTestCase() { answerer.writeTranscript(); }
+    void cleanupTestCase()
+    {
+        QFile file(Artifacts::path("messages.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        file.write(transcript.join('\n').toUtf8() + '\n');
+    }
 
     void layout()
     {
