@@ -77,10 +77,10 @@ private slots:
             QVERIFY(rows.next());
             QCOMPARE(rows.value(0).toInt(), 2 * perTerminal);
             // Each generated code is the smallest free number from the row's own ID.
-            QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE NAME LIKE 'Conc %' "
-                                             "AND PRODUCT_CODE <> CAST(ID AS CHAR)")));
-            QVERIFY(rows.next());
-            QCOMPARE(rows.value(0).toInt(), 0);
+            QVERIFY(rows.exec(QStringLiteral("SELECT ID, PRODUCT_CODE FROM tbl_3 WHERE NAME LIKE 'Conc %'")));
+            while (rows.next()) {
+                QCOMPARE(rows.value(1).toString(), rows.value(0).toString());
+            }
         }
         check.close();
         // The schema stays for a reader with the mariadb client.
