@@ -5,7 +5,10 @@
 #include "ShellFixture.h"
 #include "TestMain.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSettings>
+#include <QToolBar>
 
 // Tools › Barcode Generator on a logged-in single-user window: the gate of
 // module 14 on the action and on the hook, and the logged-out window.
