@@ -7,6 +7,7 @@
 #include "BackupThread.h"
 #include "BackupdialogExpress.h"
 #include "CAddNewItemsBatch.h"
+#include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigDialog.h"
@@ -98,8 +99,8 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
         ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
         ui->actionImport_Inventory,  ui->actionExport_Inventory,
         ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManage_Categories, ui->actionManager_Customers,
-        ui->actionBarcode_Generator, ui->actionSettings,    ui->actionSwitch_Mode,       ui->action_Support,
-        ui->actionUser_Manual,   ui->actionTutorials,
+        ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
+        ui->actionTutorials,
     };
     for (QObject* command : laterCommands) {
         command->setProperty("enabled", false);
@@ -221,6 +222,11 @@ void MainWindowExpress::resetSession()
 void MainWindowExpress::openBackupDialog()
 {
     on_action_Backup_triggered();
+}
+
+void MainWindowExpress::openBarcodeGenerator()
+{
+    on_actionBarcode_Generator_triggered();
 }
 
 void MainWindowExpress::setPosRestartState(QString saleId, bool invoiceMode)
@@ -682,6 +688,13 @@ void MainWindowExpress::on_actionAdd_New_Batch_triggered()
 void MainWindowExpress::openAddNewBatch()
 {
     on_actionAdd_New_Batch_triggered();
+void MainWindowExpress::on_actionBarcode_Generator_triggered()
+{
+    if (!checkPermission(14)) {
+        return;
+    }
+    BarcodeSettings dialog(this, nullptr, nullptr, false);
+    dialog.exec();
 }
 
 void MainWindowExpress::on_push_start_shift_clicked()

@@ -27,6 +27,7 @@ public:
     void openBackupDialog() override;
     void openAddNewProduct() override;
     void openAddNewBatch() override;
+    void openBarcodeGenerator() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
@@ -55,6 +56,7 @@ private slots:
     void on_action_Backup_triggered();
     void on_actionAdd_New_Product_triggered();
     void on_actionAdd_New_Batch_triggered();
+    void on_actionBarcode_Generator_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
     void on_actionAbout_Corvalo_Express_triggered();

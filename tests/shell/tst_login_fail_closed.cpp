@@ -51,6 +51,11 @@ private:
         window.openBackupDialog();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
+
+        answerer.answerMessageBox(QMessageBox::Ok);
+        window.openBarcodeGenerator();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
     }
 
     void checkRefusal(ModalAnswerer& answerer)

@@ -146,14 +146,14 @@ private slots:
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("DEFAULT USER"));
         QCOMPARE(child<QPushButton>(window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
         for (const char* later : {"actionHome", "actionLanuch_POS", "actionManageProducts", "actionManage_Inventory",
-                                  "actionSettings", "actionSwitch_Mode", "actionManage_Users", "actionBarcode_Generator",
-                                  "action_Support"}) {
+                                  "actionSettings", "actionSwitch_Mode", "actionManage_Users", "action_Support"}) {
             QVERIFY2(!child<QAction>(window, later)->isEnabled(), later);
         }
         for (const char* later : {"pushHomeScreen", "pushPointOfSale", "pushReportManagement"}) {
             QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
         }
         QVERIFY(child<QAction>(window, "action_Backup")->isEnabled());
+        QVERIFY(child<QAction>(window, "actionBarcode_Generator")->isEnabled());
         QVERIFY(child<QAction>(window, "actionDatabases")->isEnabled());
         QVERIFY(child<QAction>(window, "actionLogout")->isEnabled());
         QTest::qWait(100);

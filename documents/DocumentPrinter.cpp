@@ -1,0 +1,25 @@
+#include "DocumentPrinter.h"
+
+#include <QDebug>
+#include <QPrinter>
+#include <QTextDocument>
+
+DocumentPrinter::DocumentPrinter(QObject* parent) : QThread(parent) {}
+
+DocumentPrinter::~DocumentPrinter() = default;
+
+void DocumentPrinter::run()
+{
+    done = false;
+    if (verbose) {
+        qDebug() << "DocumentPrinter::run";
+    }
+    document = new QTextDocument();
+    if (html) {
+        document->setHtml(*html);
+    }
+    if (printer) {
+        document->print(printer);
+    }
+    done = true;
+}
