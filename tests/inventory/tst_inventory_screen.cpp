@@ -79,7 +79,7 @@ private slots:
         InventoryManagement screen(nullptr, false);
         screen.ui->editName->setText(name);
         screen.ui->lineLocation->setText(location);
-        QTest::mouseClick(screen.ui->buttonSearch, Qt::LeftButton);
+        screen.ui->buttonSearch->click();
         QStringList found = codes(screen);
         found.sort();
         QCOMPARE(found, expected);
@@ -92,10 +92,10 @@ private slots:
         const QStringList all = codes(screen);
         QVERIFY(all.contains("MILK"));
         QVERIFY(!all.contains("NOATTR"));
-        QTest::mouseClick(screen.ui->buttonSearch, Qt::LeftButton);
+        screen.ui->buttonSearch->click();
         QCOMPARE(codes(screen), all);
         screen.ui->editName->setText("Lost");
-        QTest::mouseClick(screen.ui->buttonSearch, Qt::LeftButton);
+        screen.ui->buttonSearch->click();
         QVERIFY(codes(screen).isEmpty());
     }
 
@@ -133,13 +133,13 @@ private slots:
 
         selectRows(view, 3, {"D1", "D2", "D3"});
         answerer.answerMessageBox(QMessageBox::No);
-        QTest::mouseClick(screen.ui->buttonDelete, Qt::LeftButton);
+        screen.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE IN ('D1','D2','D3')").toInt(), 3);
 
         selectRows(view, 3, {"D1", "D2", "D3"});
         answerer.answerMessageBox(QMessageBox::Yes);
-        QTest::mouseClick(screen.ui->buttonDelete, Qt::LeftButton);
+        screen.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().text, QStringLiteral("Do you really want to delete 3 selected stock item(s)?"));
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE IN ('D1','D2','D3')").toInt(), 0);
@@ -148,7 +148,7 @@ private slots:
         selectRows(view, 3, {"D4", "D5"});
         answerer.answerMessageBox(QMessageBox::Yes);
         answerer.answerMessageBox(QMessageBox::Ok);
-        QTest::mouseClick(screen.ui->buttonDelete, Qt::LeftButton);
+        screen.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Delete Inventory Item"));
         QCOMPARE(answerer.last().text, QStringLiteral("The selected stock rows could not be deleted. Nothing was deleted."));
@@ -202,7 +202,7 @@ private slots:
         QFile::remove(pdf);
         InventoryManagement screen(nullptr, false);
         answerer.clickChild("pushOk");
-        QTest::mouseClick(screen.ui->pushSaveAsPDF, Qt::LeftButton);
+        screen.ui->pushSaveAsPDF->click();
         QVERIFY(answerer.waitUntilDone());
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pdf), 20000);
         Artifacts::keep(pdf);
@@ -222,10 +222,10 @@ private slots:
         QVERIFY(screen->ui->groupBoxButtons->isHidden());
         QCOMPARE(screen->ui->labelStatus->text(), QStringLiteral("SELECT ANY ROW AND DOUBLE CLICK OR PRESS SELECT BUTTON."));
         host.show();
-        QTest::mouseClick(screen->ui->pushSelect, Qt::LeftButton);
+        screen->ui->pushSelect->click();
         QVERIFY(host.isVisible());
         selectRows(screen->ui->tableViewItems, 3, {"MILK"});
-        QTest::mouseClick(screen->ui->pushSelect, Qt::LeftButton);
+        screen->ui->pushSelect->click();
         QVERIFY(!host.isVisible());
         QCOMPARE(screen->selectedStockCode(), QStringLiteral("MILK"));
     }

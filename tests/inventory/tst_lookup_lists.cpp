@@ -59,6 +59,10 @@ private slots:
     {
         QDir(Artifacts::artifactsDir()).removeRecursively();
         QVERIFY(InventoryScreenFixture::setUp());
+        QVERIFY(InventoryScreenFixture::exec("INSERT INTO tbl_10_1 (NAME) VALUES ('Front')"));
+        QVERIFY(InventoryScreenFixture::exec("INSERT INTO tbl_2 (NAME) VALUES ('Drinks')"));
+        QVERIFY(InventoryScreenFixture::exec(
+            "UPDATE tbl_3 SET CATEGORY_ID = (SELECT ID FROM tbl_2 WHERE NAME = 'Drinks') WHERE PRODUCT_CODE = 'P-MILK'"));
     }
 
     void init()
@@ -137,6 +141,7 @@ private slots:
         QCOMPARE(status(dialog), QStringLiteral("Error: System category can't be edited."));
 
         ManageCategories locations(&mainWindow, 7);
+        QCOMPARE(count("SELECT COUNT(*) FROM tbl_10_1 WHERE ID = 1"), 1);
         selectId(locations, 1);
         locations.ui->lineEdit->setText("Back Room");
         locations.OnPushButtonUpdateClicked();
@@ -147,13 +152,13 @@ private slots:
     void deletes()
     {
         ManageCategories dialog(&mainWindow, 1);
-        selectName(dialog, "General");
+        selectName(dialog, "Drinks");
         answerer.answerMessageBox(QMessageBox::Ok);
         dialog.OnPushButtonDeleteClicked();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().text,
                  QStringLiteral("Category can not be deleted because records exist for this category in the system"));
-        QCOMPARE(count("SELECT COUNT(*) FROM tbl_2 WHERE NAME = 'General'"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM tbl_2 WHERE NAME = 'Drinks'"), 1);
         selectName(dialog, "Bar");
         dialog.OnPushButtonDeleteClicked();
         QCOMPARE(status(dialog), QStringLiteral("Category deleted successfully"));

@@ -42,8 +42,10 @@ private slots:
         QVERIFY(setUp());
         QVERIFY(addProduct("P1", "First") && addProduct("P2", "Second") && addProduct("P3", "Third"));
         QVERIFY(addProduct("P4", "Fourth") && addProduct("RATE", "Rated", 7.3));
-        QVERIFY(exec("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, SALE_PRICE, QUANTITY, SUB_ITEMS) "
-                     "SELECT ID, 1, 'P2-STOCK', 1234567.89, 1, 0 FROM tbl_3 WHERE PRODUCT_CODE = 'P2'"));
+        QVERIFY(exec("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, SALE_PRICE, "
+                     "QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT, WHOLE_SALE_PRICE, LAST_MODIFIED) SELECT ID, 1, "
+                     "'P2-STOCK', 'B1', 1, 1234567.89, 1, 0, 1, 0, 0, '2024-01-01 00:00:00' FROM tbl_3 "
+                     "WHERE PRODUCT_CODE = 'P2'"));
     }
 
     void init()
@@ -83,7 +85,7 @@ private slots:
         QFETCH(QStringList, expected);
         ProductManagement screen(nullptr, false);
         screen.findChild<QLineEdit*>(field)->setText(text);
-        QTest::mouseClick(screen.ui->buttonSearch, Qt::LeftButton);
+        screen.ui->buttonSearch->click();
         QStringList found = productCodes(screen);
         if (field == "lineEditCategory") {
             // Every product is in "General".
@@ -100,7 +102,7 @@ private slots:
         selectRows(screen.ui->tableViewProducts, 2, {"P1", "P2", "P3"});
         answerer.answerMessageBox(QMessageBox::Yes);
         answerer.answerMessageBox(QMessageBox::Ok);
-        QTest::mouseClick(screen.ui->buttonDelete, Qt::LeftButton);
+        screen.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().text,
                  QStringLiteral("Can not delete product with code [P2] because inventory exists against this product. "
@@ -112,7 +114,7 @@ private slots:
         selectRows(screen.ui->tableViewProducts, 2, {"P4"});
         answerer.answerMessageBox(QMessageBox::Yes);
         answerer.answerMessageBox(QMessageBox::Ok);
-        QTest::mouseClick(screen.ui->buttonDelete, Qt::LeftButton);
+        screen.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().text, QStringLiteral("Can not delete this product due to some system error."));
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE = 'P4'").toInt(), 1);
@@ -126,11 +128,11 @@ private slots:
         selectRows(screen.ui->tableViewProducts, 2, {"P2"});
         QCOMPARE(column(screen.ui->tableViewInventory, 8), QStringList{"1234567.89"});
         screen.ui->editCode->setText("RATE");
-        QTest::mouseClick(screen.ui->buttonSearch, Qt::LeftButton);
+        screen.ui->buttonSearch->click();
         QCOMPARE(column(screen.ui->tableViewProducts, 7), QStringList{"7.300"});
         answerer.answerFileDialog(Artifacts::artifactsDir());
         answerer.answerMessageBox(QMessageBox::Ok);
-        QTest::mouseClick(screen.ui->pushExport, Qt::LeftButton);
+        screen.ui->pushExport->click();
         QVERIFY(answerer.waitUntilDone());
         const QStringList files = QDir(Artifacts::artifactsDir()).entryList({"Products_data_export_*.csv"}, QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -164,7 +166,7 @@ private slots:
         selectRows(screen.ui->tableViewInventory, 3, {"P2-STOCK"});
         for (QPushButton* button : {screen.ui->buttonAddNew, screen.ui->buttonEdit, screen.ui->buttonDelete}) {
             answerer.answerMessageBox(QMessageBox::Ok);
-            QTest::mouseClick(button, Qt::LeftButton);
+            button->click();
             QVERIFY(answerer.waitUntilDone());
             QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
         }
@@ -185,7 +187,7 @@ private slots:
         const QModelIndex stockRow = screen->ui->tableViewInventory->model()->index(0, 3);
         screen->OnInventoryRowDoubleClicked(stockRow);
         QVERIFY(host.isVisible());
-        QTest::mouseClick(screen->ui->pushButton, Qt::LeftButton);
+        screen->ui->pushButton->click();
         QVERIFY(!host.isVisible());
         QCOMPARE(screen->selectedProductCode(), QStringLiteral("P2"));
     }
