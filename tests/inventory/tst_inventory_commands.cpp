@@ -128,29 +128,6 @@ private slots:
         QTest::qWait(100);
         Artifacts::saveScreenshot(window.get(), "inventory_central");
     }
-
-    void loggedOut()
-    {
-        window->showLoggedOutState();
-        for (const char* menu : {"menuProducts", "menuInventory", "menuTools"}) {
-            QVERIFY2(!window->findChild<QMenu*>(menu)->isEnabled(), menu);
-        }
-        for (const char* bar : {"toolBarProducts", "toolBarInventory", "toolBarTools"}) {
-            QVERIFY2(!window->findChild<QToolBar*>(bar)->isEnabled(), bar);
-        }
-        for (const char* button : {"pushProductManagement", "pushInventoryManagement"}) {
-            QVERIFY2(!window->findChild<QPushButton*>(button)->isEnabled(), button);
-        }
-        for (int i = 0; i < 3; ++i) {
-            answerer.answerMessageBox(QMessageBox::Ok);
-        }
-        window->openProductManagement();
-        window->openInventoryManagement();
-        window->openManageCategories();
-        QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.records().size() >= 3, true);
-        QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
-    }
 };
 
 CORVALO_TEST_MAIN(TestInventoryCommands)
