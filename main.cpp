@@ -1,5 +1,6 @@
 #include "CAppContext.h"
 #include "CorvaloResources.h"
+#include "InventoryPickers.h"
 #include "MainWindowExpress.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
         app.setLayoutDirection(Qt::RightToLeft);
     }
 
+    registerInventoryPickers();
     auto* window = new MainWindowExpress();
     if (!translated) {
         StartUp::reportMissingTranslation(window, *context->settings, language);

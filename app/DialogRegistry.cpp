@@ -20,9 +20,18 @@ void DialogRegistry::unregisterRunner(const QString& name)
     runners.erase(name);
 }
 
+void DialogRegistry::registerFactory(const QString& name, Factory factory)
+{
+    if (!factory) {
+        factories.erase(name);
+        return;
+    }
+    factories[name] = std::move(factory);
+}
+
 bool DialogRegistry::isRegistered(const QString& name) const
 {
-    return runners.find(name) != runners.end();
+    return runners.find(name) != runners.end() || factories.find(name) != factories.end();
 }
 
 DialogRegistry::Runner DialogRegistry::runner(const QString& name) const
@@ -36,4 +45,14 @@ int DialogRegistry::run(const QString& name, QWidget* parent, const QVariant& ar
     // A copy, so a runner may unregister itself while it runs.
     const Runner r = runner(name);
     return r ? r(parent, argument) : fallback;
+}
+
+QDialog* DialogRegistry::createDialog(const QString& name, QWidget* parent, const QVariant& argument) const
+{
+    const auto it = factories.find(name);
+    if (it == factories.end()) {
+        return nullptr;
+    }
+    const Factory factory = it->second;
+    return factory(parent, argument);
 }

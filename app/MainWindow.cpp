@@ -102,6 +102,28 @@ void MainWindow::removePosScreen()
     }
 }
 
+void MainWindow::openScreen(int moduleId, std::function<QWidget*()> build, bool withProgress)
+{
+    if (!checkPermission(moduleId)) {
+        return;
+    }
+    std::unique_ptr<Progress> progress;
+    if (withProgress) {
+        progress = std::make_unique<Progress>(this, tr("Please wait..."), false);
+        progress->show();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    removePosScreen();
+    setCentralWidget(build());
+    if (progress) {
+        progress->hide();
+        progress.reset();
+    }
+    currentScreen = [this, moduleId, build, withProgress]() { openScreen(moduleId, build, withProgress); };
+}
+
 void MainWindow::rebuildCurrentScreen()
 {
     if (currentScreen) {

@@ -73,6 +73,10 @@ protected:
     QLabel* createPlaceholderLabel();
     // Replaces a sales screen in the central area by an empty label.
     void removePosScreen();
+    // The screen opener: the gate of `moduleId`, a "Please wait..." window
+    // (withProgress), the sales screen out, the built screen as central
+    // widget, and this opener remembered as the current screen.
+    void openScreen(int moduleId, std::function<QWidget*()> build, bool withProgress = true);
     // Runs the opener of the current screen again (nothing before the first).
     void rebuildCurrentScreen();
 

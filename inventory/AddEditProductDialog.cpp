@@ -4,6 +4,7 @@
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ManageCategories.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
 #include "ErrorDialog.h"
@@ -31,10 +32,6 @@
 #include <memory>
 
 namespace {
-
-// The lookup-list dialog is not part of the program yet; its buttons stay
-// disabled until it is.
-const bool lookupListDialogAvailable = false;
 
 QLocale& appLocale()
 {
@@ -91,12 +88,6 @@ AddEditProductDialog::AddEditProductDialog(QWidget* parent)
     ui->pushDuplicate->setEnabled(false);
     ui->pushRemoveImage->setEnabled(false);
     setAddStockEnabled(false);
-    for (QWidget* manage : {static_cast<QWidget*>(ui->pushCategories), static_cast<QWidget*>(ui->push_manage_sub_cat),
-                            static_cast<QWidget*>(ui->push_manage_attrib_1),
-                            static_cast<QWidget*>(ui->push_manage_attrib_2),
-                            static_cast<QWidget*>(ui->push_manage_attrib_3)}) {
-        manage->setEnabled(lookupListDialogAvailable);
-    }
     ui->editItemsPerUnit->setText(QStringLiteral("1"));
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
@@ -294,9 +285,10 @@ void AddEditProductDialog::selectEntry(QComboBox* combo, const QString& name)
 
 void AddEditProductDialog::editLookupList(int kind, QComboBox* combo)
 {
-    Q_UNUSED(kind)
     const QString remembered = combo->currentText();
-    // The lookup-list dialog of `kind` runs here once it is part of the program.
+    if (!ManageCategories::runGated(kind)) {
+        return;
+    }
     if (auto* model = qobject_cast<QSqlTableModel*>(combo->model())) {
         model->select();
         while (model->canFetchMore()) {

@@ -5,6 +5,8 @@
 #include "CDBManager.h"
 #include "ErrorDialog.h"
 #include "InventoryCodes.h"
+#include "ManageCategories.h"
+#include "ProductManagement.h"
 #include "MainWindow.h"
 #include "ProductPicture.h"
 #include "StatusLine.h"
@@ -15,6 +17,7 @@
 #include <QCompleter>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLocale>
 #include <QScroller>
 #include <QSettings>
@@ -25,11 +28,6 @@
 #include <QTimer>
 
 namespace {
-
-// The dialogs these buttons open are not part of the program yet; the
-// buttons stay disabled until they are.
-const bool productPickerAvailable = false;
-const bool lookupListDialogAvailable = false;
 
 QLocale& appLocale()
 {
@@ -71,8 +69,6 @@ CAddNewItemsBatch::CAddNewItemsBatch(QWidget* parent)
     ui->push_duplicate->setEnabled(false);
     ui->checkAutoGenerate->setChecked(true);
     ui->labelServiceItem->hide();
-    ui->pushSelectProduct->setEnabled(productPickerAvailable);
-    ui->push_manage_locations->setEnabled(lookupListDialogAvailable);
 
     vendorModel = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
     vendorModel->setTable(QStringLiteral("tbl_4"));
@@ -308,7 +304,16 @@ void CAddNewItemsBatch::on_editProductCode_returnPressed()
 
 void CAddNewItemsBatch::on_pushSelectProduct_clicked()
 {
-    // The product picker opens here once it is part of the program.
+    auto* host = new CorvaloDialog(CAppContext::instance()->mainWindow);
+    auto* layout = new QGridLayout(host);
+    host->resize(1000, 675);
+    host->setModal(true);
+    auto* picker = new ProductManagement(host, true);
+    layout->addWidget(picker);
+    host->exec();
+    ui->editProductCode->setText(picker->selectedProductCode());
+    selectProduct(ui->editProductCode->text());
+    delete host;
 }
 
 void CAddNewItemsBatch::setAddState()
@@ -463,7 +468,9 @@ void CAddNewItemsBatch::loadStorageLocations()
 void CAddNewItemsBatch::on_push_manage_locations_clicked()
 {
     const QString remembered = ui->combo_location->currentText();
-    // The lookup-list dialog of the storage locations runs here once it is part of the program.
+    if (!ManageCategories::runGated(7)) {
+        return;
+    }
     loadStorageLocations();
     if (!remembered.isEmpty()) {
         ui->combo_location->setCurrentIndex(ui->combo_location->findText(remembered));

@@ -17,9 +17,12 @@
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
+#include "InventoryManagement.h"
+#include "ManageCategories.h"
 #include "ManageDatabasesLite.h"
 #include "ManageShift.h"
 #include "MessageSettings.h"
+#include "ProductManagement.h"
 #include "Progress.h"
 #include "WelcomeDialog.h"
 #include "ui_MainWindowExpress.h"
@@ -95,10 +98,9 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
 
     laterCommands = {
         ui->actionHome,          ui->pushHomeScreen,        ui->actionLanuch_POS,        ui->pushPointOfSale,
-        ui->actionManageProducts, ui->pushProductManagement, ui->actionManage_Inventory,  ui->pushInventoryManagement,
         ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
         ui->actionImport_Inventory,  ui->actionExport_Inventory,
-        ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManage_Categories, ui->actionManager_Customers,
+        ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManager_Customers,
         ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
         ui->actionTutorials,
     };
@@ -697,6 +699,48 @@ void MainWindowExpress::on_actionBarcode_Generator_triggered()
     }
     BarcodeSettings dialog(this, nullptr, nullptr, false);
     dialog.exec();
+}
+
+void MainWindowExpress::on_pushProductManagement_clicked()
+{
+    openScreen(1, [this]() -> QWidget* { return new ProductManagement(this, false); });
+}
+
+void MainWindowExpress::on_actionManageProducts_triggered()
+{
+    on_pushProductManagement_clicked();
+}
+
+void MainWindowExpress::openProductManagement()
+{
+    on_pushProductManagement_clicked();
+}
+
+void MainWindowExpress::on_pushInventoryManagement_clicked()
+{
+    openScreen(2, [this]() -> QWidget* { return new InventoryManagement(this, false); });
+}
+
+void MainWindowExpress::on_actionManage_Inventory_triggered()
+{
+    on_pushInventoryManagement_clicked();
+}
+
+void MainWindowExpress::openInventoryManagement()
+{
+    on_pushInventoryManagement_clicked();
+}
+
+void MainWindowExpress::on_actionManage_Categories_triggered()
+{
+    if (ManageCategories::runGated(1)) {
+        rebuildCurrentScreen();
+    }
+}
+
+void MainWindowExpress::openManageCategories()
+{
+    on_actionManage_Categories_triggered();
 }
 
 void MainWindowExpress::on_push_start_shift_clicked()

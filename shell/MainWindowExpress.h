@@ -28,6 +28,9 @@ public:
     void openAddNewProduct() override;
     void openAddNewBatch() override;
     void openBarcodeGenerator() override;
+    void openManageCategories() override;
+    void openProductManagement() override;
+    void openInventoryManagement() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
@@ -57,6 +60,11 @@ private slots:
     void on_actionAdd_New_Product_triggered();
     void on_actionAdd_New_Batch_triggered();
     void on_actionBarcode_Generator_triggered();
+    void on_pushProductManagement_clicked();
+    void on_actionManageProducts_triggered();
+    void on_pushInventoryManagement_clicked();
+    void on_actionManage_Inventory_triggered();
+    void on_actionManage_Categories_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
     void on_actionAbout_Corvalo_Express_triggered();

@@ -21,7 +21,7 @@ const QString denial = QStringLiteral(
     "You are not allowed to access this function. Please contact ADMINISTRATOR user of Corvalo and request desired "
     "permissions.");
 
-const char* const laterButtons[] = {"pushCategories", "push_manage_sub_cat", "push_manage_attrib_1",
+const char* const manageButtons[] = {"pushCategories", "push_manage_sub_cat", "push_manage_attrib_1",
                                     "push_manage_attrib_2", "push_manage_attrib_3"};
 
 }
@@ -47,15 +47,31 @@ private slots:
 
         AddEditProductDialog dialog(nullptr);
         QVERIFY(child(&dialog, "pushButton_5")->isHidden());
-        for (const char* name : laterButtons) {
-            QVERIFY2(!child(&dialog, name)->isEnabled(), name);
+        for (const char* name : manageButtons) {
+            QVERIFY2(child(&dialog, name)->isEnabled(), name);
         }
         QVERIFY(!child(&dialog, "pushAddInventory")->isEnabled());
         QVERIFY(loadIntoDialog(&dialog, QStringLiteral("W-1")));
-        for (const char* name : laterButtons) {
-            QVERIFY2(!child(&dialog, name)->isEnabled(), name);
-        }
         QVERIFY(child(&dialog, "pushAddInventory")->isEnabled());
+
+        // The lookup lists belong to module 7: every "Manage..." is refused and changes no row.
+        const QVariant lookupRows = value(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM tbl_2) + (SELECT COUNT(*) FROM tbl_2_1) + (SELECT COUNT(*) FROM tbl_2_2) + "
+            "(SELECT COUNT(*) FROM tbl_2_3) + (SELECT COUNT(*) FROM tbl_2_4)"));
+        {
+            ModalAnswerer answerer;
+            for (const char* name : manageButtons) {
+                answerer.answerMessageBox(QMessageBox::Ok);
+                click(&dialog, QString::fromLatin1(name));
+                QVERIFY(answerer.waitUntilDone());
+                QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
+            }
+            QVERIFY(answerer.failures().isEmpty());
+        }
+        QCOMPARE(value(QStringLiteral(
+                     "SELECT (SELECT COUNT(*) FROM tbl_2) + (SELECT COUNT(*) FROM tbl_2_1) + (SELECT COUNT(*) FROM "
+                     "tbl_2_2) + (SELECT COUNT(*) FROM tbl_2_3) + (SELECT COUNT(*) FROM tbl_2_4)")),
+                 lookupRows);
 
         // Reached anyway: the settings and stock modules are checked.
         ModalAnswerer answerer;

@@ -5,6 +5,7 @@
 #include "CDBManager.h"
 #include "MainWindowExpress.h"
 #include "ModalAnswerer.h"
+#include "ProductManagement.h"
 #include "PosFixture.h"
 #include "ProductFixture.h"
 #include "RecordingMainWindow.h"
@@ -13,6 +14,7 @@
 #include "ui_CAddNewItemsBatch.h"
 
 #include <QAction>
+#include <QTableView>
 
 using namespace ProductFixture;
 
@@ -46,8 +48,8 @@ private slots:
             QVERIFY(stock);
             selectedCode = stock->ui->editProductCode->text();
             stockCode = stock->ui->comboBoxStocks->currentText();
-            QVERIFY(!stock->ui->pushSelectProduct->isEnabled());
-            QVERIFY(!stock->ui->push_manage_locations->isEnabled());
+            QVERIFY(stock->ui->pushSelectProduct->isEnabled());
+            QVERIFY(stock->ui->push_manage_locations->isEnabled());
             Artifacts::saveScreenshot(modal, QStringLiteral("add_stock_from_product"));
             modal->close();
         });
@@ -56,6 +58,37 @@ private slots:
         QCOMPARE(selectedCode, dialog.productCode);
         QCOMPARE(stockCode, dialog.firstStockCode);
         QCOMPARE(answerer.last().title, QStringLiteral("Edit Inventory"));
+
+        // "Search" opens the product picker; a double click on a product selects it.
+        {
+            CAddNewItemsBatch stock(nullptr);
+            answerer.answerWith([](QWidget* host) {
+                auto* picker = host->findChild<ProductManagement*>();
+                QVERIFY(picker);
+                auto* view = picker->findChild<QTableView*>(QStringLiteral("tableViewProducts"));
+                QAbstractItemModel* model = view->model();
+                for (int row = 0; row < model->rowCount(); ++row) {
+                    if (model->index(row, 2).data().toString() == QLatin1String("W-1")) {
+                        picker->OnRowDoubleClicked(model->index(row, 2));
+                        return;
+                    }
+                }
+                QFAIL("no product W-1 in the picker");
+            });
+            stock.on_pushSelectProduct_clicked();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(stock.ui->editProductCode->text(), QStringLiteral("W-1"));
+            QCOMPARE(stock.ui->comboBoxStocks->currentText(), QStringLiteral("W-1"));
+
+            // The storage locations belong to module 7.
+            PosFixture::loginWithModules({2});
+            const QVariant before = value(QStringLiteral("SELECT COUNT(*) FROM tbl_10_1"));
+            answerer.answerMessageBox(QMessageBox::Ok);
+            stock.on_push_manage_locations_clicked();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
+            QCOMPARE(value(QStringLiteral("SELECT COUNT(*) FROM tbl_10_1")), before);
+        }
 
         // Without module 2 the stock dialog does not open.
         PosFixture::loginWithModules({1});

@@ -147,8 +147,7 @@ private slots:
     {
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("DEFAULT USER"));
         QCOMPARE(child<QPushButton>(window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
-        for (const char* later : {"actionHome", "actionLanuch_POS", "actionManageProducts", "actionManage_Inventory",
-                                  "actionSettings", "actionSwitch_Mode", "actionManage_Users", "action_Support"}) {
+        for (const char* later : {"actionHome", "actionLanuch_POS", "actionSettings", "actionSwitch_Mode", "actionManage_Users", "action_Support"}) {
             QVERIFY2(!child<QAction>(window, later)->isEnabled(), later);
         }
         for (const char* later : {"pushHomeScreen", "pushPointOfSale", "pushReportManagement"}) {

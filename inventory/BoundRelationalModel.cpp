@@ -1,0 +1,34 @@
+#include "BoundRelationalModel.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+BoundRelationalModel::BoundRelationalModel(QObject* parent, QSqlDatabase db) : QSqlRelationalTableModel(parent, db) {}
+
+void BoundRelationalModel::setBoundFilter(const QString& filter, const QVariantList& values)
+{
+    filterValues = values;
+    setFilter(filter);
+}
+
+bool BoundRelationalModel::select()
+{
+    const QString statement = selectStatement();
+    if (statement.isEmpty()) {
+        return false;
+    }
+    QSqlQuery query(database());
+    query.prepare(statement);
+    for (const QVariant& value : filterValues) {
+        query.addBindValue(value);
+    }
+    const bool ok = query.exec();
+    if (!ok) {
+        qDebug() << "table read:" << query.lastError().text();
+    }
+    beginResetModel();
+    setQuery(query);
+    endResetModel();
+    return ok && !lastError().isValid();
+}

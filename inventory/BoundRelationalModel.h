@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSqlRelationalTableModel>
+#include <QVariantList>
+
+// A relational table model whose filter may hold "?" placeholders: select()
+// prepares the model's own statement, binds the values and runs it.
+class BoundRelationalModel : public QSqlRelationalTableModel
+{
+    Q_OBJECT
+
+public:
+    BoundRelationalModel(QObject* parent, QSqlDatabase db);
+
+    // The filter with its bound values, in placeholder order.
+    void setBoundFilter(const QString& filter, const QVariantList& values);
+
+    bool select() override;
+
+private:
+    QVariantList filterValues;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "BoundRelationalModel.h"
+
+#include <QLocale>
+
+// The products of the product screen (`tbl_3` with its five relations).
+class ProductModel : public BoundRelationalModel
+{
+    Q_OBJECT
+
+public:
+    ProductModel(QObject* parent, QSqlDatabase db);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QLocale locale;
+    int taxDecimalPlaces;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "BoundRelationalModel.h"
+
+#include <QLocale>
+
+// The stock rows of the product screen's second tab (`tbl_10`, vendor relation).
+class StockModel : public BoundRelationalModel
+{
+    Q_OBJECT
+
+public:
+    StockModel(QObject* parent, QSqlDatabase db);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QLocale locale;
+    int decimalPlaces;
+};

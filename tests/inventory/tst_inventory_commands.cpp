@@ -1,0 +1,134 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "InventoryManagement.h"
+#include "MainWindowExpress.h"
+#include "ModalAnswerer.h"
+#include "PosFixture.h"
+#include "ProductManagement.h"
+#include "ShellFixture.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <functional>
+#include <memory>
+
+// The Products, Inventory and Categories commands of the single-user main
+// window, their gates and the screens' own gated commands.
+class TestInventoryCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<MainWindowExpress> window;
+    ModalAnswerer answerer;
+
+    void login(const std::list<int>& modules)
+    {
+        CAppContext* context = CAppContext::instance();
+        context->roleName = QStringLiteral("CASHIER");
+        context->setModulePermissions(modules);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        ShellFixture::prepareSettings();
+        PosFixture::setSetting(QStringLiteral("do_not_show_help_messages"), true);
+        const QString folder = Artifacts::artifactsDir();
+        QVERIFY(!ShellFixture::createSales(folder, "sales").isEmpty());
+        QVERIFY(!ShellFixture::createInventory(folder, "inventory").isEmpty());
+        CDBManager::instance()->removeInventory();
+        window = std::make_unique<MainWindowExpress>();
+        CAppContext::instance()->mainWindow = window.get();
+        QCOMPARE(CAppContext::instance()->roleName, QStringLiteral("ADMINISTRATOR"));
+    }
+
+    void cleanup() { QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; "))); }
+
+    void cleanupTestCase()
+    {
+        answerer.writeTranscript();
+        CAppContext::instance()->mainWindow = nullptr;
+        window.reset();
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QList<int>>("modules");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("products by menu") << QList<int>{0, 2, 7, 14} << "actionManageProducts";
+        QTest::newRow("products by navigator") << QList<int>{0, 2, 7, 14} << "pushProductManagement";
+        QTest::newRow("products by hook") << QList<int>{0, 2, 7, 14} << "openProductManagement";
+        QTest::newRow("inventory by menu") << QList<int>{0, 1, 7, 14} << "actionManage_Inventory";
+        QTest::newRow("inventory by navigator") << QList<int>{0, 1, 7, 14} << "pushInventoryManagement";
+        QTest::newRow("inventory by hook") << QList<int>{0, 1, 7, 14} << "openInventoryManagement";
+        QTest::newRow("categories by menu") << QList<int>{0, 1, 2, 14} << "actionManage_Categories";
+        QTest::newRow("categories by hook") << QList<int>{0, 1, 2, 14} << "openManageCategories";
+        QTest::newRow("labels from products") << QList<int>{1, 2, 7} << "productBarcodes";
+        QTest::newRow("labels from inventory") << QList<int>{1, 2, 7} << "inventoryBarcodes";
+    }
+
+    void refusals()
+    {
+        QFETCH(QList<int>, modules);
+        QFETCH(QString, command);
+        CAppContext::instance()->roleName = QStringLiteral("ADMINISTRATOR");
+        window->openInventoryManagement();
+        QWidget* before = window->centralWidget();
+        login(std::list<int>(modules.begin(), modules.end()));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        if (command == "openProductManagement") {
+            window->openProductManagement();
+        } else if (command == "openInventoryManagement") {
+            window->openInventoryManagement();
+        } else if (command == "openManageCategories") {
+            window->openManageCategories();
+        } else if (command == "productBarcodes") {
+            ProductManagement screen(nullptr, false);
+            screen.findChild<QPushButton*>("push_generate_barcodes")->click();
+        } else if (command == "inventoryBarcodes") {
+            InventoryManagement screen(nullptr, false);
+            screen.findChild<QPushButton*>("pushBarcodes")->click();
+        } else if (auto* action = window->findChild<QAction*>(command)) {
+            action->trigger();
+        } else {
+            window->findChild<QPushButton*>(command)->click();
+        }
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
+        QCOMPARE(window->centralWidget(), before);
+    }
+
+    void screens()
+    {
+        CAppContext::instance()->roleName = QStringLiteral("ADMINISTRATOR");
+        window->resize(1200, 800);
+        window->show();
+        window->findChild<QAction*>("actionManageProducts")->trigger();
+        QVERIFY(qobject_cast<ProductManagement*>(window->centralWidget()));
+        QTest::qWait(100);
+        Artifacts::saveScreenshot(window.get(), "products_central");
+        QPointer<QWidget> first = window->centralWidget();
+
+        // Categories closes, then the current screen is built anew.
+        answerer.clickChild("pushButtonClose");
+        window->findChild<QAction*>("actionManage_Categories")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(qobject_cast<ProductManagement*>(window->centralWidget()));
+        QVERIFY(window->centralWidget() != first.data());
+
+        window->findChild<QPushButton*>("pushInventoryManagement")->click();
+        QVERIFY(qobject_cast<InventoryManagement*>(window->centralWidget()));
+        QTest::qWait(100);
+        Artifacts::saveScreenshot(window.get(), "inventory_central");
+    }
+};
+
+CORVALO_TEST_MAIN(TestInventoryCommands)
+#include "tst_inventory_commands.moc"
