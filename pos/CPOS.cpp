@@ -23,6 +23,10 @@
 #include "SaleTotals.h"
 #include "PosForm.h"
 #include "PosSettings.h"
+#include "PrintOutput.h"
+#include "ReceiptOutput.h"
+#include "SaleTemplate.h"
+#include "SmallReceipt.h"
 #include "ProductSearch.h"
 #include "SalesModel.h"
 
@@ -35,6 +39,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScroller>
 #include <QSettings>
 #include <QShortcut>
@@ -399,14 +404,9 @@ void CPOS::on_pushHelpShortCutKeys_clicked()
 {
     PosForm::showTip(PosForm::ShortcutKeysTip, this);
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(folder);
-    const QString target = folder + QStringLiteral("/pos_shortcut_keys.pdf");
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                          | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(target);
-    }
+    const QString target = PrintOutput::dataFilePath(QStringLiteral("pos_shortcut_keys.pdf"));
+    PrintOutput(nullptr).preparePdfFile(
+        target, true, tr("File %1 is already opened, or locked. Please close this PDF file and print again."));
     // A viewer holding the old file keeps the copy from working; the old file is opened then.
     if (QFile::copy(QStringLiteral(":/resources/help/pos_shortcut_keys.pdf"), target)) {
         // The copy takes the resource's read-only mode; the next copy must be able to replace it.
@@ -1312,14 +1312,12 @@ void CPOS::on_SetCheckedScannerReady(bool val)
 
 void CPOS::showPriceCheck() {}
 void CPOS::loadProductButtons() {}
-void CPOS::splitPromoMessage() {}
 void CPOS::AdjustSizes() {}
 void CPOS::ShowOrHidePOSButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
-void CPOS::on_CtrlE() {}
 void CPOS::OnInitializePoleDisplay() {}
 void CPOS::OnInitializeCashDrawer() {}
 void CPOS::OnInitializeElecScale() {}
@@ -1455,16 +1453,94 @@ void CPOS::on_pushButtonPAID_clicked()
     dialog.exec();
 }
 
+// ---------------------------------------------------------------- printing
+
 void CPOS::on_pushPrint_clicked()
 {
-    // Printing the sale comes with the receipt output.
     qDebug().noquote() << "Print requested for sale" << transactionId;
+    ReceiptOutput::print(*this);
+}
+
+void CPOS::on_pushPrintPreview_clicked()
+{
+    ReceiptOutput::preview(*this);
+}
+
+void CPOS::on_pushEmailReceiptToCustomer_clicked()
+{
+    ReceiptOutput::email(*this, false);
+}
+
+void CPOS::on_pushEmailInvoiceToCustomer_clicked()
+{
+    ReceiptOutput::email(*this, true);
+}
+
+void CPOS::on_CtrlE()
+{
+    ReceiptOutput::openDrawer(*this);
 }
 
 bool CPOS::openCashDrawerViaPrinter()
 {
-    // The drawer command goes out with the receipt printer's output.
-    return false;
+    return SmallReceipt::printDrawerPage(*this);
+}
+
+void CPOS::printTemplate(bool preview, QString file_name, bool, bool secondary_print)
+{
+    SaleTemplate::print(*this, preview, file_name, secondary_print);
+}
+
+void CPOS::printTemplate(bool preview, QString file_name, bool open_afer_printing)
+{
+    printTemplate(preview, file_name, open_afer_printing, false);
+}
+
+void CPOS::printTemplate(bool preview, QString file_name)
+{
+    printTemplate(preview, file_name, false, false);
+}
+
+void CPOS::printTemplate(bool preview)
+{
+    printTemplate(preview, QString(), false, false);
+}
+
+void CPOS::setValue(int& recNo, QString& paramName, QVariant& paramValue, int)
+{
+    SaleTemplate::answer(*this, recNo, paramName, paramValue);
+}
+
+void CPOS::setValueImage(int&, QString& paramName, QImage& paramValue, int)
+{
+    if (paramName == QLatin1String("image") && printCompanyLogoLarge) {
+        paramValue = SaleTemplate::logo(companyLogo, logoSizeLarge);
+    }
+}
+
+void CPOS::printReceiptDirect(bool preview, bool secondary)
+{
+    SmallReceipt::print(*this, preview, secondary);
+}
+
+bool CPOS::setupPrinter(QPrinter* printer, bool preview, bool secondary, bool drawerJob)
+{
+    PrintOutput output(printer);
+    return SmallReceipt::setupPrinter(*this, printer, output, preview, secondary, drawerJob);
+}
+
+QString CPOS::preparePdfOutput(bool secondary)
+{
+    PrintOutput output(nullptr);
+    return SmallReceipt::preparePdfOutput(output, secondary);
+}
+
+// Non-empty lines of the promotion text and of the company address.
+void CPOS::splitPromoMessage()
+{
+    const QRegularExpression lineBreak(QStringLiteral("[\r\n]"));
+    promoLineCount = promoText.split(lineBreak, Qt::SkipEmptyParts).size();
+    addressLineCount = companyAddress.split(lineBreak, Qt::SkipEmptyParts).size();
 }
 
 bool CPOS::usesSerialCashDrawer() const
