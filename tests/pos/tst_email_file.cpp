@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CPOS.h"
+#include "ComposeEmail.h"
 #include "ModalAnswerer.h"
 #include "PdfTools.h"
 #include "PosFixture.h"
@@ -190,6 +191,42 @@ private slots:
         QVERIFY(out.contains(QString("header Subject: '%1 No. %2'").arg(invoice ? "Invoice" : "Receipt",
                                                                          screen->transactionId)));
         QVERIFY(PdfTools::text(PrintFixture::dataFile(pdfs.first())).contains(invoice ? "Invoice Number" : "Receipt Number"));
+    }
+
+    // The file written directly: an "=" and a long line survive the body's
+    // encoding, text outside Latin-1 becomes "?", and a second call replaces the first.
+    void messageText()
+    {
+        const QString folder = TestEnvironment::root() + "/a=b";
+        QVERIFY(QDir().mkpath(folder));
+        const QString attachment = folder + "/Doc=1.pdf";
+        QFile file(attachment);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, '\x01'));
+        file.close();
+        UrlRecorder urls;
+        QVERIFY(composeEmail("first@example.test", "", "First", "", attachment));
+        const QString body = "Line one = " + QString(90, 'x') + "\r\nPath: " + attachment;
+        QVERIFY(composeEmail("shop@example.test", QString::fromUtf8("Caf\u00e9 \u20ac"),
+                             QString::fromUtf8("Fa\u00e7ade \u20ac"), body, attachment));
+        QCOMPARE(urls.urls().size(), 2);
+        QCOMPARE(urls.urls().first(), urls.urls().last());
+        const QString out = check(messageFile(), "eml_check_direct.txt", Artifacts::path("direct.bin"));
+        QVERIFY2(out.contains("header To: 'shop@example.test'"), qPrintable(out));
+        QFile message(messageFile());
+        QVERIFY(message.open(QIODevice::ReadOnly));
+        const QByteArray raw = message.readAll();
+        QVERIFY(raw.contains("\r\nFrom: Caf\xe9 ?\r\n"));
+        QVERIFY(raw.contains("\r\nSubject: Fa\xe7" "ade ?\r\n"));
+        QVERIFY(out.contains("body: " + QString(body).replace("\r\n", "\\r\\n") + "\\r\\n\\r\\n\n"));
+        QVERIFY(out.contains("attachment name: Doc=1.pdf"));
+        QVERIFY(out.contains("defects: 0"));
+        QFile decoded(Artifacts::path("direct.bin"));
+        QVERIFY(decoded.open(QIODevice::ReadOnly));
+        QCOMPARE(decoded.readAll(), QByteArray(100, '\x01'));
+        // An attachment that cannot be read: nothing is written or opened.
+        QVERIFY(!composeEmail("a@example.test", "", "Missing", "", folder + "/missing.pdf"));
+        QCOMPARE(urls.urls().size(), 2);
     }
 
     // A regular file where the data folder should be: the PDF cannot be written.
