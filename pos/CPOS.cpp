@@ -23,6 +23,7 @@
 #include "SaleTotals.h"
 #include "PosForm.h"
 #include "PosSettings.h"
+#include "PrintOutput.h"
 #include "ProductSearch.h"
 #include "SalesModel.h"
 
@@ -399,14 +400,9 @@ void CPOS::on_pushHelpShortCutKeys_clicked()
 {
     PosForm::showTip(PosForm::ShortcutKeysTip, this);
 
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    QDir().mkpath(folder);
-    const QString target = folder + QStringLiteral("/pos_shortcut_keys.pdf");
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                          | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QFile::remove(target);
-    }
+    const QString target = PrintOutput::dataFilePath(QStringLiteral("pos_shortcut_keys.pdf"));
+    PrintOutput(nullptr).preparePdfFile(
+        target, true, tr("File %1 is already opened, or locked. Please close this PDF file and print again."));
     // A viewer holding the old file keeps the copy from working; the old file is opened then.
     if (QFile::copy(QStringLiteral(":/resources/help/pos_shortcut_keys.pdf"), target)) {
         // The copy takes the resource's read-only mode; the next copy must be able to replace it.
@@ -1312,14 +1308,12 @@ void CPOS::on_SetCheckedScannerReady(bool val)
 
 void CPOS::showPriceCheck() {}
 void CPOS::loadProductButtons() {}
-void CPOS::splitPromoMessage() {}
 void CPOS::AdjustSizes() {}
 void CPOS::ShowOrHidePOSButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
-void CPOS::on_CtrlE() {}
 void CPOS::OnInitializePoleDisplay() {}
 void CPOS::OnInitializeCashDrawer() {}
 void CPOS::OnInitializeElecScale() {}
@@ -1453,18 +1447,6 @@ void CPOS::on_pushButtonPAID_clicked()
                           discount, reference);
     dialog.setModal(true);
     dialog.exec();
-}
-
-void CPOS::on_pushPrint_clicked()
-{
-    // Printing the sale comes with the receipt output.
-    qDebug().noquote() << "Print requested for sale" << transactionId;
-}
-
-bool CPOS::openCashDrawerViaPrinter()
-{
-    // The drawer command goes out with the receipt printer's output.
-    return false;
 }
 
 bool CPOS::usesSerialCashDrawer() const

@@ -15,6 +15,7 @@
 #include <QScrollArea>
 #include <QStringList>
 #include <QTimer>
+#include <QVariant>
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,7 @@ class PendingStock;
 class SaleRecord;
 class PreparedQueries;
 class QLocale;
+class QPrinter;
 class QSqlQueryModel;
 class SalesModel;
 
@@ -102,6 +104,11 @@ public:
     void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) override;
     // Whether a drawer command went out through the receipt printer.
     bool openCashDrawerViaPrinter() override;
+
+    // Printing (the small receipt, its printer and PDF file).
+    void printReceiptDirect(bool preview, bool secondary);
+    bool setupPrinter(QPrinter* printer, bool preview, bool secondary, bool drawerJob);
+    QString preparePdfOutput(bool secondary);
     bool usesSerialCashDrawer() const override;
     void setPaymentNotes(const QString& notes) override;
     bool cardApproval(CardApproval* approval) const override;
@@ -249,7 +256,7 @@ public:
     int logoSize = 10;
     int logoSizeLarge = 20;
     QString timeFormat;
-    bool largeSizeReceiptConfig = true;
+    int largeSizeReceiptConfig = 1;
 
 signals:
     void restartPOS();
@@ -356,6 +363,17 @@ public slots:
 
     // Printing: every print request of the screen comes here.
     void on_pushPrint_clicked() override;
+    void on_pushPrintPreview_clicked();
+    void on_pushEmailReceiptToCustomer_clicked();
+    void on_pushEmailInvoiceToCustomer_clicked();
+    // The sale through a report template; `open_afer_printing` has no effect.
+    void printTemplate(bool preview, QString file_name, bool open_afer_printing, bool secondary_print);
+    void printTemplate(bool preview, QString file_name, bool open_afer_printing);
+    void printTemplate(bool preview, QString file_name);
+    void printTemplate(bool preview);
+    // The template's questions.
+    void setValue(int& recNo, QString& paramName, QVariant& paramValue, int reportPage);
+    void setValueImage(int& recNo, QString& paramName, QImage& paramValue, int reportPage);
 
     // Cash drawer.
     void on_CtrlE();
@@ -380,6 +398,10 @@ private:
     // The one-time setup that hides a caption collapses its spacer.
     friend class PosForm;
     friend class PosSettings;
+    // Printing reads the form as it stands.
+    friend class SaleTemplate;
+    friend class SmallReceipt;
+    friend class ReceiptOutput;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);

@@ -156,5 +156,5 @@ void PosSettings::read(CPOS& screen, Ui::CPOS& form)
         screen.quickPayAmounts << settings->value(QLatin1String(quickKeys[i]), QLatin1String(quickDefaults[i])).toString();
     }
 
-    screen.largeSizeReceiptConfig = settings->value(QStringLiteral("large_size_receipt_print_config"), 1).toBool();
+    screen.largeSizeReceiptConfig = settings->value(QStringLiteral("large_size_receipt_print_config"), 1).toInt();
 }

@@ -8,6 +8,7 @@ static void initAll()
     Q_INIT_RESOURCE(resources);
     Q_INIT_RESOURCE(pos);
     Q_INIT_RESOURCE(sqlscripts);
+    Q_INIT_RESOURCE(reports);
 }
 
 void initCorvaloResources()

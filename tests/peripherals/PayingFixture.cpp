@@ -8,6 +8,7 @@
 #include "MysqlTestServer.h"
 #include "PayDialog.h"
 #include "PosFixture.h"
+#include "UrlRecorder.h"
 
 #include <QDir>
 #include <QLabel>
@@ -55,9 +56,16 @@ bool PayingFixture::makeDatabases(bool server, const QString& schemaPrefix)
     return true;
 }
 
+UrlRecorder* PayingFixture::urls()
+{
+    static UrlRecorder* recorder = new UrlRecorder(qApp);
+    return recorder;
+}
+
 bool PayingFixture::setUp(MainWindow* mainWindow, bool server, const QString& schemaPrefix)
 {
     CAppContext::instance()->mainWindow = mainWindow;
+    urls();
     return makeDatabases(server, schemaPrefix);
 }
 

@@ -11,6 +11,7 @@ class MainWindow;
 class ModalAnswerer;
 class PayDialog;
 class QLineEdit;
+class UrlRecorder;
 
 // The sales screen with a sale to pay, and the payment dialog it opens with F5.
 class PayingFixture
@@ -22,7 +23,9 @@ public:
     static void dropDatabases();
     // Start of a test case: `mainWindow` as the application's main window and
     // the databases made as above.
+    // Prints land in PDF files that would be opened: a URL recorder takes them for the whole run.
     static bool setUp(MainWindow* mainWindow, bool onServer = false, const QString& schemaPrefix = QString());
+    static UrlRecorder* urls();
 
     // A sale of these codes on the screen.
     static void ringUp(CPOS* screen, const QStringList& codes);

@@ -8,7 +8,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 
 // Payments that do not land: the dialog never says they did.
 class TestPaymentFailures : public QObject
@@ -134,20 +138,36 @@ private slots:
         QCOMPARE(screen->findChild<QLineEdit*>("lineEditPaid")->text(), screenPaid);
     }
 
-    // Until a drawer is connected, F7 says it is not available.
+    // F7: the drawer on the receipt printer opens when its page is written and
+    // is not available when it cannot be; a serial drawer that is not running
+    // is not available.
     void cashDrawerNotAvailable_data()
     {
         QTest::addColumn<QVariantMap>("settings");
-        QTest::newRow("drawer on the receipt printer") << QVariantMap{};
-        QTest::newRow("serial drawer") << QVariantMap{{"cd_connected_to_receipt_printer", 0}};
+        QTest::addColumn<bool>("pageWritable");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("drawer on the receipt printer") << QVariantMap{} << true << "Cash drawer opened";
+        QTest::newRow("receipt printer, page not written") << QVariantMap{} << false << "Cash drawer is not available.";
+        QTest::newRow("serial drawer") << QVariantMap{{"cd_connected_to_receipt_printer", 0}} << true
+                                       << "Cash drawer is not available.";
     }
 
     void cashDrawerNotAvailable()
     {
         QFETCH(QVariantMap, settings);
+        QFETCH(bool, pageWritable);
+        QFETCH(QString, status);
         auto screen = PosFixture::makeScreen(settings);
         QCOMPARE(screen->usesSerialCashDrawer(), settings.contains("cd_connected_to_receipt_printer"));
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        // A folder standing at the page's file keeps it from being written.
+        const QString page =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pdf_print.pdf");
+        QFile::remove(page);
+        QDir(page).removeRecursively();
+        if (!pageWritable) {
+            QVERIFY(QDir().mkpath(page + "/inside"));
+        }
         ModalAnswerer answerer;
         QStringList statuses;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
@@ -155,8 +175,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(dialog));
             statuses = statusesDuring(dialog, [&] { QTest::keyClick(dialog, Qt::Key_F7); });
         }));
-        QCOMPARE(statuses.last(), QStringLiteral("Cash drawer is not available."));
-        QVERIFY(!statuses.contains(QStringLiteral("Cash drawer opened")));
+        QDir(page).removeRecursively();
+        QCOMPARE(statuses.last(), status);
+        if (status != QLatin1String("Cash drawer opened")) {
+            QVERIFY(!statuses.contains(QStringLiteral("Cash drawer opened")));
+        }
     }
 };
 

@@ -1,0 +1,184 @@
+#include "Artifacts.h"
+#include "CPOS.h"
+#include "PdfTools.h"
+#include "PosFixture.h"
+#include "PrintFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+#include "UrlRecorder.h"
+
+#include <QDir>
+#include <QLineEdit>
+
+// The sale printed through the eight sales templates, read back from the PDF.
+class TestSalesTemplates : public QObject
+{
+    Q_OBJECT
+
+private:
+    RecordingMainWindow mainWindow;
+
+    // F3 with the receipt printer writing PDF; the file printed, kept as `keepAs`.
+    QString printSale(CPOS* screen, const QString& keepAs)
+    {
+        PrintFixture::clearDataFolder();
+        UrlRecorder urls;
+        PrintFixture::press(screen, Qt::Key_F3);
+        const QString file = PrintFixture::dataFile(QStringLiteral("pdf_print.pdf"));
+        if (urls.urls() != QList<QUrl>{QUrl::fromLocalFile(file)}) {
+            qWarning() << "opened:" << urls.urls();
+            return QString();
+        }
+        return Artifacts::keep(file, keepAs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        QVERIFY(PrintFixture::setUp(&mainWindow));
+    }
+
+    void templates_data()
+    {
+        QTest::addColumn<bool>("invoice");
+        QTest::addColumn<bool>("tax");
+        QTest::addColumn<QString>("adjustment");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("invoice") << true << true << "0" << "sales_invoice";
+        QTest::newRow("invoice adjusted") << true << true << "5" << "sales_invoice_adjusted_total";
+        QTest::newRow("invoice no tax") << true << false << "0" << "sales_invoice_no_tax";
+        QTest::newRow("invoice no tax adjusted") << true << false << "5" << "sales_invoice_no_tax_adjusted_total";
+        QTest::newRow("receipt") << false << true << "0" << "sales_receipt_no_subitems";
+        QTest::newRow("receipt adjusted") << false << true << "5" << "sales_receipt_no_subitems_adjusted_total";
+        QTest::newRow("receipt no tax") << false << false << "0" << "sales_receipt_no_subitems_no_tax";
+        QTest::newRow("receipt no tax adjusted") << false << false << "5"
+                                                 << "sales_receipt_no_subitems_no_tax_adjusted_total";
+    }
+
+    void templates()
+    {
+        QFETCH(bool, invoice);
+        QFETCH(bool, tax);
+        QFETCH(QString, adjustment);
+        QFETCH(QString, name);
+
+        auto screen = PosFixture::makeScreen({{"POS_MODE", invoice ? 0 : 1},
+                                              {"enable_tax", tax ? 1 : 0},
+                                              {"ReceiptPrintToPDF", 1},
+                                              {"enable_total_adjustment", 1}});
+        PrintFixture::ringUp(screen.get(), 3);
+        const QString id = screen->transactionId;
+        QVERIFY(!id.isEmpty());
+        PosFixture::setText(screen.get(), "lineEditAdjustment", adjustment);
+        PosFixture::setText(screen.get(), "lineEditPaid", "40");
+
+        const QString file = printSale(screen.get(), name + ".pdf");
+        QVERIFY(!file.isEmpty());
+        QCOMPARE(PdfTools::pageCount(file), 1);
+        QVERIFY2(PdfTools::pageSize(file).contains("(A4)"), qPrintable(PdfTools::pageSize(file)));
+
+        const QString text = PdfTools::text(file);
+        QStringList expected{"My Company", "Stock Code", "Product", "Qty", "Unit Price", "Discount", "Line Total",
+                             "Apple", "Bread", "Cheese", "Total", "Paid", "Payment Method : CASH"};
+        if (invoice) {
+            expected << "SALES INVOICE" << "Sent Date : " << "Customer Details" << "Shipping Address" << "Due Date"
+                     << "Ship Via" << "Invoice Number";
+        } else {
+            expected << "SALES RECEIPT" << "Date and Time" << "Receipt Number";
+        }
+        if (tax) {
+            expected << "Line Sales Tax" << "Sub Total";
+        }
+        if (adjustment != "0") {
+            expected << "Discounted Total";
+        }
+        for (const QString& piece : expected) {
+            QVERIFY2(text.contains(piece), qPrintable(piece + " missing in\n" + text));
+        }
+        QVERIFY(text.contains("Amount Due") || text.contains("Change"));
+        QVERIFY(text.contains(QRegularExpression(QString("(Invoice|Receipt) Number.*\\b%1\\b").arg(id),
+                                                 QRegularExpression::DotMatchesEverythingOption)));
+        if (!tax) {
+            QVERIFY(!text.contains("Line Sales Tax"));
+            QVERIFY(!text.contains("Sub Total"));
+        }
+        if (adjustment == "0") {
+            QVERIFY(!text.contains("Discounted Total"));
+        }
+        if (name == "sales_invoice") {
+            QCOMPARE(PdfTools::imageSizes(file).size(), 1);
+            QVERIFY2(PdfTools::imageSizes(file).first().startsWith("120x"), qPrintable(PdfTools::imageSizes(file).first()));
+        }
+    }
+
+    // However many lines: every word on its page, the numbers in order under
+    // the column heads of each page, the summary on page 1 up to 26 lines.
+    void manyLines_data()
+    {
+        QTest::addColumn<int>("config");
+        QTest::newRow("serial numbers") << 3;
+        QTest::newRow("stock codes") << 1;
+    }
+
+    void manyLines()
+    {
+        QFETCH(int, config);
+        auto screen = PosFixture::makeScreen({{"large_size_receipt_print_config", config}, {"ReceiptPrintToPDF", 1}});
+        int rung = 0;
+        for (int lines : {1, 26, 27, 31, 32, 80}) {
+            PrintFixture::ringUp(screen.get(), lines - rung, rung);
+            rung = lines;
+            const QString file = printSale(screen.get(), QString("lines_%1_config_%2.pdf").arg(lines).arg(config));
+            QVERIFY(!file.isEmpty());
+            const QList<PrintFixture::Word> words = PrintFixture::words(file);
+            QVERIFY(!words.isEmpty());
+            for (const auto& w : words) {
+                QVERIFY2(w.box.left() >= 0 && w.box.top() >= 0 && w.box.right() <= w.pageSize.width()
+                             && w.box.bottom() <= w.pageSize.height(),
+                         qPrintable(QString("%1 lines: '%2' leaves page %3").arg(lines).arg(w.text).arg(w.page)));
+            }
+
+            // The first column: its head's two words on every page that holds lines.
+            const QString head = config == 1 ? "Stock" : "Serial";
+            QHash<int, QRectF> heads;
+            for (int i = 0; i + 1 < words.size(); ++i) {
+                if (words.at(i).text == head && !heads.contains(words.at(i).page)) {
+                    heads.insert(words.at(i).page, words.at(i).box.united(words.at(i + 1).box));
+                }
+            }
+            QVERIFY(heads.contains(1));
+            const double center = heads.value(1).center().x();
+            auto isLineValue = [config](const QString& text) {
+                return config == 1 ? PrintFixture::codes().contains(text) : text.toInt() > 0;
+            };
+            QStringList firstColumn;
+            for (const auto& w : words) {
+                if (qAbs(w.box.center().x() - center) > 12 || !isLineValue(w.text)) {
+                    continue;
+                }
+                QVERIFY2(heads.contains(w.page) && w.box.top() > heads.value(w.page).bottom(),
+                         qPrintable(QString("%1 lines: page %2 holds lines above or without heads").arg(lines).arg(w.page)));
+                firstColumn << w.text;
+            }
+            QStringList expected;
+            for (int i = 1; i <= lines; ++i) {
+                expected << (config == 1 ? PrintFixture::codes().at((i - 1) % 3) : QString::number(i));
+            }
+            QCOMPARE(firstColumn, expected);
+
+            if (lines == 26 || lines == 27) {
+                QList<int> paymentPages;
+                for (const auto& w : words) {
+                    if (w.text == "Payment") {
+                        paymentPages << w.page;
+                    }
+                }
+                QCOMPARE(paymentPages, QList<int>{lines == 26 ? 1 : 2});
+            }
+        }
+    }
+};
+
+CORVALO_TEST_MAIN(TestSalesTemplates)
+#include "tst_sales_templates.moc"
