@@ -21,6 +21,7 @@
 #include "Progress.h"
 #include "SaleRecord.h"
 #include "SaleTotals.h"
+#include "PosDevices.h"
 #include "PosForm.h"
 #include "PosSettings.h"
 #include "ProductSearch.h"
@@ -79,6 +80,7 @@ CPOS::CPOS(QWidget* parent)
     , statements(std::make_unique<PreparedQueries>())
     , pendingStock(std::make_unique<PendingStock>(statements.get()))
     , saleRecord(std::make_unique<SaleRecord>(pendingStock.get()))
+    , devices(std::make_unique<PosDevices>(*this))
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
@@ -1319,10 +1321,6 @@ void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
-void CPOS::on_CtrlE() {}
-void CPOS::OnInitializePoleDisplay() {}
-void CPOS::OnInitializeCashDrawer() {}
-void CPOS::OnInitializeElecScale() {}
 
 void CPOS::on_CtrlA()
 {
@@ -1334,25 +1332,75 @@ void CPOS::on_CtrlZ()
     ui->push_EnableScaleReading->setChecked(false);
 }
 
-// Device steps of a sale. The pole display and the scale are created by the
-// device start-up; while one is absent its step does nothing.
+// ---------------------------------------------------------------- devices (PosDevices)
+
+void CPOS::OnInitializePoleDisplay()
+{
+    devices->startPoleDisplay();
+}
+
+void CPOS::OnInitializeCashDrawer()
+{
+    devices->startCashDrawer();
+}
+
+void CPOS::OnInitializeElecScale()
+{
+    devices->startScale();
+}
+
+void CPOS::on_push_EnableScaleReading_toggled(bool checked)
+{
+    devices->switchScaleReading(checked, ui->push_EnableScaleReading);
+}
 
 // Stops scale readings reaching the quantity boxes during an entry; true
 // when this call stopped them.
 bool CPOS::pauseScaleReading()
 {
-    return false;
+    return devices->pauseScaleReading(ui->push_EnableScaleReading->isChecked());
 }
 
-void CPOS::resumeScaleReading() {}
+void CPOS::resumeScaleReading()
+{
+    devices->resumeScaleReading();
+}
 
 // The line's amount and the total on the pole display.
-void CPOS::showPriceOnPole(const QString&, const QString&) {}
+void CPOS::showPriceOnPole(const QString& price, const QString& total)
+{
+    devices->showPrice(price, total);
+}
 
 // What was paid and what is due, or the change, on the pole display.
-void CPOS::showPaymentOnPole(const QString&, const QString&) {}
+void CPOS::showPaymentOnPole(const QString& paid, const QString& due)
+{
+    devices->showPayment(paid, due);
+}
 
-void CPOS::showWelcomeOnPole() {}
+void CPOS::showWelcomeOnPole()
+{
+    devices->showWelcome();
+}
+
+void CPOS::on_CtrlE()
+{
+    if (serialCashDrawer) {
+        devices->openSerialDrawer();
+    } else {
+        openCashDrawerViaPrinter();
+    }
+}
+
+void CPOS::openDrawerAfterPrinting()
+{
+    devices->openSerialDrawer();
+}
+
+CashDrawer* CPOS::cashDrawerDevice() const
+{
+    return cashDrawer;
+}
 
 // ---------------------------------------------------------------- paying
 
@@ -1459,6 +1507,7 @@ void CPOS::on_pushPrint_clicked()
 {
     // Printing the sale comes with the receipt output.
     qDebug().noquote() << "Print requested for sale" << transactionId;
+    openDrawerAfterPrinting();
 }
 
 bool CPOS::openCashDrawerViaPrinter()
