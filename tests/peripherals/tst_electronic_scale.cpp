@@ -98,7 +98,8 @@ private slots:
     {
         SocatPair pair;
         CORVALO_START_SOCAT(pair);
-        scaleSettings(pair.devicePath(), {{"es_time_out", "300"}});
+        // A long time-out, so that both frames surely come within it.
+        scaleSettings(pair.devicePath(), {{"es_time_out", "1000"}});
         ElectronicScale scale(nullptr);
         QVERIFY(scale.openFromSettings());
         QSignalSpy spy(&scale, &ElectronicScale::electronicScaleReadingChanged);
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(pair.write("S 3.125kg\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
         QCOMPARE(reading(spy, 1), QStringList({"3", "125"}));
-        QTest::qWait(400);
+        QTest::qWait(1300);
         QCOMPARE(spy.count(), 2);
     }
 

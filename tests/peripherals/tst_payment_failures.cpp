@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(screen->findChild<QLineEdit*>("lineEditPaid")->text(), screenPaid);
     }
 
-    // Until a drawer is connected, F7 says it is not available.
+    // Without a drawer that opens, F7 says it is not available.
     void cashDrawerNotAvailable_data()
     {
         QTest::addColumn<QVariantMap>("settings");
@@ -145,10 +145,20 @@ private slots:
     void cashDrawerNotAvailable()
     {
         QFETCH(QVariantMap, settings);
-        auto screen = PosFixture::makeScreen(settings);
-        QCOMPARE(screen->usesSerialCashDrawer(), settings.contains("cd_connected_to_receipt_printer"));
-        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const bool serial = settings.contains("cd_connected_to_receipt_printer");
         ModalAnswerer answerer;
+        if (serial) {
+            // The serial drawer's port ("NONE") does not open at start-up.
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
+        auto screen = PosFixture::makeScreen(settings);
+        QCOMPARE(screen->usesSerialCashDrawer(), serial);
+        if (serial) {
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Test"));
+            QVERIFY(!screen->usesSerialCashDrawer());
+        }
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         QStringList statuses;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             dialog->activateWindow();
