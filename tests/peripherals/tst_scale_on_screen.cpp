@@ -1,3 +1,4 @@
+#include "Artifacts.h"
 #include "CPOS.h"
 #include "ElectronicScale.h"
 #include "ModalAnswerer.h"
@@ -87,6 +88,7 @@ private slots:
         QCOMPARE(toggle(screen.get())->text(), QString("DISABLE\nREADING"));
         QVERIFY(pair.write(frame));
         QTRY_COMPARE_WITH_TIMEOUT(boxes(screen.get()), QStringList({"1", "250"}), 5000);
+        Artifacts::saveScreenshot(screen.get(), "reading_on");
 
         QTest::keyClick(screen.get(), Qt::Key_Z, Qt::ControlModifier);
         QVERIFY(!toggle(screen.get())->isChecked());
