@@ -3,6 +3,7 @@
 
 #include "CAppContext.h"
 #include "CardApproval.h"
+#include "CashDrawer.h"
 #include "ChargeItProPayementProcessor.h"
 #include "Constants.h"
 #include "ErrorDialog.h"
@@ -464,9 +465,9 @@ void PayDialog::on_push_print_clicked()
 
 bool PayDialog::sendDrawerOpenCode()
 {
-    // The open code goes out through the serial drawer device that the sales
-    // screen starts at its start-up; no such device runs yet.
-    return false;
+    // The open code goes out through the serial drawer the sales screen runs.
+    CashDrawer* drawer = pos ? pos->cashDrawerDevice() : nullptr;
+    return drawer && drawer->openDrawer();
 }
 
 void PayDialog::on_push_open_cash_drawer_clicked()

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CashDrawer;
 struct CardApproval;
 
 // The sales screen as the payment dialog reaches it: it stores the payment
@@ -21,6 +22,8 @@ public:
     virtual bool openCashDrawerViaPrinter() = 0;
     // The drawer is on a serial port of its own rather than on the receipt printer.
     virtual bool usesSerialCashDrawer() const = 0;
+    // The serial drawer the screen runs; null while none runs.
+    virtual CashDrawer* cashDrawerDevice() const = 0;
     // Replaces the notes of the sale on screen (invoice or receipt notes by its mode).
     virtual void setPaymentNotes(const QString& notes) = 0;
 

@@ -21,6 +21,7 @@
 #include "Progress.h"
 #include "SaleRecord.h"
 #include "SaleTotals.h"
+#include "PosDevices.h"
 #include "PosForm.h"
 #include "PosSettings.h"
 #include "PrintOutput.h"
@@ -80,6 +81,7 @@ CPOS::CPOS(QWidget* parent)
     , statements(std::make_unique<PreparedQueries>())
     , pendingStock(std::make_unique<PendingStock>(statements.get()))
     , saleRecord(std::make_unique<SaleRecord>(pendingStock.get()))
+    , devices(std::make_unique<PosDevices>(*this))
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
@@ -1314,9 +1316,6 @@ void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
-void CPOS::OnInitializePoleDisplay() {}
-void CPOS::OnInitializeCashDrawer() {}
-void CPOS::OnInitializeElecScale() {}
 
 void CPOS::on_CtrlA()
 {
@@ -1327,26 +1326,6 @@ void CPOS::on_CtrlZ()
 {
     ui->push_EnableScaleReading->setChecked(false);
 }
-
-// Device steps of a sale. The pole display and the scale are created by the
-// device start-up; while one is absent its step does nothing.
-
-// Stops scale readings reaching the quantity boxes during an entry; true
-// when this call stopped them.
-bool CPOS::pauseScaleReading()
-{
-    return false;
-}
-
-void CPOS::resumeScaleReading() {}
-
-// The line's amount and the total on the pole display.
-void CPOS::showPriceOnPole(const QString&, const QString&) {}
-
-// What was paid and what is due, or the change, on the pole display.
-void CPOS::showPaymentOnPole(const QString&, const QString&) {}
-
-void CPOS::showWelcomeOnPole() {}
 
 // ---------------------------------------------------------------- paying
 

@@ -28,6 +28,7 @@ class CustomerScreen;
 class ElectronicScale;
 class NumberPad;
 class PoleDisplay;
+class PosDevices;
 class PendingStock;
 class SaleRecord;
 class PreparedQueries;
@@ -53,11 +54,12 @@ class CPOS;
 // its stock change through PendingStock), SaleTotals (sums, amount due,
 // payment status), with PosSettings (settings read once), PosForm (the form's
 // one-time setup), ProductSearch (the name search list) and SalesModel (the
-// cart). Later sales-screen work adds its own concern the same way rather
+// cart), with PosDevices (the serial devices: start-up and the steps of a
+// sale). Later sales-screen work adds its own concern the same way rather
 // than growing this class: held sales and pending payments, line edits and
 // reverse transactions (through PendingStock::changeStock with
-// Kind::Deletion), the customer and sale modes, product buttons, and the
-// devices each get a class of their own here.
+// Kind::Deletion), the customer and sale modes and product buttons each get
+// a class of their own here.
 class CPOS : public QScrollArea, public PaymentScreen
 {
     Q_OBJECT
@@ -110,6 +112,7 @@ public:
     bool setupPrinter(QPrinter* printer, bool preview, bool secondary, bool drawerJob);
     QString preparePdfOutput(bool secondary);
     bool usesSerialCashDrawer() const override;
+    CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
     bool cardApproval(CardApproval* approval) const override;
     void keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
@@ -393,6 +396,7 @@ public slots:
     void OnInitializeElecScale();
     void on_CtrlA();
     void on_CtrlZ();
+    void on_push_EnableScaleReading_toggled(bool checked);
 
 private:
     // The one-time setup that hides a caption collapses its spacer.
@@ -432,6 +436,8 @@ private:
     void showPriceOnPole(const QString& price, const QString& total);
     void showPaymentOnPole(const QString& paid, const QString& due);
     void showWelcomeOnPole();
+    // The print routine's last step: a serial drawer opens after printing.
+    void openDrawerAfterPrinting();
 
     Ui::CPOS* ui;
     // Statements of item entry and the cart, prepared once per connection.
@@ -440,6 +446,7 @@ private:
     std::unique_ptr<PendingStock> pendingStock;
     std::unique_ptr<SaleRecord> saleRecord;
     std::unique_ptr<ItemEntry> itemEntry;
+    std::unique_ptr<PosDevices> devices;
     bool productSearchStale = false;
     bool columnResizePending = false;
 };

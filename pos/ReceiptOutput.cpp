@@ -40,9 +40,7 @@ void ReceiptOutput::print(CPOS& screen)
     if (screen.autoPrintSecondary) {
         printOnce(screen, false, true);
     }
-    if (screen.serialCashDrawer && screen.cashDrawer) {
-        // The serial drawer opens here once its device is running.
-    }
+    screen.openDrawerAfterPrinting();
 }
 
 void ReceiptOutput::preview(CPOS& screen)
@@ -122,9 +120,7 @@ void ReceiptOutput::email(CPOS& screen, bool invoice)
 void ReceiptOutput::openDrawer(CPOS& screen)
 {
     if (screen.serialCashDrawer) {
-        if (screen.cashDrawer) {
-            // The serial drawer opens here once its device is running.
-        }
+        screen.openDrawerAfterPrinting();
         return;
     }
     if (!screen.openCashDrawerViaPrinter()) {

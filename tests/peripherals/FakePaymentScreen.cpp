@@ -30,6 +30,11 @@ bool FakePaymentScreen::usesSerialCashDrawer() const
     return serialDrawer;
 }
 
+CashDrawer* FakePaymentScreen::cashDrawerDevice() const
+{
+    return drawer;
+}
+
 void FakePaymentScreen::setPaymentNotes(const QString& text)
 {
     notes = text;

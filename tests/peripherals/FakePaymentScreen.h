@@ -14,6 +14,7 @@ public:
     void on_pushPrint_clicked() override;
     bool openCashDrawerViaPrinter() override;
     bool usesSerialCashDrawer() const override;
+    CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
     bool cardApproval(CardApproval* approval) const override;
     void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
@@ -27,6 +28,7 @@ public:
     int printerDrawerCalls = 0;
     bool printerDrawerResult = false;
     bool serialDrawer = false;
+    CashDrawer* drawer = nullptr;
     QString notes;
     bool hasApproval = false;
     CardApproval approval;

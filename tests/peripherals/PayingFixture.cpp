@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QtTest>
 
 bool PayingFixture::onServer = false;
@@ -116,6 +117,24 @@ void PayingFixture::type(QLineEdit* edit, const QString& text)
 QString PayingFixture::status(PayDialog* dialog)
 {
     return dialog->findChild<QLabel*>(QStringLiteral("labelStatus"))->text();
+}
+
+QStringList PayingFixture::statusesDuring(PayDialog* dialog, const std::function<void()>& step)
+{
+    QStringList texts;
+    auto note = [&texts, dialog] {
+        const QString text = status(dialog);
+        if (texts.isEmpty() || texts.last() != text) {
+            texts << text;
+        }
+    };
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, note);
+    watch.start(5);
+    step();
+    QTest::qWait(300);
+    note();
+    return texts;
 }
 
 void PayingFixture::click(PayDialog* dialog, const QString& button)

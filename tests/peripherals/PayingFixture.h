@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -37,6 +38,8 @@ public:
     static QLineEdit* field(PayDialog* dialog, const QString& name);
     static void type(QLineEdit* edit, const QString& text);
     static QString status(PayDialog* dialog);
+    // Every text the status line shows while `step` runs and shortly after.
+    static QStringList statusesDuring(PayDialog* dialog, const std::function<void()>& step);
     static void click(PayDialog* dialog, const QString& button);
 
     static QVariantList saleRow(const QString& id, const QString& columns);

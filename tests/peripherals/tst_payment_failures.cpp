@@ -139,8 +139,8 @@ private slots:
     }
 
     // F7: the drawer on the receipt printer opens when its page is written and
-    // is not available when it cannot be; a serial drawer that is not running
-    // is not available.
+    // is not available when it cannot be. A serial drawer whose port does not
+    // open is switched off at start-up, so F7 goes through the receipt printer.
     void cashDrawerNotAvailable_data()
     {
         QTest::addColumn<QVariantMap>("settings");
@@ -148,8 +148,8 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("drawer on the receipt printer") << QVariantMap{} << true << "Cash drawer opened";
         QTest::newRow("receipt printer, page not written") << QVariantMap{} << false << "Cash drawer is not available.";
-        QTest::newRow("serial drawer") << QVariantMap{{"cd_connected_to_receipt_printer", 0}} << true
-                                       << "Cash drawer is not available.";
+        QTest::newRow("serial drawer that did not open") << QVariantMap{{"cd_connected_to_receipt_printer", 0}} << true
+                                                         << "Cash drawer opened";
     }
 
     void cashDrawerNotAvailable()
@@ -157,9 +157,19 @@ private slots:
         QFETCH(QVariantMap, settings);
         QFETCH(bool, pageWritable);
         QFETCH(QString, status);
+        const bool serial = settings.contains("cd_connected_to_receipt_printer");
+        ModalAnswerer answerer;
+        if (serial) {
+            // The serial drawer's port ("NONE") does not open at start-up.
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
         auto screen = PosFixture::makeScreen(settings);
-        QCOMPARE(screen->usesSerialCashDrawer(), settings.contains("cd_connected_to_receipt_printer"));
-        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        QCOMPARE(screen->usesSerialCashDrawer(), serial);
+        if (serial) {
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Test"));
+            QVERIFY(!screen->usesSerialCashDrawer());
+        }
         // A folder standing at the page's file keeps it from being written.
         const QString page =
             QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/pdf_print.pdf");
@@ -168,7 +178,7 @@ private slots:
         if (!pageWritable) {
             QVERIFY(QDir().mkpath(page + "/inside"));
         }
-        ModalAnswerer answerer;
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         QStringList statuses;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             dialog->activateWindow();

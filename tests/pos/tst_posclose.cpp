@@ -96,6 +96,12 @@ private slots:
         QFETCH(QVariant, display);
         QFETCH(QVariant, screenMode);
         QFETCH(bool, created);
+        // The pole display's port ("NONE") does not open: one box.
+        const bool poleMode = display.toBool() && screenMode.isValid() && !screenMode.toBool();
+        ModalAnswerer answerer;
+        if (poleMode) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
         PosFixture::settings()->setValue("enable_customer_display", display);
         if (screenMode.isValid()) {
             PosFixture::settings()->setValue("customer_screen_mode", screenMode);
@@ -106,6 +112,9 @@ private slots:
         QCOMPARE(screen.findChildren<CustomerScreen*>().size(), created ? 1 : 0);
         QTest::qWait(1200);
         QCOMPARE(screen.findChildren<CustomerScreen*>().size(), created ? 1 : 0);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.failures().isEmpty());
+        QCOMPARE(answerer.records().size(), poleMode ? 1 : 0);
     }
 
     void packageListNamesTheTools()

@@ -2,6 +2,7 @@
 #include "LoopbackHttpServer.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
+#include "SocatPair.h"
 #include "TestMain.h"
 #include "UrlRecorder.h"
 
@@ -13,9 +14,46 @@
 #include <QNetworkReply>
 #include <QPushButton>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 class TestSupport : public QObject
 {
     Q_OBJECT
+
+    // The device end as a program opens it: raw, read and write.
+    static int openDeviceEnd(const QString& path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY);
+        if (fd >= 0) {
+            termios tio{};
+            ::tcgetattr(fd, &tio);
+            ::cfmakeraw(&tio);
+            ::tcsetattr(fd, TCSANOW, &tio);
+        }
+        return fd;
+    }
+
+    // Reads `count` bytes from the device end, waiting at most 5 s.
+    static QByteArray readDeviceEnd(int fd, int count)
+    {
+        QByteArray bytes;
+        QElapsedTimer clock;
+        clock.start();
+        while (bytes.size() < count && clock.elapsed() < 5000) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 50) > 0 && (p.revents & POLLIN)) {
+                char buffer[256];
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    bytes.append(buffer, int(n));
+                }
+            }
+        }
+        return bytes;
+    }
 
 private slots:
     void environmentIsPrivate()
@@ -119,6 +157,29 @@ private slots:
         QCOMPARE(server.requests().first().path, QString("/service/x/"));
         QCOMPARE(server.requests().first().query, QString("version=1.0&product=p"));
         reply->deleteLater();
+    }
+
+    // Bytes cross both ways, zero bytes included, and the device end may be
+    // closed and opened again while the pair runs.
+    void socatPairCrossesBothWays()
+    {
+        SocatPair pair;
+        CORVALO_START_SOCAT(pair);
+        QVERIFY(pair.devicePath().startsWith(TestEnvironment::root()));
+        const QByteArray toPeer("ab\0\xff\r\n", 6);
+        const QByteArray toDevice("S 1.250kg\r\n");
+        for (int round = 0; round < 2; ++round) {
+            const int fd = openDeviceEnd(pair.devicePath());
+            QVERIFY2(fd >= 0, qPrintable(pair.devicePath()));
+            QCOMPARE(::write(fd, toPeer.constData(), size_t(toPeer.size())), ssize_t(toPeer.size()));
+            const QByteArray received = pair.take(toPeer.size());
+            QCOMPARE(received, toPeer);
+            QVERIFY(QFile::exists(SocatPair::save(QStringLiteral("socat_round%1").arg(round), received)));
+            QVERIFY(pair.write(toDevice));
+            QCOMPARE(readDeviceEnd(fd, toDevice.size()), toDevice);
+            ::close(fd);
+        }
+        QCOMPARE(pair.take(0, 0, 50), QByteArray());
     }
 
     void mainWindowDoubleRecords()

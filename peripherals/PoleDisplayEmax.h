@@ -1,0 +1,18 @@
+#pragma once
+
+#include "PoleDisplay.h"
+
+// Pole display command set "Emax".
+class PoleDisplayEmax : public PoleDisplay
+{
+    Q_OBJECT
+
+public:
+    explicit PoleDisplayEmax(QObject* parent);
+
+    void clearDisplay() override;
+    void showWelcome(QString text) override;
+    void showFirstLine(QString text) override;
+    void showSecondLine(QString text) override;
+    void showLastLine(QString text) override;
+};
