@@ -21,6 +21,9 @@
 
 class Calculator;
 class CashDrawer;
+class CodeInput;
+class LineEdits;
+class PosClosing;
 class QComboBox;
 class QDateTimeEdit;
 class CustomerScreen;
@@ -51,10 +54,12 @@ class CPOS;
 // its stock change through PendingStock), SaleTotals (sums, amount due,
 // payment status), with PosSettings (settings read once), PosForm (the form's
 // one-time setup), ProductSearch (the name search list) and SalesModel (the
-// cart). Later sales-screen work adds its own concern the same way rather
-// than growing this class: held sales and pending payments, line edits and
-// reverse transactions (through PendingStock::changeStock with
-// Kind::Deletion), the customer and sale modes, product buttons, and the
+// cart), CodeInput with CodeLookup (scanner line, code dialog, name search,
+// pickers), LineEdits (deletes as reverse transactions through
+// PendingStock::changeStock with Kind::Deletion, and the line edits) and
+// PosClosing (closing and locking). Later sales-screen work adds its own
+// concern the same way rather than growing this class: held sales and
+// pending payments, the customer and sale modes, product buttons, and the
 // devices each get a class of their own here.
 class CPOS : public QScrollArea, public PaymentScreen
 {
@@ -97,6 +102,21 @@ public:
 
     // Price and stock check of the code box (sale modes).
     void showPriceCheck();
+
+    // Code input: a customer card in the scanner line (sets
+    // customerCardScanned); the scanner line's code into the code box, with
+    // an embedded value into the quantity boxes (false: the road stops); the
+    // preview of a stock code.
+    void selectCustomerById();
+    bool parseEmbeddedBarcode();
+    void showSelectedProduct(QString code);
+    // The customer label of the invoice or the receipt page.
+    void UpdateCustomerSelection(bool invoice_mode, bool selected);
+
+    // Checks of the line edits; each shows its message and focuses its box.
+    bool validateSalePrice();
+    bool validateDiscount();
+    bool validateQuantity();
 
     // Paying: what the payment dialog hands back and uses.
     void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) override;
@@ -312,6 +332,20 @@ public slots:
     // Code input.
     void on_lineBarcodeScannerInput_returnPressed();
     void on_SetCheckedScannerReady(bool val);
+    void on_pushEnterCode_clicked();
+    void on_comboBoxProducts_activated(QString arg1);
+    void on_pushButtonLookUp_clicked();
+    void on_pushSelect_clicked();
+    void on_pushReadyForScanner_toggled(bool checked);
+    void on_pushReadyForScanner_clicked();
+
+    // Line edits and reverse transactions.
+    void on_pushDeleteItem_clicked();
+    void on_lineSelectedSalePrice_returnPressed();
+    void on_lineEditDiscount_returnPressed();
+    void on_lineEditAbsDiscount_returnPressed();
+    void on_lineEditItems_returnPressed();
+    void on_lineEditSubItems_returnPressed();
 
     // Sale record.
     int on_pushButtonPay_clicked();
@@ -335,9 +369,12 @@ public slots:
     void on_textReceiptNotes_textChanged();
     void on_checkShipToCustomerAddress_toggled(bool checked);
 
-    // Closing.
+    // Closing and locking. prepareClose removes this screen's empty open
+    // sales and saves a changed sale; false keeps the screen (a failed save).
     void on_pushButtonClose_clicked();
     void on_CtrlX();
+    bool prepareClose();
+    void on_push_lock_clicked();
 
     // Paying.
     void on_lineEditPaid_textChanged(QString arg1);
@@ -380,6 +417,10 @@ private:
     // The one-time setup that hides a caption collapses its spacer.
     friend class PosForm;
     friend class PosSettings;
+    // The concerns of code input, line edits and closing work on the form.
+    friend class CodeInput;
+    friend class LineEdits;
+    friend class PosClosing;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
@@ -418,6 +459,16 @@ private:
     std::unique_ptr<PendingStock> pendingStock;
     std::unique_ptr<SaleRecord> saleRecord;
     std::unique_ptr<ItemEntry> itemEntry;
+    std::unique_ptr<CodeInput> codeInput;
+    std::unique_ptr<LineEdits> lineEdits;
+    std::unique_ptr<PosClosing> closing;
+    // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
+    qlonglong reversalLineId = 0;
+    int reversalItemIndex = 0;
+    // The re-entry of a line edit stays in the sale on screen, saved or not.
+    bool lineEditReentry = false;
+    // Closing steps 2-3 have run and allowed the close.
+    bool closePrepared = false;
     bool productSearchStale = false;
     bool columnResizePending = false;
 };
