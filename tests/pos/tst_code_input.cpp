@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -238,6 +239,19 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("No product found with code []"));
         QCOMPARE(PosFixture::lineCount(), lines + 1);
+    }
+
+    void nameSearch()
+    {
+        auto screen = PosFixture::makeScreen();
+        auto* products = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        products->setEditText(QStringLiteral("Shampoo"));
+        QVERIFY(QMetaObject::invokeMethod(screen.get(), "on_comboBoxProducts_activated",
+                                          Q_ARG(QString, products->currentText())));
+        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Selected Product: Shampoo"));
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditBarCode")), QStringLiteral("T10"));
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineSelectedSalePrice")), QStringLiteral("10.00"));
+        QVERIFY(products->currentText().isEmpty());
     }
 
     void scannerReadiness()
