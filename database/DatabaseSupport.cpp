@@ -11,6 +11,13 @@ void logSqlError(const QSqlError& error)
     qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
+bool isLockConflict(const QSqlError& error)
+{
+    // MySQL and MariaDB: 1213 deadlock, 1205 lock wait timeout.
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("1213") || code == QLatin1String("1205");
+}
+
 void dropRegistration(const QString& connection)
 {
     if (QSqlDatabase::contains(connection)) {

@@ -10,6 +10,10 @@ namespace DatabaseSupport {
 // Writes a driver error to the debug output: database text, four blanks, driver text.
 void logSqlError(const QSqlError& error);
 
+// True for a server's deadlock or lock-wait timeout: the transaction was
+// rolled back by the server and may simply be run again.
+bool isLockConflict(const QSqlError& error);
+
 // Drops the registration of `connection` if there is one. Registering a name
 // again replaces the old connection; doing it explicitly keeps Qt from warning
 // about the duplicate.

@@ -33,7 +33,8 @@ bool InventoryCodes::isValidCode(const QString& code)
     return true;
 }
 
-bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong productId, QString* code)
+bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong productId, QString* code,
+                                         QSqlError* error)
 {
     qlonglong number = productId;
     QSqlQuery lookup(database);
@@ -43,7 +44,11 @@ bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong produ
         if (!lookup.exec()) {
             qDebug() << "product code lookup failed:" << lookup.lastError().databaseText()
                      << lookup.lastError().driverText();
-            break;
+            if (error) {
+                *error = lookup.lastError();
+            }
+            *code = QString::number(number);
+            return false;
         }
         const bool taken = lookup.next();
         lookup.finish();
@@ -60,6 +65,9 @@ bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong produ
     update.bindValue(QStringLiteral(":id"), productId);
     if (!update.exec()) {
         qDebug() << "product code not set:" << update.lastError().databaseText() << update.lastError().driverText();
+        if (error) {
+            *error = update.lastError();
+        }
         return false;
     }
     return true;

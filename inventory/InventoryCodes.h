@@ -3,6 +3,7 @@
 #include <QString>
 
 class QSqlDatabase;
+class QSqlError;
 
 // Product and stock codes: the rule every typed code meets, and the code
 // generated for a new product.
@@ -17,6 +18,8 @@ public:
     // Gives the product row `productId` its final code: the smallest number,
     // counting up from the row's ID, that no product has as its code. Runs on
     // the given connection, inside the caller's transaction. False (with the
-    // tried number in `code`) when the code cannot be set.
-    static bool generateProductCode(QSqlDatabase& database, qlonglong productId, QString* code);
+    // tried number in `code`, and the statement's error in `error` when given)
+    // when the code cannot be set.
+    static bool generateProductCode(QSqlDatabase& database, qlonglong productId, QString* code,
+                                    QSqlError* error = nullptr);
 };

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 #include "InventoryCodes.h"
 #include "ProductPicture.h"
 
@@ -12,14 +13,21 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
 #include <QVariant>
 
 namespace {
+
+// Set when a statement of the add in progress met a lock conflict.
+bool addMetLockConflict = false;
 
 void logFailure(const char* what, const QSqlQuery& query)
 {
     qDebug().noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
+    if (DatabaseSupport::isLockConflict(query.lastError())) {
+        addMetLockConflict = true;
+    }
 }
 
 QSqlDatabase& inventory()
@@ -229,6 +237,23 @@ QString ProductStore::placeholderCode()
 
 ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool generateCode, const QString& copySource)
 {
+    // Two terminals adding at once can deadlock on the product table's code
+    // index; the server then rolls one of them back, which is run again.
+    const int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        addMetLockConflict = false;
+        const AddOutcome outcome = addOnce(values, generateCode, copySource);
+        if (outcome.result == AddResult::Added || !addMetLockConflict || attempt == attempts) {
+            return outcome;
+        }
+        qDebug() << "product add met a lock conflict; trying again, attempt" << attempt + 1;
+        QThread::msleep(static_cast<unsigned long>(20 * attempt));
+    }
+}
+
+ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool generateCode,
+                                               const QString& copySource)
+{
     AddOutcome outcome;
     outcome.code = values.code;
     enableForeignKeys();
@@ -259,7 +284,9 @@ ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool gen
     outcome.id = insert.lastInsertId().toLongLong();
     insert.finish();
 
-    if (generateCode && !InventoryCodes::generateProductCode(db, outcome.id, &outcome.code)) {
+    QSqlError codeError;
+    if (generateCode && !InventoryCodes::generateProductCode(db, outcome.id, &outcome.code, &codeError)) {
+        addMetLockConflict = addMetLockConflict || DatabaseSupport::isLockConflict(codeError);
         return rollBack(db, outcome, AddResult::CodeFailed);
     }
 
@@ -270,6 +297,7 @@ ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool gen
     }
     if (!db.commit()) {
         qDebug() << "product add not committed:" << db.lastError().text();
+        addMetLockConflict = addMetLockConflict || DatabaseSupport::isLockConflict(db.lastError());
         return rollBack(db, outcome, AddResult::InsertFailed);
     }
     outcome.result = AddResult::Added;

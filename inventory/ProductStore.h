@@ -61,4 +61,8 @@ public:
     // The product with the names of its category, attributes and sub-category
     // in place of their IDs; false when it cannot be read.
     static bool load(qlonglong id, QSqlRecord* record);
+
+private:
+    // One attempt of `add`, in one transaction.
+    static AddOutcome addOnce(const ProductValues& values, bool generateCode, const QString& copySource);
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <memory>
 
@@ -56,8 +57,15 @@ private slots:
             QVERIFY(terminal->waitForFinished(240000));
             const QString out = QString::fromLocal8Bit(terminal->readAllStandardOutput());
             const QString err = QString::fromLocal8Bit(terminal->readAllStandardError());
+            QStringList failures;
+            for (const QString& line : err.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String("add ")) || line.contains(QLatin1String("product add"))
+                    || line.contains(QLatin1String("not added"))) {
+                    failures << line.left(300);
+                }
+            }
             QVERIFY2(terminal->exitStatus() == QProcess::NormalExit && terminal->exitCode() == 0,
-                     qPrintable(out + err.right(2000)));
+                     qPrintable(out + failures.join(QLatin1Char('\n'))));
         }
 
         QSqlDatabase check = MysqlTestServer::connect(QStringLiteral("product_check"), inventory);

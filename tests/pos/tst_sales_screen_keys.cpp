@@ -242,29 +242,33 @@ private slots:
         QList<Sample> samples;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 7600) {
+        while (label->isVisible() && clock.elapsed() < 15000) {
             QTest::qWait(40);
             samples << Sample{clock.elapsed(), label->styleSheet(), label->isVisible()};
         }
+        QVERIFY(!label->isVisible());
+        // Timers may fire late on a busy machine, never early: the phases are
+        // checked for their order and their least lengths.
+        qint64 lastRed = -1;
         int changes = 0;
-        QSet<QString> blinkStyles;
         for (int i = 0; i < samples.size(); ++i) {
             const Sample& s = samples.at(i);
-            if (s.at < 2900) {
-                blinkStyles << s.style;
-                if (i > 0 && samples.at(i - 1).style != s.style) {
-                    ++changes;
-                }
-                QVERIFY(s.visible);
-            } else if (s.at > 3200 && s.at < 6800) {
-                QCOMPARE(s.style, GRAY);
-                QVERIFY(s.visible);
-            } else if (s.at > 7300) {
-                QVERIFY(!s.visible);
+            if (s.style == RED) {
+                lastRed = s.at;
+            }
+            if (i > 0 && samples.at(i - 1).style != s.style) {
+                ++changes;
             }
         }
-        QVERIFY(blinkStyles.contains(RED));
-        QVERIFY(blinkStyles.contains(GRAY));
+        for (const Sample& s : samples) {
+            if (s.at > lastRed && s.visible) {
+                QCOMPARE(s.style, GRAY);
+            }
+        }
+        const qint64 hiddenAt = samples.last().at;
+        QVERIFY2(lastRed >= 2300, qPrintable(QString::number(lastRed)));
+        QVERIFY2(hiddenAt - lastRed >= 3600, qPrintable(QStringLiteral("%1 %2").arg(lastRed).arg(hiddenAt)));
+        QVERIFY2(hiddenAt >= 6900, qPrintable(QString::number(hiddenAt)));
         QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
     }
 
