@@ -4,6 +4,7 @@
 #include "MainWindowExpress.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
+#include "UnlockPrompt.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     }
 
     registerInventoryPickers();
+    registerUnlockPrompt();
     auto* window = new MainWindowExpress();
     if (!translated) {
         StartUp::reportMissingTranslation(window, *context->settings, language);

@@ -7,11 +7,13 @@
 #include "CDBManager.h"
 #include "CPosButton.h"
 #include "Calculator.h"
+#include "CodeInput.h"
 #include "ConfigSettings.h"
 #include "CustomerScreen.h"
 #include "DialogRegistry.h"
 #include "ItemEntry.h"
 #include "ItemEntrySql.h"
+#include "LineEdits.h"
 #include "MainWindow.h"
 #include "MorePOSOptions.h"
 #include "NumberPad.h"
@@ -22,6 +24,7 @@
 #include "SaleRecord.h"
 #include "SaleTotals.h"
 #include "PosDevices.h"
+#include "PosClosing.h"
 #include "PosForm.h"
 #include "PosSettings.h"
 #include "PrintOutput.h"
@@ -118,6 +121,9 @@ CPOS::CPOS(QWidget* parent)
     entrySettings.decimalPlaces = decimalPlaces;
     entrySettings.currencySymbol = currencySymbol;
     itemEntry = std::make_unique<ItemEntry>(entrySettings, *locale, statements.get(), pendingStock.get());
+    codeInput = std::make_unique<CodeInput>(*this, *ui, statements.get());
+    lineEdits = std::make_unique<LineEdits>(*this, *ui);
+    closing = std::make_unique<PosClosing>(*this, statements.get());
 
     // Captions, lists, tabs and dates.
     PosForm::dress(*this, *ui);
@@ -200,11 +206,18 @@ CPOS::CPOS(QWidget* parent)
 
     // Default buttons, and what the user's permissions lock.
     PosForm::finish(*this, *ui);
+    codeInput->enablePickers();
+    ui->push_lock->setEnabled(PosClosing::lockAvailable());
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);
 }
 
 CPOS::~CPOS()
 {
+    // A central screen goes with the main window's switch: its sale is stored
+    // here, and a failure can only be reported.
+    if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
+        qDebug() << "Sales screen closed without storing its changed sale" << transactionId;
+    }
     delete ui;
 }
 
@@ -485,6 +498,9 @@ void CPOS::on_pushButtonClose_clicked()
                != QMessageBox::Yes) {
         return;
     }
+    if (!prepareClose()) {
+        return;
+    }
 
     close();
 
@@ -500,6 +516,14 @@ void CPOS::on_pushButtonClose_clicked()
         mainWindow->onPOSClosed();
     }
 }
+
+bool CPOS::prepareClose()
+{
+    closePrepared = closing->prepareClose();
+    return closePrepared;
+}
+
+void CPOS::on_push_lock_clicked() { closing->lock(); }
 
 void CPOS::OnInitializeCustomerScreen()
 {
@@ -722,6 +746,7 @@ void CPOS::startTransaction()
                           true, true);
         return;
     }
+    closing->saleStarted(transactionId);
     for (QDateTimeEdit* edit : {ui->dateTimeInvoiceTimeStamp, ui->dateTimeReceiptTimeStamp,
                                 ui->dateTimeInvoiceLastUpdated, ui->dateTimeReceiptLastUpdated}) {
         edit->setDateTime(now);
@@ -1076,15 +1101,18 @@ ItemEntry::Input CPOS::entryInput() const
     input.customTaxRate = customTaxRate;
     input.customerSelected = ui->pushCustomers->isChecked();
     input.customerDiscount = customerDiscount;
+    input.lineId = reversalLineId;
     return input;
 }
 
 void CPOS::enterItem()
 {
     const bool reversal = reversalMode || reversingReturnedLine;
+    // A reversal and a line edit's re-entry change the sale on screen, even a saved one.
+    const bool inSavedSale = saleState == 2 && (reversal || lineEditReentry);
 
     // An item after a save starts the next sale.
-    if (saleState == 2) {
+    if (saleState == 2 && !inSavedSale) {
         const QString code = ui->lineEditBarCode->text();
         const QString amountDiscount = ui->lineEditAbsDiscount->text();
         const QString percentDiscount = ui->lineEditDiscount->text();
@@ -1119,7 +1147,7 @@ void CPOS::enterItem()
                == QMessageBox::Yes;
     };
     prompts.notice = [this](const QString& notice) { showStatusMessage(notice, true, true); };
-    const int itemIndex = nextItemIndex();
+    const int itemIndex = reversal ? reversalItemIndex : nextItemIndex();
     const ItemEntry::Outcome entry =
         itemEntry->enter(entryInput(), transactionId.toLongLong(), itemIndex, prompts);
     if (!entry.added) {
@@ -1151,7 +1179,8 @@ void CPOS::enterItem()
     }
 
     ui->lineEditBarCode->clear();
-    saleState = 1;
+    // A changed saved sale stays saved-and-modified: the next switch saves it first.
+    saleState = inSavedSale ? 2 : 1;
     if (!entry.outOfStockNotice) {
         ui->labelStatus->clear();
         ui->labelStatus->hide();
@@ -1291,20 +1320,40 @@ void CPOS::PosButtonClicked()
     saleModified = true;
 }
 
-// ---------------------------------------------------------------- code input (scanner road)
+// ---------------------------------------------------------------- code input
 
-void CPOS::on_lineBarcodeScannerInput_returnPressed()
-{
-    ui->lineEditBarCode->setText(ui->lineBarcodeScannerInput->text());
-    on_pushAddItem_clicked();
-    ui->lineBarcodeScannerInput->setFocus();
-    ui->lineBarcodeScannerInput->selectAll();
-}
+void CPOS::on_lineBarcodeScannerInput_returnPressed() { codeInput->scanned(); }
+void CPOS::selectCustomerById() { codeInput->selectCustomerById(); }
+bool CPOS::parseEmbeddedBarcode() { return codeInput->parseEmbeddedBarcode(); }
+void CPOS::on_pushEnterCode_clicked() { codeInput->enterCode(); }
+void CPOS::showSelectedProduct(QString code) { codeInput->showSelectedProduct(code); }
+void CPOS::on_comboBoxProducts_activated(QString) { codeInput->productChosen(); }
+void CPOS::on_pushButtonLookUp_clicked() { codeInput->lookUp(); }
+void CPOS::on_pushSelect_clicked() { codeInput->selectProduct(); }
 
 void CPOS::on_SetCheckedScannerReady(bool val)
 {
     ui->pushReadyForScanner->setChecked(val);
 }
+
+void CPOS::on_pushReadyForScanner_toggled(bool checked) { codeInput->showScannerReady(checked); }
+void CPOS::on_pushReadyForScanner_clicked() { codeInput->focusScannerOrSearch(); }
+void CPOS::UpdateCustomerSelection(bool invoice_mode, bool selected)
+{
+    codeInput->updateCustomerSelection(invoice_mode, selected);
+}
+
+// ---------------------------------------------------------------- line edits
+
+void CPOS::on_pushDeleteItem_clicked() { lineEdits->deleteItem(); }
+void CPOS::on_lineSelectedSalePrice_returnPressed() { lineEdits->edit(LineEdits::Edit::Price); }
+void CPOS::on_lineEditDiscount_returnPressed() { lineEdits->edit(LineEdits::Edit::Discount); }
+void CPOS::on_lineEditAbsDiscount_returnPressed() { lineEdits->edit(LineEdits::Edit::Discount); }
+void CPOS::on_lineEditItems_returnPressed() { lineEdits->edit(LineEdits::Edit::Quantity); }
+void CPOS::on_lineEditSubItems_returnPressed() { lineEdits->edit(LineEdits::Edit::Quantity); }
+bool CPOS::validateSalePrice() { return lineEdits->validateSalePrice(); }
+bool CPOS::validateDiscount() { return lineEdits->validateDiscount(); }
+bool CPOS::validateQuantity() { return lineEdits->validateQuantity(); }
 
 // ---------------------------------------------------------------- filled by later parts
 

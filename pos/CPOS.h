@@ -22,6 +22,9 @@
 
 class Calculator;
 class CashDrawer;
+class CodeInput;
+class LineEdits;
+class PosClosing;
 class QComboBox;
 class QDateTimeEdit;
 class CustomerScreen;
@@ -54,11 +57,14 @@ class CPOS;
 // its stock change through PendingStock), SaleTotals (sums, amount due,
 // payment status), with PosSettings (settings read once), PosForm (the form's
 // one-time setup), ProductSearch (the name search list) and SalesModel (the
-// cart), with PosDevices (the serial devices: start-up and the steps of a
-// sale). Later sales-screen work adds its own concern the same way rather
-// than growing this class: held sales and pending payments, line edits and
-// reverse transactions (through PendingStock::changeStock with
-// Kind::Deletion), the customer and sale modes and product buttons each get
+// cart), CodeInput with CodeLookup (scanner line, code dialog, name search,
+// pickers), LineEdits (deletes as reverse transactions through
+// PendingStock::changeStock with Kind::Deletion, and the line edits),
+// PosClosing (closing and locking), PosDevices (the serial devices: start-up
+// and the steps of a sale) and the printing classes SaleTemplate,
+// SmallReceipt and ReceiptOutput. Later sales-screen work adds its own
+// concern the same way rather than growing this class: held sales and
+// pending payments, the customer and sale modes and product buttons each get
 // a class of their own here.
 class CPOS : public QScrollArea, public PaymentScreen
 {
@@ -101,6 +107,21 @@ public:
 
     // Price and stock check of the code box (sale modes).
     void showPriceCheck();
+
+    // Code input: a customer card in the scanner line (sets
+    // customerCardScanned); the scanner line's code into the code box, with
+    // an embedded value into the quantity boxes (false: the road stops); the
+    // preview of a stock code.
+    void selectCustomerById();
+    bool parseEmbeddedBarcode();
+    void showSelectedProduct(QString code);
+    // The customer label of the invoice or the receipt page.
+    void UpdateCustomerSelection(bool invoice_mode, bool selected);
+
+    // Checks of the line edits; each shows its message and focuses its box.
+    bool validateSalePrice();
+    bool validateDiscount();
+    bool validateQuantity();
 
     // Paying: what the payment dialog hands back and uses.
     void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) override;
@@ -322,6 +343,20 @@ public slots:
     // Code input.
     void on_lineBarcodeScannerInput_returnPressed();
     void on_SetCheckedScannerReady(bool val);
+    void on_pushEnterCode_clicked();
+    void on_comboBoxProducts_activated(QString arg1);
+    void on_pushButtonLookUp_clicked();
+    void on_pushSelect_clicked();
+    void on_pushReadyForScanner_toggled(bool checked);
+    void on_pushReadyForScanner_clicked();
+
+    // Line edits and reverse transactions.
+    void on_pushDeleteItem_clicked();
+    void on_lineSelectedSalePrice_returnPressed();
+    void on_lineEditDiscount_returnPressed();
+    void on_lineEditAbsDiscount_returnPressed();
+    void on_lineEditItems_returnPressed();
+    void on_lineEditSubItems_returnPressed();
 
     // Sale record.
     int on_pushButtonPay_clicked();
@@ -345,9 +380,12 @@ public slots:
     void on_textReceiptNotes_textChanged();
     void on_checkShipToCustomerAddress_toggled(bool checked);
 
-    // Closing.
+    // Closing and locking. prepareClose removes this screen's empty open
+    // sales and saves a changed sale; false keeps the screen (a failed save).
     void on_pushButtonClose_clicked();
     void on_CtrlX();
+    bool prepareClose();
+    void on_push_lock_clicked();
 
     // Paying.
     void on_lineEditPaid_textChanged(QString arg1);
@@ -406,6 +444,10 @@ private:
     friend class SaleTemplate;
     friend class SmallReceipt;
     friend class ReceiptOutput;
+    // The concerns of code input, line edits and closing work on the form.
+    friend class CodeInput;
+    friend class LineEdits;
+    friend class PosClosing;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
@@ -447,6 +489,16 @@ private:
     std::unique_ptr<SaleRecord> saleRecord;
     std::unique_ptr<ItemEntry> itemEntry;
     std::unique_ptr<PosDevices> devices;
+    std::unique_ptr<CodeInput> codeInput;
+    std::unique_ptr<LineEdits> lineEdits;
+    std::unique_ptr<PosClosing> closing;
+    // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
+    qlonglong reversalLineId = 0;
+    int reversalItemIndex = 0;
+    // The re-entry of a line edit stays in the sale on screen, saved or not.
+    bool lineEditReentry = false;
+    // Closing steps 2-3 have run and allowed the close.
+    bool closePrepared = false;
     bool productSearchStale = false;
     bool columnResizePending = false;
 };

@@ -63,13 +63,34 @@ QString ItemEntry::tr(const char* text)
 
 ItemEntry::Outcome ItemEntry::validate(const Input& input) const
 {
-    const bool reversal = input.reversalMode || input.reversingReturnedLine;
     if (!isValidStockCode(input.code)) {
         Outcome outcome = refused(QStringLiteral("Stock code ") + input.code + QStringLiteral(" is invalid."));
         outcome.clearCode = true;
         return outcome;
     }
 
+    Outcome check = checkPrice(input);
+    if (check.added) {
+        check = checkDiscount(input, true);
+    }
+    if (check.added) {
+        check = checkQuantity(input);
+    }
+    return check;
+}
+
+namespace {
+ItemEntry::Outcome passed()
+{
+    ItemEntry::Outcome outcome;
+    outcome.added = true;
+    return outcome;
+}
+}
+
+ItemEntry::Outcome ItemEntry::checkPrice(const Input& input) const
+{
+    const bool reversal = input.reversalMode || input.reversingReturnedLine;
     bool ok = false;
     if (!input.customPrice.isEmpty()) {
         const double price = locale.toDouble(input.customPrice, &ok);
@@ -77,7 +98,13 @@ ItemEntry::Outcome ItemEntry::validate(const Input& input) const
             return refused(tr("Please enter valid value for sale price."), Field::CustomPrice);
         }
     }
+    return passed();
+}
 
+ItemEntry::Outcome ItemEntry::checkDiscount(const Input& input, bool withLimit) const
+{
+    const bool reversal = input.reversalMode || input.reversingReturnedLine;
+    bool ok = false;
     if (locale.toDouble(input.percentDiscount) != 0 && locale.toDouble(input.amountDiscount) != 0) {
         return refused(tr("Enter discount either in % or in %1 amount, and not both.").arg(settings.currencySymbol),
                        Field::PercentDiscount);
@@ -89,7 +116,7 @@ ItemEntry::Outcome ItemEntry::validate(const Input& input) const
                            .arg(locale.decimalPoint()),
                        Field::PercentDiscount);
     }
-    if (!CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT) && percent > settings.maxDiscount) {
+    if (withLimit && !CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT) && percent > settings.maxDiscount) {
         return refused(tr("You are not allowed to enter more than %1% discount")
                            .arg(locale.toString(settings.maxDiscount, 'f', 2)),
                        Field::PercentDiscount);
@@ -102,7 +129,13 @@ ItemEntry::Outcome ItemEntry::validate(const Input& input) const
                            .arg(locale.decimalPoint()),
                        Field::AmountDiscount);
     }
+    return passed();
+}
 
+ItemEntry::Outcome ItemEntry::checkQuantity(const Input& input) const
+{
+    const bool reversal = input.reversalMode || input.reversingReturnedLine;
+    bool ok = false;
     const int quantity = locale.toInt(input.quantity, &ok);
     if (!ok || (!reversal && quantity < 0)) {
         return refused(QStringLiteral("Quantity is invalid. Please enter numeric quantity value."), Field::Quantity);
@@ -112,9 +145,7 @@ ItemEntry::Outcome ItemEntry::validate(const Input& input) const
         return refused(QStringLiteral("Sub items is invalid. Please enter numeric sub items value."),
                        Field::SubQuantity);
     }
-    Outcome passed;
-    passed.added = true;
-    return passed;
+    return passed();
 }
 
 ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int itemIndex, const Prompts& prompts)
@@ -203,7 +234,8 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     const double percentDiscount = locale.toDouble(input.percentDiscount);
     if (amountDiscount > 0) {
         const double cap = settings.maxDiscount / 100.0 * gross;
-        if (!context->hasPermission(UNLIMITED_DISCOUNT) && amountDiscount > cap
+        // A reversal takes back an amount that was accepted when the line was entered.
+        if (!reversal && !context->hasPermission(UNLIMITED_DISCOUNT) && amountDiscount > cap
             && std::fabs(amountDiscount - cap) > 0.01) {
             return refused(tr("You are not allowed to enter more than %1% discount")
                                .arg(locale.toString(settings.maxDiscount, 'f', 2)),
@@ -291,14 +323,23 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         logSqlError(QString(), line->lastError());
         return false;
     };
-    // A reversal writes no line: the line delete has already removed it.
-    auto noLine = []() { return true; };
+    // A reversal writes no line: it deletes the one it takes back.
+    auto deleteLine = [&]() {
+        QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineDelete());
+        line->bindValue(QStringLiteral(":id"), input.lineId);
+        if (line->exec() && line->numRowsAffected() > 0) {
+            return true;
+        }
+        qDebug().noquote() << line->lastQuery();
+        logSqlError(QString(), line->lastError());
+        return false;
+    };
 
     PendingStock::Result result = PendingStock::Result::Done;
     qint64 quantityNow = 0;
     qint64 subItemsNow = 0;
     if (service) {
-        if (!reversal && !insertLine()) {
+        if (!(reversal ? deleteLine() : insertLine())) {
             result = PendingStock::Result::LineFailed;
         }
     } else {
@@ -312,13 +353,16 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         change.itemIndex = itemIndex;
         if (reversal) {
             change.kind = PendingStock::Kind::Deletion;
-            result = pendingStock->changeStock(change, noLine, &quantityNow, &subItemsNow);
+            result = pendingStock->changeStock(change, deleteLine, &quantityNow, &subItemsNow);
         } else {
             result = pendingStock->changeStock(change, insertLine, &quantityNow, &subItemsNow);
         }
     }
     switch (result) {
     case PendingStock::Result::LineFailed:
+        if (reversal) {
+            return refused(tr("Error occurred while deleting item"));
+        }
         return refused(tr("Error occurred while logging transaction. Please check sales database connection."));
     case PendingStock::Result::Unavailable:
         return refused(tr("Requested quantity is not available. There are %1 items, and %2 sub items in the stock.")

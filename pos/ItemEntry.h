@@ -46,6 +46,8 @@ public:
         double customTaxRate = 0.0;
         bool customerSelected = false;
         double customerDiscount = 0.0;
+        // A reversal: the tbl_22 ID of the line it deletes once its stock change is in.
+        qlonglong lineId = 0;
     };
 
     // The box a refusal puts the focus in.
@@ -81,9 +83,17 @@ public:
 
     // The input check, in its order; the first failure is the Outcome's message.
     Outcome validate(const Input& input) const;
+    // Its parts: the custom price; both discounts (with the percent limit
+    // when `withLimit`); quantity and sub-quantity.
+    Outcome checkPrice(const Input& input) const;
+    Outcome checkDiscount(const Input& input, bool withLimit) const;
+    Outcome checkQuantity(const Input& input) const;
 
     // Enters the item into sale `saleId` as line `itemIndex`. The input has
-    // passed validate() and the sale row exists.
+    // passed validate() and the sale row exists. A reversal (line `itemIndex`,
+    // row input.lineId) runs every check that can refuse first, then changes
+    // the stock and deletes the line; when the delete fails the stock change
+    // is taken back and the line stays.
     Outcome enter(const Input& input, qlonglong saleId, int itemIndex, const Prompts& prompts);
 
     // Messages in the screen's translation context.

@@ -69,7 +69,12 @@ void LoginDialog::checkLogin()
         w.status->setText(QStringLiteral("Login failed. Please try again (") + QString::number(failedAttempts) + ")");
         return;
     }
-    if (!lockMode && result) {
+    if (lockMode) {
+        // The one way a locked prompt ends accepted.
+        accept();
+        return;
+    }
+    if (result) {
         result->firstName = user.firstName;
         result->lastName = user.lastName;
         result->loginName = user.loginName;
@@ -125,8 +130,12 @@ void LoginDialog::recoverPassword()
     if (!SecurityAnswerCheck::verify(mainWindow, id, entered)) {
         return;
     }
-    if (lockMode || !result) {
+    if (lockMode) {
         // An administrator's answers unlock a locked screen; nothing is recorded.
+        accept();
+        return;
+    }
+    if (!result) {
         finish();
         return;
     }

@@ -162,23 +162,5 @@ QString PayingFixture::settingsFileLine(const QString& key)
 
 bool PayingFixture::failSaleUpdates(bool fail)
 {
-    QSqlQuery* query = CDBManager::instance()->salesQuery();
-    if (!query->exec(QStringLiteral("DROP TRIGGER IF EXISTS corvalo_test_fail_sale_update"))) {
-        qWarning() << query->lastError().text();
-        return false;
-    }
-    if (!fail) {
-        return true;
-    }
-    const QString trigger =
-        onServer ? QStringLiteral("CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 FOR EACH ROW "
-                                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'sale updates fail in this test'")
-                 : QStringLiteral("CREATE TRIGGER corvalo_test_fail_sale_update BEFORE UPDATE ON tbl_21 "
-                                  "BEGIN SELECT RAISE(ABORT, 'sale updates fail in this test'); END");
-    query = CDBManager::instance()->salesQuery();
-    const bool made = query->exec(trigger);
-    if (!made) {
-        qWarning() << query->lastError().text();
-    }
-    return made;
+    return PosFixture::failSaleUpdates(fail);
 }

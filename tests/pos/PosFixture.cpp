@@ -212,7 +212,28 @@ void PosFixture::loginWithModules(const std::list<int>& modules)
     context->setModulePermissions(modules);
 }
 
+PosFixture::Stock PosFixture::stock(const QString& code, const QString& name, int itemsPerUnit, double price,
+                                    qint64 quantity, qint64 subItems, double taxRate)
+{
+    Stock row;
+    row.code = code;
+    row.name = name;
+    row.itemsPerUnit = itemsPerUnit;
+    row.price = price;
+    row.wholesalePrice = price * 0.9;
+    row.purchasePrice = price / 2;
+    row.quantity = quantity;
+    row.subItems = subItems;
+    row.taxRate = taxRate;
+    return row;
+}
+
 qlonglong PosFixture::addStock(const Stock& stock)
+{
+    return addStock(stock, QStringLiteral("P-") + stock.code);
+}
+
+qlonglong PosFixture::addStock(const Stock& stock, const QString& productCode)
 {
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     query->prepare(QStringLiteral("SELECT ID FROM tbl_2 WHERE NAME = ?"));
@@ -228,17 +249,24 @@ qlonglong PosFixture::addStock(const Stock& stock)
         categoryId = query->lastInsertId().toLongLong();
     }
 
+    qlonglong productId = -1;
     query = CDBManager::instance()->inventoryQuery();
-    if (!run(query,
+    if (run(query, QStringLiteral("SELECT ID FROM tbl_3 WHERE PRODUCT_CODE = ?"), {productCode}) && query->next()) {
+        productId = query->value(0).toLongLong();
+    }
+    query = CDBManager::instance()->inventoryQuery();
+    if (productId < 0 && !run(query,
              QStringLiteral("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, DESCRIPTION, "
                             "IMAGE_FILE, TAX_RATE, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, SERVICE_ITEM, "
                             "ATTRIB_1_ID, ATTRIB_2_ID, ATTRIB_3_ID, SUB_CAT_ID) "
                             "VALUES (?, ?, ?, ?, '', '', ?, ?, ?, 0, ?, 1, 1, 1, 1)"),
-             {categoryId, QStringLiteral("P-") + stock.code, stock.name, stock.itemsPerUnit, stock.taxRate,
+             {categoryId, productCode, stock.name, stock.itemsPerUnit, stock.taxRate,
               stock.unitName, stock.subUnitName, stock.service ? 1 : 0})) {
         return -1;
     }
-    const qlonglong productId = query->lastInsertId().toLongLong();
+    if (productId < 0) {
+        productId = query->lastInsertId().toLongLong();
+    }
 
     query = CDBManager::instance()->inventoryQuery();
     if (!run(query,
@@ -250,6 +278,52 @@ qlonglong PosFixture::addStock(const Stock& stock)
         return -1;
     }
     return query->lastInsertId().toLongLong();
+}
+
+bool PosFixture::addCustomer(qlonglong id, const QString& name, double discount, const QString& email,
+                             const QString& address, const QString& contact)
+{
+    return run(CDBManager::instance()->inventoryQuery(),
+               QStringLiteral("INSERT INTO tbl_7 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
+                              "VALUES (?, ?, ?, ?, ?, ?)"),
+               {id, name, address, email, contact, discount});
+}
+
+namespace {
+bool failUpdates(QSqlQuery* (CDBManager::*queryOf)(), const QString& table, bool fail)
+{
+    const QString name = QStringLiteral("corvalo_test_fail_%1_update").arg(table);
+    QSqlQuery* query = (CDBManager::instance()->*queryOf)();
+    if (!query->exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name)) {
+        qWarning() << query->lastError().text();
+        return false;
+    }
+    if (!fail) {
+        return true;
+    }
+    const bool server = CAppContext::instance()->databaseType == 2;
+    const QString trigger =
+        server ? QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
+                                "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'updates of %2 fail in this test'")
+               : QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 "
+                                "BEGIN SELECT RAISE(ABORT, 'updates of %2 fail in this test'); END");
+    query = (CDBManager::instance()->*queryOf)();
+    const bool made = query->exec(trigger.arg(name, table));
+    if (!made) {
+        qWarning() << query->lastError().text();
+    }
+    return made;
+}
+}
+
+bool PosFixture::failSaleUpdates(bool fail)
+{
+    return failUpdates(&CDBManager::salesQuery, QStringLiteral("tbl_21"), fail);
+}
+
+bool PosFixture::failStockUpdates(bool fail)
+{
+    return failUpdates(&CDBManager::inventoryQuery, QStringLiteral("tbl_10"), fail);
 }
 
 QList<QVariantList> PosFixture::inventoryRows(const QString& sql, const QVariantList& values)

@@ -34,6 +34,9 @@ public:
         QString unitName;
         QString subUnitName;
     };
+    // A stock row of the usual kind (purchase price half the price, wholesale 90 %).
+    static Stock stock(const QString& code, const QString& name, int itemsPerUnit, double price, qint64 quantity,
+                       qint64 subItems = 0, double taxRate = 0.0);
 
     // Single-user mode: a new inventory and sales database in `folder`, made
     // by the database manager and active; sales are numbered from firstNumber.
@@ -67,6 +70,16 @@ public:
 
     // A product with its one stock row; returns the stock row's ID.
     static qlonglong addStock(const Stock& stock);
+    // The same, for the product `productCode` (made when it does not exist),
+    // so one product may have several stock rows.
+    static qlonglong addStock(const Stock& stock, const QString& productCode);
+    // A tbl_7 customer with this ID; false when it could not be written.
+    static bool addCustomer(qlonglong id, const QString& name, double discount, const QString& email = QString(),
+                            const QString& address = QString(), const QString& contact = QString());
+    // Makes the next updates of tbl_21 (a sale's save) or of tbl_10 (a stock
+    // change) fail with a trigger, or work again; on either back end.
+    static bool failSaleUpdates(bool fail);
+    static bool failStockUpdates(bool fail);
 
     // Rows of a query on the inventory or the sales database.
     static QList<QVariantList> inventoryRows(const QString& sql, const QVariantList& values = {});

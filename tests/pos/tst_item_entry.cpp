@@ -349,13 +349,15 @@ private slots:
                                                    << "Please enter valid value for sale price.";
         e = Entry();
         e.code = QStringLiteral("NOPE");
-        QTest::newRow("unknown code") << Settings{} << Modules{} << e << "No stock found with code NOPE";
+        // The scanner road resolves codes first: one that names no stock row
+        // nor product ends there (the entry's own code check is sale_core's).
+        QTest::newRow("unknown code") << Settings{} << Modules{} << e << "No product found with code [NOPE]";
         e.code = QStringLiteral("UNIT\u00e91");
-        QTest::newRow("code outside printable ASCII") << Settings{} << Modules{} << e
-                                                      << QStringLiteral("Stock code UNIT\u00e91 is invalid.");
+        QTest::newRow("code outside printable ASCII")
+            << Settings{} << Modules{} << e << QStringLiteral("No product found with code [UNIT\u00e91]");
         e.code = QString(51, QLatin1Char('A'));
-        QTest::newRow("code of 51 characters") << Settings{} << Modules{} << e
-                                               << QStringLiteral("Stock code %1 is invalid.").arg(e.code);
+        QTest::newRow("code of 51 characters")
+            << Settings{} << Modules{} << e << QStringLiteral("No product found with code [%1]").arg(e.code);
     }
 
     void refusals()

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+
+class CPOS;
+class PreparedQueries;
+
+// Closing and locking the sales screen. Closing removes the open sales this
+// screen started that never received a line (in single-user mode every such
+// sale, as the one terminal owns them all) and saves a changed sale; a save
+// that fails keeps the screen. Locking puts the logged-in user's unlock
+// prompt (the registry's "unlock" runner) in front of the screen until that
+// user's password is accepted.
+class PosClosing
+{
+public:
+    PosClosing(CPOS& screen, PreparedQueries* statements);
+
+    // A sale row this screen started.
+    void saleStarted(const QString& id);
+    // Closing steps 2 and 3; true when the screen may close.
+    bool prepareClose();
+    void lock();
+    // The lock works while an unlock prompt is registered.
+    static bool lockAvailable();
+
+private:
+    void removeEmptySales();
+    bool saleRowExists(const QString& id);
+
+    CPOS& screen;
+    PreparedQueries* statements;
+    QStringList startedSales;
+};

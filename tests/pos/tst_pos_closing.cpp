@@ -1,0 +1,167 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CPOS.h"
+#include "ModalAnswerer.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QPushButton>
+
+// Closing the sales screen: empty open sales go, a changed sale is saved,
+// and a save that fails keeps the screen.
+class TestPosClosing : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow mainWindow;
+
+    // Presses CLOSE on a hosted screen and answers the question.
+    void close(CPOS* screen, QMessageBox::StandardButton answer)
+    {
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(answer);
+        QMetaObject::invokeMethod(screen, "on_pushButtonClose_clicked", Qt::QueuedConnection);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.last().title, QStringLiteral("Close POS?"));
+    }
+
+    static QVariantList sale(const QString& id)
+    {
+        const QList<QVariantList> rows =
+            PosFixture::salesRows(QStringLiteral("SELECT STATUS, PAID, GRAND_TOTAL FROM tbl_21 WHERE ID = ?"), {id});
+        return rows.isEmpty() ? QVariantList() : rows.first();
+    }
+
+    static int openSales()
+    {
+        return PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE STATUS = -1")).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        PosFixture::resetContext(&mainWindow);
+        PosFixture::resetSettings();
+        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+        QVERIFY(PosFixture::addStock(PosFixture::stock("SOAP", "Soap", 1, 2.0, 40, 0, 0.0)) > 0);
+    }
+
+    void init()
+    {
+        CAppContext::instance()->mainWindow = &mainWindow;
+        mainWindow.calls.clear();
+    }
+
+    void cleanupTestCase()
+    {
+        QCOMPARE(openSales(), 0);
+        PosFixture::keepSqliteFiles();
+    }
+
+    void newSaleThenClose()
+    {
+        auto screen = PosFixture::makeScreen();
+        screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        const QString id = screen->transactionId;
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(sale(id).value(0).toInt(), -1);
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(sale(id).isEmpty());
+        QCOMPARE(mainWindow.calls, QStringList{"onPOSClosed()"});
+    }
+
+    void unsavedSaleWithLines()
+    {
+        auto screen = PosFixture::makeScreen();
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString id = screen->transactionId;
+        close(screen.get(), QMessageBox::Yes);
+        QCOMPARE(sale(id), (QVariantList{0, 0.0, 2.0}));
+        QCOMPARE(openSales(), 0);
+        QCOMPARE(mainWindow.calls, QStringList{"onPOSClosed()"});
+    }
+
+    void answeredNo()
+    {
+        auto screen = PosFixture::makeScreen();
+        screen->resize(800, 600);
+        screen->show();
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString id = screen->transactionId;
+        const int open = openSales();
+        const qint64 lines = PosFixture::lineCount();
+        close(screen.get(), QMessageBox::No);
+        QVERIFY(screen->isVisible());
+        QVERIFY(mainWindow.calls.isEmpty());
+        QCOMPARE(openSales(), open);
+        QCOMPARE(sale(id).value(0).toInt(), -1);
+        QCOMPARE(PosFixture::lineCount(), lines);
+
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(sale(id).value(0).toInt(), 0);
+    }
+
+    void failedSaveKeepsScreen()
+    {
+        auto screen = PosFixture::makeScreen();
+        screen->resize(800, 600);
+        screen->show();
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString id = screen->transactionId;
+        const QVariantList before = sale(id);
+        QVERIFY(PosFixture::failSaleUpdates(true));
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(PosFixture::failSaleUpdates(false));
+        QVERIFY(screen->isVisible());
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while saving. Please check sales database."));
+        QVERIFY(mainWindow.calls.isEmpty());
+        QCOMPARE(sale(id), before);
+        QVERIFY(screen->saleModified);
+
+        // Once the database takes it, the close goes through and stores the sale.
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(!screen->isVisible());
+        QCOMPARE(sale(id).value(0).toInt(), 0);
+        QCOMPARE(mainWindow.calls, QStringList{"onPOSClosed()"});
+    }
+
+    void paidAmountNotANumber()
+    {
+        auto screen = PosFixture::makeScreen();
+        screen->resize(800, 600);
+        screen->show();
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        screen->findChild<QPushButton*>(QStringLiteral("pushButtonPay"))->click();
+        QCOMPARE(screen->saleState, 2);
+        PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), QStringLiteral("abc"));
+        QVERIFY(screen->saleModified);
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(screen->isVisible());
+        QVERIFY(mainWindow.calls.isEmpty());
+        QVERIFY(PosFixture::statusText(screen.get()).startsWith(QStringLiteral("Paid amount is not valid.")));
+        PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), QStringLiteral("2"));
+        close(screen.get(), QMessageBox::Yes);
+        QVERIFY(!screen->isVisible());
+    }
+
+    void centralScreenStoresItsSale()
+    {
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", false}});
+        QVERIFY(!screen->hostedFullScreen);
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString id = screen->transactionId;
+        QCOMPARE(sale(id).value(0).toInt(), -1);
+        screen.reset();
+        QCOMPARE(sale(id), (QVariantList{0, 0.0, 2.0}));
+    }
+};
+
+CORVALO_TEST_MAIN(TestPosClosing)
+#include "tst_pos_closing.moc"

@@ -1,0 +1,140 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CPOS.h"
+#include "DialogRegistry.h"
+#include "ModalAnswerer.h"
+#include "PasswordHash.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "ShellFixture.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "UnlockPrompt.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+// LOCK on the sales screen: the logged-in user's unlock prompt until that
+// user's password is accepted; nothing of the sale changes.
+class TestPosLock : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow mainWindow;
+
+    static void lock(CPOS* screen)
+    {
+        QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("push_lock")), "click",
+                                  Qt::QueuedConnection);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        PosFixture::resetContext(&mainWindow);
+        PosFixture::resetSettings();
+        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+        QVERIFY(PosFixture::addStock(PosFixture::stock("SOAP", "Soap", 1, 2.0, 40, 0, 0.0)) > 0);
+        QVERIFY(ShellFixture::addUser(PosFixture::inventoryPath(), QStringLiteral("CASHIER1"),
+                                      hashPassword(QStringLiteral("till-1")), QStringLiteral("SALES PERSON")));
+        registerUnlockPrompt();
+    }
+
+    void init()
+    {
+        CAppContext::instance()->mainWindow = &mainWindow;
+        mainWindow.calls.clear();
+    }
+
+    void nobodyLoggedIn()
+    {
+        auto screen = PosFixture::makeScreen();
+        CAppContext::instance()->loginName.clear();
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        lock(screen.get());
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(!answerer.pending());
+        // Nothing else comes.
+        QTest::qWait(300);
+        QCOMPARE(answerer.records().size(), 1);
+        QCOMPARE(answerer.last().title, QStringLiteral("Lock"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("Currently no users exist in the system, hence the lock function is not available."));
+        answerer.writeTranscript();
+    }
+
+    void unlocksOnlyWithThePassword()
+    {
+        auto screen = PosFixture::makeScreen();
+        CAppContext::instance()->loginName = QStringLiteral("CASHIER1");
+        const QString styleSheet = QStringLiteral("QScrollArea { background: white; }");
+        screen->setStyleSheet(styleSheet);
+        screen->resize(1354, 727);
+        QVERIFY(PosFixture::showActive(screen.get()));
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString sale = screen->transactionId;
+        const QString total = PosFixture::text(screen.get(), QStringLiteral("lineEditTotal"));
+        const qint64 lines = PosFixture::lineCount();
+
+        ModalAnswerer answerer;
+        QString styleWhileLocked;
+        // Ended without a password: the prompt comes again.
+        answerer.answerWith([&](QWidget* prompt) {
+            styleWhileLocked = screen->styleSheet();
+            QCOMPARE(prompt->findChild<QLineEdit*>(QStringLiteral("editUserName"))->text(),
+                     QStringLiteral("CASHIER1"));
+            QPixmap shot = screen->grab();
+            QPainter painter(&shot);
+            const QPixmap promptShot = prompt->grab();
+            painter.drawPixmap((shot.width() - promptShot.width()) / 2, (shot.height() - promptShot.height()) / 2,
+                               promptShot);
+            painter.end();
+            shot.save(Artifacts::path(QStringLiteral("locked.png")), "PNG");
+            static_cast<QDialog*>(prompt)->reject();
+        });
+        // A wrong password keeps it; the right one unlocks.
+        bool stayedOnWrongPassword = false;
+        answerer.answerWith([&](QWidget* prompt) {
+            auto* password = prompt->findChild<QLineEdit*>(QStringLiteral("editPassword"));
+            password->setText(QStringLiteral("wrong"));
+            QTest::keyClick(password, Qt::Key_Return);
+            stayedOnWrongPassword = prompt->isVisible();
+            password->setText(QStringLiteral("till-1"));
+            QTest::keyClick(password, Qt::Key_Return);
+        });
+        lock(screen.get());
+        QVERIFY(answerer.waitUntilDone(20000));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.records().size(), 2);
+        for (const ModalRecord& record : answerer.records()) {
+            QCOMPARE(record.title, QStringLiteral("POS Locked"));
+        }
+        QCOMPARE(styleWhileLocked, QStringLiteral("background:transparent;"));
+        QVERIFY(stayedOnWrongPassword);
+        // Unlocked: the style sheet back, the sale as it was.
+        QTRY_COMPARE(screen->styleSheet(), styleSheet);
+        QCOMPARE(screen->transactionId, sale);
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditTotal")), total);
+        QCOMPARE(PosFixture::lineCount(), lines);
+        QVERIFY(QFile::exists(Artifacts::path(QStringLiteral("locked.png"))));
+    }
+
+    void disabledWithoutPrompt()
+    {
+        DialogRegistry::instance().unregisterRunner(QStringLiteral("unlock"));
+        auto screen = PosFixture::makeScreen();
+        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("push_lock"))->isEnabled());
+        registerUnlockPrompt();
+        auto registered = PosFixture::makeScreen();
+        QVERIFY(registered->findChild<QPushButton*>(QStringLiteral("push_lock"))->isEnabled());
+    }
+};
+
+CORVALO_TEST_MAIN(TestPosLock)
+#include "tst_pos_lock.moc"
