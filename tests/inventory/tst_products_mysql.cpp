@@ -199,7 +199,7 @@ private slots:
         QVERIFY(run(QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, "
                                    "SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT, WHOLE_SALE_PRICE, "
                                    "LAST_MODIFIED) SELECT p.ID, 1, CONCAT('S', p.PRODUCT_CODE), '', 1, 2, 1, 0, 1, 0, 0, "
-                                   "'2024-01-02 10:20:30' FROM tbl_3 p WHERE p.PRODUCT_CODE LIKE 'BULK%' LIMIT 999")));
+                                   "'2024-01-02 10:20:30' FROM tbl_3 p WHERE p.PRODUCT_CODE <> 'B1' LIMIT 999")));
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_10").toInt(), 1000);
         {
             InventoryManagement screen(nullptr, false);
