@@ -465,8 +465,9 @@ InventoryImport::Step InventoryImport::importProduct(Values& v, QString* product
             return Step::Done;
         }
         lookup.finish();
-    } else {
+    } else if (!network) {
         // A placeholder row left by an older version would block every new code.
+        // (On a server the delete's gap lock would make importers deadlock.)
         QSqlQuery& leftover =
             prepared(QStringLiteral("placeholder"), QStringLiteral("DELETE FROM tbl_3 WHERE PRODUCT_CODE = ?"));
         leftover.addBindValue(PLACEHOLDER_CODE);
