@@ -2,21 +2,14 @@
 
 #include "CAppContext.h"
 
+#include "CsvFile.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "Progress.h"
 
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QDebug>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
-#include <QSaveFile>
-#include <QSettings>
 #include <QTableView>
 #include <QTextStream>
 
@@ -24,33 +17,6 @@
 #include <cmath>
 
 namespace {
-
-const QString RECENT_LOCATION_KEY = QStringLiteral("RECENT_LOCATION");
-
-QChar delimiterFor(int choice)
-{
-    switch (choice) {
-    case 1:
-        return QLatin1Char(';');
-    case 2:
-        return QLatin1Char('\t');
-    default:
-        return QLatin1Char(',');
-    }
-}
-
-// The title as part of a file name: blanks, brackets, path separators and
-// the characters file systems refuse become "_", so the file stays in its folder.
-QString fileTitle(QString title)
-{
-    static const QString replaced = QStringLiteral(" ()/\\:*?\"<>|");
-    for (QChar& c : title) {
-        if (replaced.contains(c) || c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control) {
-            c = QLatin1Char('_');
-        }
-    }
-    return title;
-}
 
 bool isIntegerType(int type)
 {
@@ -103,17 +69,6 @@ int shownDecimals(const QString& display, QChar decimalPoint)
     return std::min(digits, 15);
 }
 
-QString csvField(const QString& text, QChar delimiter)
-{
-    if (text.contains(delimiter) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n'))
-        || text.contains(QLatin1Char('\r'))) {
-        QString quoted = text;
-        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
-    }
-    return text;
-}
-
 // A number is written from its value in the locale's notation without group
 // separators; any other cell as its display text, simplified, one blank when empty.
 QString cellText(const QModelIndex& index, const QLocale& numbers)
@@ -145,7 +100,7 @@ QString cellText(const QModelIndex& index, const QLocale& numbers)
 
 void CAppContext::writeModelAsCsv(QTextStream* stream, QTableView* view)
 {
-    const QChar delimiter = delimiterFor(settings->value(QStringLiteral("delimiter"), 0).toInt());
+    const QChar delimiter = CsvFile::delimiter();
     QAbstractItemModel* shown = view->model();
     if (!shown) {
         return;
@@ -163,7 +118,7 @@ void CAppContext::writeModelAsCsv(QTextStream* stream, QTableView* view)
     QStringList line;
     for (int c = 0; c < columns; ++c) {
         if (!view->isColumnHidden(c)) {
-            line << csvField(data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), delimiter);
+            line << CsvFile::field(data->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), delimiter);
         }
     }
     *stream << line.join(delimiter) << '\n';
@@ -175,7 +130,7 @@ void CAppContext::writeModelAsCsv(QTextStream* stream, QTableView* view)
         line.clear();
         for (int c = 0; c < columns; ++c) {
             if (!view->isColumnHidden(c)) {
-                line << csvField(cellText(shown->index(r, c), numbers), delimiter);
+                line << CsvFile::field(cellText(shown->index(r, c), numbers), delimiter);
             }
         }
         *stream << line.join(delimiter) << '\n';
@@ -192,53 +147,22 @@ void CAppContext::exportTableToCsv(QString title, QTableView* view, QWidget* par
                     mainWindow, false, false);
     tip.exec();
 
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    const QString recent = settings->value(RECENT_LOCATION_KEY).toString();
-    dialog.setDirectory(recent.isEmpty() ? QDir::currentPath() : recent);
-    if (dialog.exec() != QDialog::Accepted) {
+    const QString folder = CsvFile::chooseFolder(parent);
+    if (folder.isEmpty()) {
         return;
     }
 
     Progress busy(mainWindow, QString(), false);
     busy.show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    CsvFile::rememberFolder(folder);
 
-    const QStringList chosen = dialog.selectedFiles();
-    const QString folder =
-        QFileInfo(chosen.isEmpty() ? dialog.directory().absolutePath() : chosen.first()).absoluteFilePath();
-    settings->setValue(RECENT_LOCATION_KEY, folder);
-
-    const QString path = folder + QLatin1Char('/') + fileTitle(title) + QStringLiteral("_data_export_")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd_hh_mm_ss"))
-                         + QStringLiteral(".csv");
-
-    // Written through a save file: a failed export leaves no partial file
-    // and an older file of the same name intact.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
-    if (written) {
-        QTextStream stream(&file);
-        stream.setCodec("UTF-8");
-        writeModelAsCsv(&stream, view);
-        stream.flush();
-        if (stream.status() != QTextStream::Ok) {
-            file.cancelWriting();
-        }
-        written = file.commit();
-    }
-
-    if (!written) {
-        qDebug() << "CSV export failed:" << path << file.errorString();
-        busy.close();
-        QMessageBox::warning(mainWindow, QObject::tr("Export"),
-                             QObject::tr("Data could not be exported to file %1\n%2").arg(path, file.errorString()),
-                             QMessageBox::Ok);
-        return;
-    }
-
-    QMessageBox::information(mainWindow, QObject::tr("Export"),
-                             QObject::tr("Data exported successfully to file %1").arg(path), QMessageBox::Ok);
-    busy.close();
+    const QString path = CsvFile::exportPath(folder, title);
+    CsvFile::saveExport(
+        path,
+        [this, view](QTextStream& stream) {
+            writeModelAsCsv(&stream, view);
+            return true;
+        },
+        [&busy] { busy.close(); });
 }

@@ -33,3 +33,8 @@ Progress::Progress(QWidget* parent, QString text, bool animated) : QDialog(paren
 }
 
 Progress::~Progress() = default;
+
+void Progress::setText(const QString& text)
+{
+    label->setText(text);
+}

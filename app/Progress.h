@@ -14,6 +14,9 @@ public:
     Progress(QWidget* parent, QString text, bool animated);
     ~Progress() override;
 
+    // Replaces the text above the busy bar.
+    void setText(const QString& text);
+
 private:
     QLabel* label = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "ColumnConfigFile.h"
 #include "ConfigSettings.h"
 #include "ErrorDialog.h"
+#include "InventoryCsv.h"
+#include "InventoryImporter.h"
 #include "InventoryModel.h"
 #include "MainWindow.h"
 #include "ModuleGate.h"
@@ -140,10 +142,6 @@ InventoryManagement::InventoryManagement(QWidget* parent, bool selectMode)
         ui->frameCloseButton->show();
         ui->labelStatus->setText(tr("SELECT ANY ROW AND DOUBLE CLICK OR PRESS SELECT BUTTON."));
     }
-    // Inventory export and import come with their own commands later.
-    ui->pushExport->setEnabled(false);
-    ui->pushImport->setEnabled(false);
-
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &InventoryManagement::on_currentRowChanged);
     ui->dateEditExpiry->setDisplayFormat(context->dateFormat());
@@ -453,12 +451,16 @@ void InventoryManagement::on_checkBoxExpiry_toggled(bool checked)
 
 void InventoryManagement::on_pushExport_clicked()
 {
-    // Inventory export is not part of the program yet; the button stays disabled.
+    exportInventory(tr("Inventory"), this);
 }
 
 void InventoryManagement::on_pushImport_clicked()
 {
-    // Inventory import is not part of the program yet; the button stays disabled.
+    {
+        InventoryImporter importer(CAppContext::instance()->mainWindow);
+        importer.exec();
+    }
+    on_buttonShowAll_clicked();
 }
 
 void InventoryManagement::on_pushBarcodes_clicked()

@@ -9,6 +9,7 @@
 #include "ConfigSettings.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
+#include "InventoryImporter.h"
 #include "ModuleGate.h"
 #include "ProductModel.h"
 #include "ProductPicture.h"
@@ -197,8 +198,6 @@ ProductManagement::ProductManagement(QWidget* parent, bool selectMode)
     ui->labelStatus->setText(tr("PRODUCT MANAGEMENT"));
     ui->labelStatus->setStyleSheet(QLatin1String(STATUS_STYLE));
     QTimer::singleShot(500, this, &ProductManagement::ShowMessage);
-    // The product screen's Import comes with the inventory importer later.
-    ui->pushImport->setEnabled(false);
 
     if (selectMode) {
         ui->groupBox_3->hide();
@@ -627,7 +626,15 @@ void ProductManagement::on_pushExport_clicked()
 
 void ProductManagement::on_pushImport_clicked()
 {
-    // The inventory importer is not part of the program yet; the button stays disabled.
+    // The importer writes stock rows: module 2.
+    if (!ModuleGate::allowed(2)) {
+        return;
+    }
+    {
+        InventoryImporter importer(CAppContext::instance()->mainWindow);
+        importer.exec();
+    }
+    on_buttonShowAll_clicked();
 }
 
 void ProductManagement::printTable(bool toPdf)

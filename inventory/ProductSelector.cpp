@@ -63,6 +63,9 @@ ProductSelector::ProductSelector(QWidget* parent) : CorvaloDialog(parent), ui(ne
     if (showOutOfStock) {
         ui->check_out_of_stock_items->setChecked(true);
     }
+    // Modal from the first show: exec() finds the dialog already visible and
+    // would otherwise leave the screen behind it usable.
+    setModal(true);
     QWidget::showMaximized();
     ui->tableView->horizontalHeader()->show();
     ui->tableView->resizeColumnsToContents();

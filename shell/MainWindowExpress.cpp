@@ -17,6 +17,8 @@
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
+#include "InventoryCsv.h"
+#include "InventoryImporter.h"
 #include "InventoryManagement.h"
 #include "ManageCategories.h"
 #include "ManageDatabasesLite.h"
@@ -99,7 +101,6 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     laterCommands = {
         ui->actionHome,          ui->pushHomeScreen,        ui->actionLanuch_POS,        ui->pushPointOfSale,
         ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
-        ui->actionImport_Inventory,  ui->actionExport_Inventory,
         ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManager_Customers,
         ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
         ui->actionTutorials,
@@ -310,6 +311,8 @@ void MainWindowExpress::showLoggedOutState()
 {
     CAppContext* context = CAppContext::instance();
     setCentralWidget(createPlaceholderLabel());
+    // The last user's screen is not built again after a dialog closes.
+    currentScreen = nullptr;
 
     for (QWidget* button : {ui->pushPointOfSale, ui->pushInventoryManagement, ui->pushProductManagement,
                             ui->pushSalesManagement, ui->pushPurchaseManagement, ui->pushExpenseManagement,
@@ -741,6 +744,26 @@ void MainWindowExpress::on_actionManage_Categories_triggered()
 void MainWindowExpress::openManageCategories()
 {
     on_actionManage_Categories_triggered();
+}
+
+void MainWindowExpress::on_actionImport_Inventory_triggered()
+{
+    if (!checkPermission(2)) {
+        return;
+    }
+    {
+        InventoryImporter importer(this);
+        importer.exec();
+    }
+    rebuildCurrentScreen();
+}
+
+void MainWindowExpress::on_actionExport_Inventory_triggered()
+{
+    if (!checkPermission(2)) {
+        return;
+    }
+    exportInventory(tr("Inventory"), this);
 }
 
 void MainWindowExpress::on_push_start_shift_clicked()

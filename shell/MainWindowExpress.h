@@ -65,6 +65,8 @@ private slots:
     void on_pushInventoryManagement_clicked();
     void on_actionManage_Inventory_triggered();
     void on_actionManage_Categories_triggered();
+    void on_actionImport_Inventory_triggered();
+    void on_actionExport_Inventory_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
     void on_actionAbout_Corvalo_Express_triggered();

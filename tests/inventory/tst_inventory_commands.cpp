@@ -18,14 +18,22 @@
 #include <functional>
 #include <memory>
 
+// The main window, with its rebuild of the current screen in reach.
+class ProbeWindow : public MainWindowExpress
+{
+public:
+    using MainWindowExpress::rebuildCurrentScreen;
+};
+
 // The Products, Inventory and Categories commands of the single-user main
 // window, their gates and the screens' own gated commands.
 class TestInventoryCommands : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<MainWindowExpress> window;
+    std::unique_ptr<ProbeWindow> window;
     ModalAnswerer answerer;
+    QString inventoryFile;
 
     void login(const std::list<int>& modules)
     {
@@ -42,9 +50,10 @@ private slots:
         PosFixture::setSetting(QStringLiteral("do_not_show_help_messages"), true);
         const QString folder = Artifacts::artifactsDir();
         QVERIFY(!ShellFixture::createSales(folder, "sales").isEmpty());
-        QVERIFY(!ShellFixture::createInventory(folder, "inventory").isEmpty());
+        inventoryFile = ShellFixture::createInventory(folder, "inventory");
+        QVERIFY(!inventoryFile.isEmpty());
         CDBManager::instance()->removeInventory();
-        window = std::make_unique<MainWindowExpress>();
+        window = std::make_unique<ProbeWindow>();
         CAppContext::instance()->mainWindow = window.get();
         QCOMPARE(CAppContext::instance()->roleName, QStringLiteral("ADMINISTRATOR"));
     }
@@ -127,6 +136,52 @@ private slots:
         QVERIFY(qobject_cast<InventoryManagement*>(window->centralWidget()));
         QTest::qWait(100);
         Artifacts::saveScreenshot(window.get(), "inventory_central");
+    }
+
+    // Runs last: the logout closes the databases.
+    void loggedOut()
+    {
+        CAppContext::instance()->roleName = QStringLiteral("ADMINISTRATOR");
+        window->findChild<QAction*>("actionManageProducts")->trigger();
+        QVERIFY(qobject_cast<ProductManagement*>(window->centralWidget()));
+
+        // With an administrator in the file the login asks, and is cancelled.
+        QVERIFY(ShellFixture::addUser(inventoryFile, "Boss", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
+        answerer.clickChild("buttonCancel");
+        window->findChild<QAction*>("actionLogout")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(CAppContext::instance()->roleName.isEmpty());
+        QWidget* placeholder = window->centralWidget();
+        QVERIFY(!qobject_cast<ProductManagement*>(placeholder));
+
+        for (const char* name : {"menuProducts", "menuInventory"}) {
+            QVERIFY2(!window->findChild<QMenu*>(name)->isEnabled(), name);
+        }
+        for (const char* name : {"toolBarProducts", "toolBarInventory"}) {
+            QVERIFY2(!window->findChild<QToolBar*>(name)->isEnabled(), name);
+        }
+        for (const char* name : {"pushProductManagement", "pushInventoryManagement"}) {
+            QVERIFY2(!window->findChild<QPushButton*>(name)->isEnabled(), name);
+        }
+
+        const std::function<void()> hooks[] = {[this] { window->openProductManagement(); },
+                                               [this] { window->openInventoryManagement(); },
+                                               [this] { window->openManageCategories(); }};
+        for (const auto& hook : hooks) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+            hook();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
+            QCOMPARE(window->centralWidget(), placeholder);
+        }
+
+        // A dialog closing in the logged-out state does not bring back the
+        // last user's screen, nor ask for its module.
+        const int seen = answerer.records().size();
+        window->rebuildCurrentScreen();
+        QTest::qWait(50);
+        QCOMPARE(answerer.records().size(), seen);
+        QCOMPARE(window->centralWidget(), placeholder);
     }
 };
 

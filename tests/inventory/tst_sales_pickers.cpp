@@ -15,6 +15,8 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QPushButton>
+#include <QTableView>
 
 using namespace InventoryScreenFixture;
 
@@ -100,6 +102,112 @@ private slots:
         QVERIFY(none.isEmpty());
     }
 
+    void productSelectorStock()
+    {
+        auto screen = PosFixture::makeScreen({{"pos_search_button_enabeld", 1}, {"show_out_of_stock_items", 0}});
+        QStringList hidden, ticked, unticked;
+        QString filterAfterTick;
+        const QString chosen = runProductSelector(screen.get(), [&](QWidget* modal) {
+            auto* selector = qobject_cast<ProductSelector*>(modal);
+            QVERIFY(selector);
+            QCOMPARE(selector->windowTitle(), QStringLiteral("Product Selector"));
+            QVERIFY(selector->isModal());
+            hidden = column(selector->ui->tableView, 0);
+            selector->ui->line_filter->setText("Zero");
+            selector->ui->check_out_of_stock_items->setChecked(true);
+            filterAfterTick = selector->ui->line_filter->text();
+            ticked = column(selector->ui->tableView, 0);
+            selector->ui->check_out_of_stock_items->setChecked(false);
+            unticked = column(selector->ui->tableView, 0);
+            Artifacts::saveScreenshot(selector, "product_selector");
+            selector->ui->push_close->click();
+        });
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(!hidden.contains("ZERO"));
+        QVERIFY(hidden.contains("SUB1") && hidden.contains("SRV") && hidden.contains("MILK"));
+        QVERIFY(!hidden.contains("NOATTR"));
+        QCOMPARE(filterAfterTick, QStringLiteral("Zero"));
+        ticked.sort();
+        QCOMPARE(ticked, (QStringList{"SUB1", "ZERO"}));
+        QCOMPARE(unticked, QStringList{"SUB1"});
+    }
+
+    void productSelectorFilter_data()
+    {
+        QTest::addColumn<bool>("startWith");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("prefix") << true << QStringList{"MILK"};
+        QTest::newRow("anywhere") << false << QStringList{"MILK", "SOY"};
+    }
+
+    void productSelectorFilter()
+    {
+        QFETCH(bool, startWith);
+        QFETCH(QStringList, expected);
+        auto screen = PosFixture::makeScreen({{"pos_search_button_enabeld", 1}, {"start_with_search_term", startWith}});
+        QStringList found;
+        runProductSelector(screen.get(), [&](QWidget* modal) {
+            auto* selector = qobject_cast<ProductSelector*>(modal);
+            QTest::keyClicks(selector->ui->line_filter, "Mil");
+            found = column(selector->ui->tableView, 0);
+            selector->ui->line_filter->clear();
+            QVERIFY(column(selector->ui->tableView, 0).size() > found.size());
+            selector->ui->push_close->click();
+        });
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
+    void productSelectorChoice()
+    {
+        auto screen = PosFixture::makeScreen({{"pos_search_button_enabeld", 1}});
+        QString status;
+        QString style;
+        bool stayedOpen = false;
+        const QString chosen = runProductSelector(screen.get(), [&](QWidget* modal) {
+            auto* selector = qobject_cast<ProductSelector*>(modal);
+            selector->ui->push_select->click();
+            QTest::qWait(300);
+            status = selector->ui->label_status->text();
+            style = selector->ui->label_status->styleSheet();
+            stayedOpen = selector->isVisible();
+            QTableView* view = selector->ui->tableView;
+            const int row = column(view, 0).indexOf("MILK");
+            QVERIFY(row >= 0);
+            const QModelIndex index = view->model()->index(row, 1);
+            view->scrollTo(index);
+            const QPoint centre = view->visualRect(index).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
+        });
+        QCOMPARE(status, QStringLiteral("Please select a product by clicking on table row first"));
+        QVERIFY(style.contains("red"));
+        QVERIFY(stayedOpen);
+        QCOMPARE(chosen, QStringLiteral("MILK"));
+    }
+
+    void pickersWithoutCommands()
+    {
+        auto screen = PosFixture::makeScreen({{"pos_search_button_enabeld", 1}}, {0});
+        bool commandsHidden = false;
+        runInventoryPicker(screen.get(), [&](QWidget* host) {
+            auto* picker = host->findChild<InventoryManagement*>();
+            commandsHidden = picker->ui->groupBoxButtons->isHidden();
+            picker->ui->pushClose->click();
+        });
+        QVERIFY(commandsHidden);
+        int visibleButtons = -1;
+        runProductSelector(screen.get(), [&](QWidget* modal) {
+            visibleButtons = 0;
+            for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+                if (button->isVisible() && button->objectName() != "push_select" && button->objectName() != "push_close") {
+                    ++visibleButtons;
+                }
+            }
+            qobject_cast<ProductSelector*>(modal)->ui->push_close->click();
+        });
+        QCOMPARE(visibleButtons, 0);
+    }
 };
 
 CORVALO_TEST_MAIN(TestSalesPickers)

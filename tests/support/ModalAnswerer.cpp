@@ -53,6 +53,11 @@ ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent), m_timer(new QTi
 
 ModalAnswerer::~ModalAnswerer() = default;
 
+void ModalAnswerer::leaveAlone(const QString& className)
+{
+    m_leftAlone.insert(className);
+}
+
 void ModalAnswerer::enqueue(const QString& description, Action action, int timeoutMs)
 {
     m_queue.push_back({description, std::move(action), timeoutMs});
@@ -233,6 +238,11 @@ void ModalAnswerer::poll()
         record.title = modal->windowTitle();
         record.text = textOf(modal);
         record.expected = !m_queue.empty();
+        if (m_leftAlone.contains(record.className)) {
+            record.expected = true;
+            m_records.append(record);
+            return;
+        }
         m_records.append(record);
         if (m_queue.empty()) {
             m_failures << QStringLiteral("unexpected modal %1 \"%2\": %3")

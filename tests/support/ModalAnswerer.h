@@ -44,6 +44,9 @@ public:
     void answerFileDialog(const QString& path, int timeoutMs = 5000);
     // Any other answer: the action gets the modal widget.
     void answerWith(Action action, int timeoutMs = 5000);
+    // Modals of this class (a busy window that ends by itself) are recorded
+    // and left alone; they take no queued answer.
+    void leaveAlone(const QString& className);
 
     // Processes events until every queued answer is used or dropped.
     bool waitUntilDone(int timeoutMs = 10000);
@@ -76,5 +79,6 @@ private:
     QList<ModalRecord> m_records;
     QStringList m_failures;
     QList<QPointer<QWidget>> m_answered;
+    QSet<QString> m_leftAlone;
     QTimer* m_timer;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+
+class QTextStream;
+
+// Reads delimited records: a field that begins with a double quote runs to
+// its closing quote (doubled quotes inside, line breaks allowed), which the
+// delimiter or the record's end must follow; a quote elsewhere is an ordinary
+// character. Fields are trimmed of white space and empty ones kept. LF and
+// CR LF line ends and a UTF-8 byte-order mark are accepted.
+//
+// A quote left open, or text after a closing quote, makes the record
+// malformed: it is reported at its first line, and reading goes on with the
+// line after that one, so one stray quote costs one line only.
+class CsvRecordReader
+{
+public:
+    struct Record
+    {
+        QStringList fields;
+        int firstLine = 0; // physical line number, 1 for the stream's first line
+        bool malformed = false;
+        bool unclosedQuote = false;
+    };
+
+    CsvRecordReader(QTextStream& stream, QChar delimiter);
+
+    // Skips one physical line without parsing it (a header); false at the end.
+    bool skipLine();
+    // The next record; false at the end of the stream.
+    bool next(Record* record);
+    bool atEnd() const;
+
+private:
+    bool readLine(QString* line);
+    // Parses `text`; returns false when a quote is still open at its end.
+    enum class Parse { Complete, Open, Bad };
+    Parse parse(const QString& text, QStringList* fields) const;
+
+    QTextStream& stream;
+    QChar delimiter;
+    std::deque<QString> pushedBack;
+    int lineNumber = 0;
+    bool firstRead = true;
+};

@@ -1,0 +1,733 @@
+#include "InventoryImport.h"
+
+#include "CAppContext.h"
+#include "CsvFile.h"
+#include "CsvRecordReader.h"
+#include "InventoryCodes.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QThread>
+#include <QVariant>
+
+#include <cmath>
+
+namespace {
+
+const QString PLACEHOLDER_CODE = QStringLiteral("AAAAAAAAAAAAAAAAAAAA");
+const int COLUMNS = 32;
+const int MAX_ATTEMPTS = 10;
+
+QString message(const char* text, int line)
+{
+    return QCoreApplication::translate("InventoryImport", text).arg(line);
+}
+
+void writeLog(QTextStream& log, const QString& text)
+{
+    log << text << '\n';
+}
+
+// ASCII letters folded: names equal by this key are equal for SQLite's
+// NOCASE and for the server's case-insensitive collation alike.
+QString nameKey(const QString& table, const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            c = QChar(c.unicode() + 32);
+        }
+    }
+    return table + QLatin1Char('\x1f') + key;
+}
+
+}
+
+struct InventoryImport::Values
+{
+    QString category;
+    QString name;
+    QString productCode;
+    bool generateCode = false;
+    QString subCategory;
+    QString attributes[3];
+    int itemsPerUnit = 1;
+    QString description;
+    QString imagePath;
+    double taxRate = 0;
+    QString unitName;
+    QString subUnitName;
+    bool printUnit = false;
+    bool serviceItem = false;
+    QString stockCode;
+    bool stockCodeDerived = false;
+    QString vendor;
+    QString batchNumber;
+    QVariant expiryDate;
+    QString storageLocation;
+    double purchasePrice = 0;
+    double salePrice = 0;
+    bool purchaseConflict = false;
+    bool saleConflict = false;
+    qlonglong quantity = 0;
+    qlonglong subQuantity = 0;
+    double discount = 0;
+    qlonglong reorderLevel = 0;
+    qlonglong reorderQuantity = 0;
+    int showOnPos = 1;
+    QString receivedDate;
+};
+
+InventoryImport::InventoryImport(QSqlDatabase database) : database(database)
+{
+    CAppContext* context = CAppContext::instance();
+    QSettings* settings = appSettings();
+    network = context->databaseType == 2;
+    batchLines = network ? 1 : 500;
+    locale = context->locale ? *context->locale : QLocale();
+    decimals = settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
+    taxEnabled = settings->value(QStringLiteral("enable_tax"), 1).toBool();
+    const QString roundingName = settings->value(QStringLiteral("tax_rounding_off"), QStringLiteral("nearest")).toString();
+    rounding = roundingName == QLatin1String("round_down") ? -1 : roundingName == QLatin1String("round_up") ? 1 : 0;
+    // "yyyy-MM-dd", "MM-dd-yyyy" or "dd-MM-yyyy": the order of the parts.
+    dateOrder = context->dateFormat().split(QLatin1Char('-'));
+}
+
+InventoryImport::~InventoryImport()
+{
+    queries.clear();
+}
+
+QSqlQuery& InventoryImport::prepared(const QString& key, const QString& statement)
+{
+    auto it = queries.find(key);
+    if (it == queries.end()) {
+        auto query = std::make_shared<QSqlQuery>(database);
+        if (!query->prepare(statement)) {
+            qDebug() << "import statement not prepared:" << query->lastError().databaseText()
+                     << query->lastError().driverText() << statement;
+        }
+        it = queries.insert(key, query);
+    }
+    return *it.value();
+}
+
+bool InventoryImport::exec(QSqlQuery& query)
+{
+    if (query.exec()) {
+        lastErrorCode = 0;
+        return true;
+    }
+    lastErrorCode = query.lastError().nativeErrorCode().toInt();
+    qDebug() << "import:" << query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText()
+             << query.lastQuery();
+    return false;
+}
+
+bool InventoryImport::lockError() const
+{
+    // Deadlock or lock wait timeout on the server: the line is tried again.
+    return network && (lastErrorCode == 1213 || lastErrorCode == 1205);
+}
+
+bool InventoryImport::beginBatch()
+{
+    if (!network) {
+        // Only outside a transaction does SQLite take it.
+        QSqlQuery(database).exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
+    }
+    if (!database.transaction()) {
+        qDebug() << "import batch not begun:" << database.lastError().text();
+        return false;
+    }
+    inBatch = true;
+    return true;
+}
+
+void InventoryImport::rollbackBatch()
+{
+    if (inBatch) {
+        database.rollback();
+    }
+    inBatch = false;
+    for (const QString& key : batchNames + lineNames) {
+        names.remove(key);
+    }
+    batchNames.clear();
+    lineNames.clear();
+    batchLinesWritten.clear();
+    batchRecords = 0;
+}
+
+void InventoryImport::commitBatch(QTextStream& log)
+{
+    if (!inBatch) {
+        return;
+    }
+    if (database.commit()) {
+        outcome.records += batchRecords;
+        inBatch = false;
+        batchNames.clear();
+        batchLinesWritten.clear();
+        batchRecords = 0;
+        return;
+    }
+    qDebug() << "import batch not committed:" << database.lastError().text();
+    for (int line : batchLinesWritten) {
+        writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
+    }
+    outcome.good = false;
+    rollbackBatch();
+}
+
+bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& log, Values* v)
+{
+    const QLocale c = QLocale::c();
+    int invalid = 0;
+    const auto localeFirst = [&](int column, double* value) {
+        const QString& text = f.at(column - 1);
+        if (text.isEmpty()) {
+            *value = 0;
+            return;
+        }
+        bool ok = false;
+        *value = locale.toDouble(text, &ok);
+        if (!ok) {
+            *value = c.toDouble(text, &ok);
+        }
+        if ((!ok || !std::isfinite(*value)) && invalid == 0) {
+            invalid = column;
+        }
+    };
+    const auto wholeNumber = [&](int column, qlonglong* value) {
+        const QString& text = f.at(column - 1);
+        if (text.isEmpty()) {
+            *value = 0;
+            return;
+        }
+        bool ok = false;
+        *value = c.toLongLong(text, &ok);
+        if (!ok) {
+            *value = locale.toLongLong(text, &ok);
+        }
+        if (!ok && invalid == 0) {
+            invalid = column;
+        }
+    };
+    const auto date = [&](int column, QVariant* value) {
+        const QString& text = f.at(column - 1);
+        if (text.isEmpty()) {
+            *value = QVariant();
+            return;
+        }
+        const QStringList parts = QString(text).replace(QLatin1Char('-'), QLatin1Char('/')).split(QLatin1Char('/'));
+        int year = 0, month = 0, day = 0;
+        bool ok = parts.size() == 3 && dateOrder.size() == 3;
+        for (int i = 0; ok && i < 3; ++i) {
+            const QString& part = parts.at(i);
+            bool digits = !part.isEmpty();
+            for (const QChar ch : part) {
+                digits = digits && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
+            }
+            const QChar kind = dateOrder.at(i).isEmpty() ? QChar() : dateOrder.at(i).at(0);
+            if (!digits) {
+                ok = false;
+            } else if (kind == QLatin1Char('y')) {
+                ok = part.size() == 4;
+                year = part.toInt();
+            } else if (kind == QLatin1Char('M')) {
+                ok = part.size() <= 2;
+                month = part.toInt();
+            } else if (kind == QLatin1Char('d')) {
+                ok = part.size() <= 2;
+                day = part.toInt();
+            } else {
+                ok = false;
+            }
+        }
+        const QDate parsed(year, month, day);
+        if (ok && parsed.isValid()) {
+            *value = parsed.toString(QStringLiteral("yyyy-MM-dd"));
+        } else if (invalid == 0) {
+            invalid = column;
+        }
+    };
+
+    v->category = f.at(0);
+    v->name = f.at(1);
+    v->productCode = f.at(2);
+    v->generateCode = v->productCode.isEmpty();
+    v->subCategory = f.at(3);
+    v->attributes[0] = f.at(4);
+    v->attributes[1] = f.at(5);
+    v->attributes[2] = f.at(6);
+    bool ok = false;
+    v->itemsPerUnit = f.at(7).toInt(&ok);
+    if (!ok || v->itemsPerUnit < 1) {
+        v->itemsPerUnit = 1;
+    }
+    v->description = f.at(8);
+    v->imagePath = f.at(9);
+    double rate = 0;
+    localeFirst(11, &rate);
+    v->taxRate = taxEnabled ? rate : 0;
+    v->unitName = f.at(11);
+    v->subUnitName = f.at(12);
+    v->printUnit = f.at(13).toUpper() == QLatin1String("Y");
+    v->serviceItem = f.at(14).toUpper() == QLatin1String("Y");
+    v->stockCode = f.at(15);
+    v->vendor = f.at(16).isEmpty() ? QStringLiteral("NONE") : f.at(16);
+    v->batchNumber = f.at(17);
+    date(19, &v->expiryDate);
+    v->storageLocation = f.at(19);
+
+    double purchaseWithout = 0, purchaseWith = 0, saleWithout = 0, saleWith = 0;
+    localeFirst(21, &purchaseWithout);
+    localeFirst(22, &purchaseWith);
+    localeFirst(23, &saleWithout);
+    localeFirst(24, &saleWith);
+
+    wholeNumber(25, &v->quantity);
+    wholeNumber(26, &v->subQuantity);
+    const QString& discountText = f.at(26);
+    if (!discountText.isEmpty()) {
+        bool read = false;
+        v->discount = c.toDouble(discountText, &read);
+        if (!read) {
+            v->discount = locale.toDouble(discountText, &read);
+        }
+        if ((!read || !(v->discount >= 0 && v->discount <= 99.99)) && invalid == 0) {
+            invalid = 27;
+        }
+    }
+    wholeNumber(28, &v->reorderLevel);
+    wholeNumber(29, &v->reorderQuantity);
+    const QString pos = f.at(29).isEmpty() ? QStringLiteral("y") : f.at(29);
+    v->showOnPos = pos == QLatin1String("y") ? 1 : 0;
+    QVariant received;
+    date(31, &received);
+
+    if (invalid != 0) {
+        // The columns are read in their order; the first that fails is named.
+        writeLog(log, message("Error at line %1. Invalid value in column %2.", line).arg(invalid));
+        return false;
+    }
+    v->receivedDate =
+        received.isNull() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : received.toString();
+
+    // Purchase prices are stored with tax, sale prices without.
+    const double r = v->taxRate;
+    const bool hasPurchaseWithout = !f.at(20).isEmpty();
+    const bool hasPurchaseWith = !f.at(21).isEmpty();
+    if (hasPurchaseWith) {
+        v->purchasePrice = purchaseWith;
+        v->purchaseConflict = hasPurchaseWithout;
+    } else if (hasPurchaseWithout) {
+        const double p = purchaseWithout * r / 100 + purchaseWithout;
+        v->purchasePrice = rounding < 0   ? CAppContext::roundDown(p, decimals)
+                           : rounding > 0 ? CAppContext::roundUp(p, decimals)
+                                          : CAppContext::roundNearest(p, decimals);
+    }
+    const bool hasSaleWithout = !f.at(22).isEmpty();
+    const bool hasSaleWith = !f.at(23).isEmpty();
+    if (hasSaleWithout) {
+        v->salePrice = saleWithout;
+        v->saleConflict = hasSaleWith;
+    } else if (hasSaleWith) {
+        v->salePrice = QString::number(saleWith / (r / 100 + 1), 'f', decimals + 3).toDouble();
+    }
+    return true;
+}
+
+InventoryImport::Step InventoryImport::findOrCreate(const QString& table, const QString& name, QString* id)
+{
+    const QString key = nameKey(table, name);
+    const auto known = names.constFind(key);
+    if (known != names.constEnd()) {
+        *id = known.value();
+        return Step::Done;
+    }
+    // Table names are fixed by the caller, never file text.
+    QSqlQuery& lookup = prepared(QStringLiteral("find ") + table,
+                                 QStringLiteral("SELECT ID FROM %1 WHERE NAME = ?%2")
+                                     .arg(table, network ? QString() : QStringLiteral(" COLLATE NOCASE")));
+    lookup.addBindValue(name);
+    if (!exec(lookup)) {
+        return lockError() ? Step::Retry : Step::Failed;
+    }
+    if (lookup.next()) {
+        *id = lookup.value(0).toString();
+        lookup.finish();
+        names.insert(key, *id);
+        lineNames << key;
+        return Step::Done;
+    }
+    lookup.finish();
+    QSqlQuery& insert =
+        table == QLatin1String("tbl_4")
+            ? prepared(QStringLiteral("add tbl_4"), QStringLiteral("INSERT INTO tbl_4 (NAME, ADDRESS, EMAIL, "
+                                                                  "CONTACT_NUMBER) VALUES (?, 'NOT SET', 'NOT SET', "
+                                                                  "'NOT SET')"))
+            : prepared(QStringLiteral("add ") + table, QStringLiteral("INSERT INTO %1 (NAME) VALUES (?)").arg(table));
+    insert.addBindValue(name);
+    if (!exec(insert)) {
+        return lockError() ? Step::Retry : Step::Failed;
+    }
+    *id = insert.lastInsertId().toString();
+    if (id->isEmpty()) {
+        return Step::Failed;
+    }
+    names.insert(key, *id);
+    lineNames << key;
+    return Step::Done;
+}
+
+InventoryImport::Step InventoryImport::importProduct(Values& v, QString* productId, int line, QTextStream& log)
+{
+    const auto failed = [&](const char* text) {
+        if (lockError()) {
+            return Step::Retry;
+        }
+        writeLog(log, message(text, line));
+        return Step::Failed;
+    };
+    QString categoryId;
+    Step step = findOrCreate(QStringLiteral("tbl_2"), v.category, &categoryId);
+    if (step != Step::Done) {
+        return step == Step::Retry ? step : failed("Error at line %1. Error occurred while adding category. ");
+    }
+    static const char* const attributeTables[] = {"tbl_2_1", "tbl_2_2", "tbl_2_3"};
+    QString subCategoryId = QStringLiteral("1");
+    QString attributeIds[3] = {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1")};
+    if (!v.subCategory.isEmpty()) {
+        step = findOrCreate(QStringLiteral("tbl_2_4"), v.subCategory, &subCategoryId);
+        if (step != Step::Done) {
+            return step == Step::Retry ? step : failed("Error at line %1. Error occurred while adding attribute. ");
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (v.attributes[i].isEmpty()) {
+            continue;
+        }
+        step = findOrCreate(QLatin1String(attributeTables[i]), v.attributes[i], &attributeIds[i]);
+        if (step != Step::Done) {
+            return step == Step::Retry ? step : failed("Error at line %1. Error occurred while adding attribute. ");
+        }
+    }
+
+    const auto bindProduct = [&](QSqlQuery& query, const QString& code) {
+        query.addBindValue(categoryId.toLongLong());
+        query.addBindValue(code);
+        query.addBindValue(v.name);
+        query.addBindValue(v.itemsPerUnit);
+        query.addBindValue(v.description);
+        query.addBindValue(v.imagePath);
+        query.addBindValue(v.taxRate);
+        query.addBindValue(v.unitName);
+        query.addBindValue(v.subUnitName);
+        query.addBindValue(v.printUnit ? 1 : 0);
+        query.addBindValue(v.serviceItem ? 1 : 0);
+        query.addBindValue(attributeIds[0].toLongLong());
+        query.addBindValue(attributeIds[1].toLongLong());
+        query.addBindValue(attributeIds[2].toLongLong());
+        query.addBindValue(subCategoryId.toLongLong());
+    };
+
+    if (!v.generateCode) {
+        QSqlQuery& lookup = prepared(QStringLiteral("find product"),
+                                     QStringLiteral("SELECT ID FROM tbl_3 WHERE PRODUCT_CODE = ? AND CATEGORY_ID = ?"));
+        lookup.addBindValue(v.productCode);
+        lookup.addBindValue(categoryId.toLongLong());
+        if (!exec(lookup)) {
+            return failed("Error at line %1. Error occurred while adding the product.");
+        }
+        if (lookup.next()) {
+            *productId = lookup.value(0).toString();
+            lookup.finish();
+            QSqlQuery& update = prepared(
+                QStringLiteral("update product"),
+                QStringLiteral("UPDATE tbl_3 SET CATEGORY_ID = ?, PRODUCT_CODE = ?, NAME = ?, ITEMS_PER_UNIT = ?, "
+                               "DESCRIPTION = ?, IMAGE_FILE = ?, TAX_RATE = ?, UNIT_NAME = ?, SUB_UNIT_NAME = ?, "
+                               "PRINT_UNIT_NAME = ?, SERVICE_ITEM = ?, ATTRIB_1_ID = ?, ATTRIB_2_ID = ?, "
+                               "ATTRIB_3_ID = ?, SUB_CAT_ID = ? WHERE ID = ?"));
+            bindProduct(update, v.productCode);
+            update.addBindValue(productId->toLongLong());
+            if (!exec(update)) {
+                return failed("Error at line %1. Error occurred while updating the product.");
+            }
+            return Step::Done;
+        }
+        lookup.finish();
+    } else if (!network) {
+        // A placeholder row left by an older version would block every new code.
+        // (On a server the delete's gap lock would make importers deadlock.)
+        QSqlQuery& leftover =
+            prepared(QStringLiteral("placeholder"), QStringLiteral("DELETE FROM tbl_3 WHERE PRODUCT_CODE = ?"));
+        leftover.addBindValue(PLACEHOLDER_CODE);
+        if (!exec(leftover)) {
+            return failed("Error at line %1. Error occurred while adding the product.");
+        }
+    }
+
+    QSqlQuery& insert = prepared(
+        QStringLiteral("add product"),
+        QStringLiteral("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, DESCRIPTION, IMAGE_FILE, "
+                       "TAX_RATE, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, SERVICE_ITEM, ATTRIB_1_ID, ATTRIB_2_ID, "
+                       "ATTRIB_3_ID, SUB_CAT_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    bindProduct(insert, v.generateCode ? PLACEHOLDER_CODE : v.productCode);
+    if (!exec(insert)) {
+        return failed("Error at line %1. Error occurred while adding the product.");
+    }
+    *productId = insert.lastInsertId().toString();
+    if (productId->isEmpty()) {
+        return failed("Error at line %1. Error occurred while adding the product.");
+    }
+    if (v.generateCode) {
+        QString code;
+        if (!InventoryCodes::generateProductCode(database, productId->toLongLong(), &code)) {
+            return failed("Error at line %1. Error occurred while adding the product.");
+        }
+        v.productCode = code;
+    }
+    return Step::Done;
+}
+
+InventoryImport::Step InventoryImport::importStock(const Values& v, const QString& productId, int line,
+                                                  QTextStream& log)
+{
+    bool updating = false;
+    const auto failed = [&]() {
+        if (lockError()) {
+            return Step::Retry;
+        }
+        writeLog(log, updating ? message("Error at line %1. Error occurred while updating stock.", line)
+                               : message("Error at line %1. Error occurred while adding stock.", line));
+        return Step::Failed;
+    };
+
+    QString vendor = v.vendor;
+    QString vendorId;
+    const Step step = findOrCreate(QStringLiteral("tbl_4"), vendor, &vendorId);
+    if (step != Step::Done) {
+        return step == Step::Retry ? step : failed();
+    }
+
+    if (!v.storageLocation.isEmpty()) {
+        QString locationId;
+        const Step located = findOrCreate(QStringLiteral("tbl_10_1"), v.storageLocation, &locationId);
+        if (located != Step::Done) {
+            return located == Step::Retry ? located : failed();
+        }
+    }
+
+    QString stockCode = v.stockCode.isEmpty() ? v.productCode : v.stockCode;
+    QSqlQuery& lookup =
+        prepared(QStringLiteral("find stock"), QStringLiteral("SELECT ID, PRODUCT_ID FROM tbl_10 WHERE BAR_CODE = ?"));
+    const auto find = [&](const QString& code, QString* id, QString* owner) {
+        lookup.addBindValue(code);
+        if (!exec(lookup)) {
+            return false;
+        }
+        id->clear();
+        if (lookup.next()) {
+            *id = lookup.value(0).toString();
+            *owner = lookup.value(1).toString();
+        }
+        lookup.finish();
+        return true;
+    };
+    QString stockId;
+    QString owner;
+    if (!find(stockCode, &stockId, &owner)) {
+        return failed();
+    }
+    if (!stockId.isEmpty() && v.stockCode.isEmpty() && owner != productId) {
+        // A derived code never takes over another product's row: the first
+        // free number counted up from the product code.
+        qlonglong number = v.productCode.toLongLong();
+        do {
+            stockCode = QString::number(number++);
+            if (!find(stockCode, &stockId, &owner)) {
+                return failed();
+            }
+        } while (!stockId.isEmpty());
+    }
+    updating = !stockId.isEmpty();
+
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QSqlQuery& write =
+        updating ? prepared(QStringLiteral("update stock"),
+                            QStringLiteral("UPDATE tbl_10 SET PRODUCT_ID = ?, VENDOR_ID = ?, BAR_CODE = ?, "
+                                           "BATCH_NUMBER = ?, EXPIRY_DATE = ?, STORAGE_LOCATION = ?, PURCHASE_PRICE = ?, "
+                                           "SALE_PRICE = ?, QUANTITY = ?, SUB_ITEMS = ?, SHOW_ON_POS = ?, DISCOUNT = ?, "
+                                           "REORDER_LEVEL = ?, REORDER_QUANTITY = ?, RECEIVED_DATE = ?, "
+                                           "LAST_MODIFIED = ? WHERE ID = ?"))
+                 : prepared(QStringLiteral("add stock"),
+                            QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, "
+                                           "EXPIRY_DATE, STORAGE_LOCATION, PURCHASE_PRICE, SALE_PRICE, QUANTITY, "
+                                           "SUB_ITEMS, SHOW_ON_POS, DISCOUNT, REORDER_LEVEL, REORDER_QUANTITY, "
+                                           "RECEIVED_DATE, LAST_MODIFIED, WHOLE_SALE_PRICE) VALUES (?, ?, ?, ?, ?, ?, "
+                                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    write.addBindValue(productId.toLongLong());
+    write.addBindValue(vendorId.toLongLong());
+    write.addBindValue(stockCode);
+    write.addBindValue(v.batchNumber);
+    write.addBindValue(v.expiryDate);
+    write.addBindValue(v.storageLocation);
+    write.addBindValue(v.purchasePrice);
+    write.addBindValue(v.salePrice);
+    write.addBindValue(v.quantity);
+    write.addBindValue(v.subQuantity);
+    write.addBindValue(v.showOnPos);
+    write.addBindValue(v.discount);
+    write.addBindValue(v.reorderLevel);
+    write.addBindValue(v.reorderQuantity);
+    write.addBindValue(v.receivedDate);
+    write.addBindValue(now);
+    write.addBindValue(updating ? QVariant(stockId.toLongLong()) : QVariant(v.salePrice));
+    if (!exec(write)) {
+        return failed();
+    }
+    return Step::Done;
+}
+
+InventoryImport::Step InventoryImport::writeLine(Values& v, int line, QTextStream& log, bool* priceConflict)
+{
+    QString productId;
+    Step step = importProduct(v, &productId, line, log);
+    if (step != Step::Done) {
+        return step;
+    }
+    if (v.purchaseConflict) {
+        writeLog(log, message("Error at line %1. Enter purchase price with or without tax, but not both. One column "
+                              "should be empty.",
+                              line));
+    }
+    if (v.saleConflict) {
+        writeLog(log, message("Error at line %1. Enter sale price with or without tax, but not both. One column "
+                              "should be empty.",
+                              line));
+    }
+    *priceConflict = v.purchaseConflict || v.saleConflict;
+    return importStock(v, productId, line, log);
+}
+
+InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& log,
+                                              const std::function<void(const QString&)>& progress)
+{
+    outcome = Outcome();
+    names.clear();
+    CsvRecordReader reader(data, CsvFile::delimiter());
+    reader.skipLine();
+
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    const auto show = [&](const QString& text, bool always) {
+        if (progress && (always || sinceProgress.elapsed() >= 50)) {
+            progress(text);
+            sinceProgress.restart();
+        }
+    };
+
+    CsvRecordReader::Record record;
+    int line = 0;
+    while (reader.next(&record)) {
+        ++line;
+        show(QCoreApplication::translate("InventoryImport", "Processing record %1").arg(line), false);
+        if (record.malformed) {
+            outcome.good = false;
+            writeLog(log, message("Error at line %1. A quoted value is not closed.", line));
+            continue;
+        }
+        const QStringList& fields = record.fields;
+        bool extraValue = false;
+        for (int i = COLUMNS; i < fields.size(); ++i) {
+            extraValue = extraValue || !fields.at(i).isEmpty();
+        }
+        if (fields.size() < COLUMNS || extraValue) {
+            show(QCoreApplication::translate("InventoryImport", "Invalid line at index %1").arg(line), true);
+            outcome.good = false;
+            writeLog(log, message("Error at line %1. Expected columns %2, but found %3 column(s).Make sure you have "
+                                  "selected correct data delimiter.",
+                                  line)
+                              .arg(COLUMNS)
+                              .arg(fields.size()));
+            continue;
+        }
+        if (fields.at(0).isEmpty() || fields.at(1).isEmpty()) {
+            outcome.good = false;
+            if (fields.at(0).isEmpty()) {
+                writeLog(log, message("Error at line %1. No Category provided.", line));
+            }
+            if (fields.at(1).isEmpty()) {
+                writeLog(log, message("Error at line %1. No Product name provided.", line));
+            }
+            continue;
+        }
+        Values values;
+        if (!readValues(fields, line, log, &values)) {
+            outcome.good = false;
+            continue;
+        }
+
+        for (int attempt = 1;; ++attempt) {
+            if (!inBatch && !beginBatch()) {
+                outcome.good = false;
+                writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
+                break;
+            }
+            QSqlQuery savepoint(database);
+            if (!savepoint.exec(QStringLiteral("SAVEPOINT import_line"))) {
+                qDebug() << "import savepoint:" << savepoint.lastError().text();
+            }
+            Values attemptValues = values;
+            bool priceConflict = false;
+            const Step step = writeLine(attemptValues, line, log, &priceConflict);
+            if (step == Step::Retry && attempt < MAX_ATTEMPTS) {
+                // The server gave up this transaction; it holds this line only.
+                rollbackBatch();
+                QThread::msleep(10 + QRandomGenerator::global()->bounded(40));
+                continue;
+            }
+            if (step == Step::Done) {
+                savepoint.exec(QStringLiteral("RELEASE SAVEPOINT import_line"));
+                batchLinesWritten.push_back(line);
+                batchNames += lineNames;
+                lineNames.clear();
+                if (priceConflict) {
+                    outcome.good = false;
+                } else {
+                    ++batchRecords;
+                }
+                break;
+            }
+            if (step == Step::Retry) {
+                writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
+            }
+            outcome.good = false;
+            savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT import_line"));
+            savepoint.exec(QStringLiteral("RELEASE SAVEPOINT import_line"));
+            for (const QString& key : lineNames) {
+                names.remove(key);
+            }
+            lineNames.clear();
+            break;
+        }
+        if (inBatch && (int(batchLinesWritten.size()) >= batchLines || sinceCommit.elapsed() >= 1000)) {
+            commitBatch(log);
+            sinceCommit.restart();
+        }
+    }
+    commitBatch(log);
+    log.flush();
+    return outcome;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+class QTextStream;
+
+// The inventory import over an open data file (header first) and the log
+// stream: per line it finds or creates the names, inserts or updates the
+// product and its stock row. Each line lands whole or not at all (a savepoint
+// in a batch transaction); every problem goes into the log with its line.
+class InventoryImport
+{
+public:
+    struct Outcome
+    {
+        int records = 0;
+        bool good = true;
+    };
+
+    explicit InventoryImport(QSqlDatabase database);
+    ~InventoryImport();
+
+    // `progress` gets the busy window's text, at most about every 50 ms.
+    Outcome run(QTextStream& data, QTextStream& log, const std::function<void(const QString&)>& progress = {});
+
+    // Lines per batch transaction (at most); about a second also ends a batch.
+    int batchLines = 500;
+
+private:
+    struct Values;
+    enum class Step { Done, Failed, Retry };
+
+    bool readValues(const QStringList& fields, int line, QTextStream& log, Values* values);
+    Step writeLine(Values& values, int line, QTextStream& log, bool* priceConflict);
+    Step findOrCreate(const QString& table, const QString& name, QString* id);
+    Step importProduct(Values& values, QString* productId, int line, QTextStream& log);
+    Step importStock(const Values& values, const QString& productId, int line, QTextStream& log);
+    bool beginBatch();
+    void commitBatch(QTextStream& log);
+    void rollbackBatch();
+    bool exec(QSqlQuery& query);
+    bool lockError() const;
+    QSqlQuery& prepared(const QString& key, const QString& statement);
+
+    QSqlDatabase database;
+    bool network = false;
+    QLocale locale;
+    int decimals = 2;
+    bool taxEnabled = true;
+    int rounding = 0;
+    QStringList dateOrder;
+    Outcome outcome;
+    bool inBatch = false;
+    std::vector<int> batchLinesWritten;
+    int batchRecords = 0;
+    int lastErrorCode = 0;
+    QHash<QString, std::shared_ptr<QSqlQuery>> queries;
+    // Names found or created, per table; the current line's new ones are
+    // forgotten when it rolls back, all of them when a batch does.
+    QHash<QString, QString> names;
+    QStringList lineNames;
+    QStringList batchNames;
+};

@@ -1,0 +1,77 @@
+#include "CsvRecordReader.h"
+#include "TestMain.h"
+
+#include <QTextStream>
+
+// Records as the shared reader gives them: fields joined by "|", the first
+// line, "!" for a malformed record.
+class TestCsvReader : public QObject
+{
+    Q_OBJECT
+
+    static QStringList readAll(const QByteArray& bytes, QChar delimiter)
+    {
+        QByteArray copy = bytes;
+        QTextStream stream(&copy);
+        stream.setCodec("UTF-8");
+        CsvRecordReader reader(stream, delimiter);
+        QStringList records;
+        CsvRecordReader::Record record;
+        while (reader.next(&record)) {
+            records << QStringLiteral("%1:%2").arg(record.firstLine).arg(record.malformed ? QStringLiteral("!")
+                                                                                           : record.fields.join('|'));
+        }
+        return records;
+    }
+
+private slots:
+    void records_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("plain, empty fields kept") << QByteArray("a,,b,\n") << "," << QStringList{"1:a||b|"};
+        QTest::newRow("trimmed") << QByteArray(" a , b\t\n") << "," << QStringList{"1:a|b"};
+        QTest::newRow("crlf and bom") << QByteArray("\xEF\xBB\xBFx,y\r\nz\r\n") << "," << QStringList{"1:x|y", "2:z"};
+        QTest::newRow("quoted delimiter and quotes") << QByteArray("\"a, b\",\"say \"\"hi\"\"\",c\n") << ","
+                                                     << QStringList{"1:a, b|say \"hi\"|c"};
+        QTest::newRow("line break inside quotes") << QByteArray("\"one\ntwo\",3\nnext\n") << ","
+                                                  << QStringList{"1:one\ntwo|3", "3:next"};
+        QTest::newRow("quote inside a field is a character") << QByteArray("5\" pipe,x\n") << ","
+                                                             << QStringList{"1:5\" pipe|x"};
+        QTest::newRow("text after closing quote") << QByteArray("\"a\"b,c\nd\n") << "," << QStringList{"1:!", "2:d"};
+        QTest::newRow("open quote costs one line") << QByteArray("\"open,x\ngood,1\ngood,2\n") << ","
+                                                   << QStringList{"1:!", "2:good|1", "3:good|2"};
+        QTest::newRow("open quote before a quoted value") << QByteArray("\"open\nb,\"q, r\",s\n") << ","
+                                                          << QStringList{"1:!", "2:b|q, r|s"};
+        QTest::newRow("semicolon") << QByteArray("a;\"b;c\"\n") << ";" << QStringList{"1:a|b;c"};
+        QTest::newRow("tab") << QByteArray("a\t\tb\n") << "\t" << QStringList{"1:a||b"};
+        QTest::newRow("empty line is a record") << QByteArray("a\n\nb\n") << "," << QStringList{"1:a", "2:", "3:b"};
+        QTest::newRow("no final line end") << QByteArray("a,b") << "," << QStringList{"1:a|b"};
+        QTest::newRow("utf-8") << QByteArray("M\xC3\xBCsli,\xE2\x82\xAC\n") << "," << QStringList{"1:Müsli|€"};
+    }
+
+    void records()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, delimiter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(readAll(input, delimiter.at(0)), expected);
+    }
+
+    void headerSkippedUnparsed()
+    {
+        QByteArray bytes("\"unclosed header, x\nrow,1\n");
+        QTextStream stream(&bytes);
+        CsvRecordReader reader(stream, QLatin1Char(','));
+        QVERIFY(reader.skipLine());
+        CsvRecordReader::Record record;
+        QVERIFY(reader.next(&record));
+        QCOMPARE(record.firstLine, 2);
+        QCOMPARE(record.fields, (QStringList{"row", "1"}));
+        QVERIFY(!reader.next(&record));
+    }
+};
+
+CORVALO_TEST_MAIN(TestCsvReader)
+#include "tst_csv_reader.moc"

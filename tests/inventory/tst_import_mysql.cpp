@@ -1,0 +1,156 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CsvRecordReader.h"
+#include "ImportFixture.h"
+#include "InventoryCsv.h"
+#include "MysqlTestServer.h"
+#include "PosFixture.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+const QString INVENTORY = QStringLiteral("corvalo_check_import_inv");
+}
+
+// The export and the import on MariaDB: a round trip with day-first dates,
+// then two importers at once.
+class TestImportMysql : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        CORVALO_REQUIRE_MYSQL();
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        PosFixture::resetContext();
+        PosFixture::resetSettings();
+        PosFixture::loginAdministrator();
+        PosFixture::setSetting("DATE_FORMAT", "DD/MM/YYYY");
+        CAppContext::instance()->loadDateFormat();
+        CAppContext::instance()->loadTimeFormat();
+        QVERIFY(PosFixture::createMysqlDatabases(INVENTORY, QStringLiteral("corvalo_check_import_sales")));
+    }
+
+    void roundTrip()
+    {
+        for (int i = 1; i <= 5; ++i) {
+            ImportFixture::Row row;
+            row.category = i % 2 ? "Drinks" : "Food";
+            row.name = QStringLiteral("Round %1").arg(i);
+            row.productCode = QStringLiteral("R%1").arg(i);
+            row.stockCode = QStringLiteral("RS%1").arg(i);
+            row.taxRate = 7.3;
+            row.purchasePrice = 2.5;
+            row.salePrice = 4 + i;
+            row.quantity = i;
+            row.discount = 10.1;
+            row.expiry = "2026-03-15";
+            row.description = i == 2 ? "with, comma" : QString();
+            QVERIFY(ImportFixture::addRow(row));
+        }
+        const QString path = Artifacts::path("round_trip.csv");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+            QTextStream stream(&file);
+            stream.setCodec("UTF-8");
+            QVERIFY(writeInventoryCsv(stream, true, false));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+        QTextStream stream(&file);
+        stream.setCodec("UTF-8");
+        CsvRecordReader reader(stream, QLatin1Char(','));
+        reader.skipLine();
+        CsvRecordReader::Record record;
+        int rows = 0;
+        while (reader.next(&record)) {
+            ++rows;
+            QCOMPARE(record.fields.size(), 32);
+            QVERIFY2(!record.fields.at(31).isEmpty(), qPrintable(record.fields.join(',')));
+            QCOMPARE(record.fields.at(18), QStringLiteral("15/03/2026"));
+        }
+        QCOMPARE(rows, 5);
+        file.close();
+
+        QVERIFY(ImportFixture::exec("UPDATE tbl_10 SET QUANTITY = 0, DISCOUNT = 0, EXPIRY_DATE = NULL"));
+        int records = 0;
+        bool good = false;
+        const QString log = ImportFixture::runImport(path, Artifacts::path("round_trip_log.txt"), &records, &good);
+        QCOMPARE(log, QString());
+        QVERIFY(good);
+        QCOMPARE(records, 5);
+        QCOMPARE(ImportFixture::rows("SELECT BAR_CODE, QUANTITY, DISCOUNT, EXPIRY_DATE, SALE_PRICE FROM tbl_10 "
+                                     "WHERE BAR_CODE = 'RS2'"),
+                 QStringList{"RS2|2|10.1|2026-03-15|6"});
+        QCOMPARE(ImportFixture::value("SELECT DESCRIPTION FROM tbl_3 WHERE PRODUCT_CODE = 'R2'"),
+                 QStringLiteral("with, comma"));
+        QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_3"), QStringLiteral("5"));
+    }
+
+    void twoImporters()
+    {
+        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES ('Twins')"));
+        PosFixture::closeDatabases();
+        QStringList paths;
+        for (int t = 1; t <= 2; ++t) {
+            QByteArray text = ImportFixture::header();
+            for (int i = 0; i < 200; ++i) {
+                text += ImportFixture::line(ImportFixture::fields(
+                    "Twins", QStringLiteral("Twin %1 %2").arg(t).arg(i), QString(), {{23, "1.5"}, {25, "3"}}));
+            }
+            paths << ImportFixture::writeFile(Artifacts::path(QStringLiteral("twins_%1.csv").arg(t)), text);
+        }
+
+        std::unique_ptr<QProcess> terminals[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString home = TestEnvironment::root() + QStringLiteral("/importer%1").arg(i + 1);
+            QDir().mkpath(home + QStringLiteral("/.config"));
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("HOME"), home);
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+            terminals[i] = std::make_unique<QProcess>();
+            terminals[i]->setProcessEnvironment(environment);
+            terminals[i]->start(QStringLiteral(IMPORT_TERMINAL_DRIVER),
+                                {QStringLiteral("--inventory"), INVENTORY, QStringLiteral("--file"), paths.at(i),
+                                 QStringLiteral("--log"), Artifacts::path(QStringLiteral("twins_%1_log.txt").arg(i + 1))});
+        }
+        for (auto& terminal : terminals) {
+            QVERIFY(terminal->waitForFinished(240000));
+            const QString out = QString::fromLocal8Bit(terminal->readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(terminal->readAllStandardError());
+            QVERIFY2(terminal->exitStatus() == QProcess::NormalExit && terminal->exitCode() == 0,
+                     qPrintable(out + err.right(2000)));
+            QVERIFY2(out.contains("RECORDS 200 GOOD 1"), qPrintable(out));
+        }
+
+        QSqlDatabase check = MysqlTestServer::connect(QStringLiteral("import_check"), INVENTORY);
+        QVERIFY(check.isOpen());
+        QSqlQuery rows(check);
+        QVERIFY(rows.exec("SELECT COUNT(*), COUNT(DISTINCT PRODUCT_CODE) FROM tbl_3 WHERE NAME LIKE 'Twin %'"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 400);
+        QCOMPARE(rows.value(1).toInt(), 400);
+        QVERIFY(rows.exec("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE = 'AAAAAAAAAAAAAAAAAAAA'"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 0);
+        QVERIFY(rows.exec("SELECT COUNT(*) FROM tbl_10 i JOIN tbl_3 p ON i.PRODUCT_ID = p.ID WHERE p.NAME LIKE 'Twin %' "
+                          "AND i.QUANTITY = 3"));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 400);
+    }
+};
+
+CORVALO_TEST_MAIN(TestImportMysql)
+#include "tst_import_mysql.moc"
