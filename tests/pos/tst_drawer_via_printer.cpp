@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 
 // A cash drawer wired to the receipt printer opens when the printer prints
@@ -94,22 +95,28 @@ private slots:
         }
     }
 
-    // A serial drawer configured but not running: F3 prints only, Ctrl+E does nothing.
-    void serialDrawerAbsent()
+    // A serial drawer whose port does not open: one box at start-up, then the
+    // drawer goes through the receipt printer, after printing and on Ctrl+E.
+    void serialDrawerThatDoesNotOpen()
     {
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
         auto screen = PosFixture::makeScreen({{"cd_connected_to_receipt_printer", 0}});
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Test"));
         QVERIFY(!screen->cashDrawer);
+        QVERIFY(!screen->usesSerialCashDrawer());
         PrintFixture::ringUp(screen.get(), 1);
         UrlRecorder urls;
-        ModalAnswerer answerer;
         PrintFixture::press(screen.get(), Qt::Key_F3);
         QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(PrintFixture::dataFile("pdf_print.pdf"))});
         QVERIFY(PdfTools::text(PrintFixture::dataFile("pdf_print.pdf")).contains("SALES RECEIPT"));
         PrintFixture::clearDataFolder();
         PrintFixture::press(screen.get(), Qt::Key_E, Qt::ControlModifier);
-        QVERIFY(QDir(PrintFixture::dataFolder()).isEmpty());
+        QCOMPARE(PdfTools::text(PrintFixture::dataFile("pdf_print.pdf")).simplified(),
+                 QStringLiteral("Open Cash Drawer Command"));
         QCOMPARE(PosFixture::statusText(screen.get()), QString());
-        QVERIFY(answerer.records().isEmpty());
+        QCOMPARE(answerer.records().size(), 1);
     }
 };
 
