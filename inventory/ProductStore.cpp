@@ -13,6 +13,8 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QLatin1String>
 
 namespace {
 

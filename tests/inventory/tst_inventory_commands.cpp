@@ -17,6 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <QDir>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 // The Products, Inventory and Categories commands of the single-user main
 // window, their gates and the screens' own gated commands.

@@ -10,6 +10,11 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 // Two terminals add products with generated codes into one schema at the
 // same time: every product lands once, under a code of its own, with its

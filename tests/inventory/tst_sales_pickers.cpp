@@ -15,6 +15,10 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QDialog>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 using namespace InventoryScreenFixture;
 

@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <QWidget>
+#include <QVariant>
 
 bool PayingFixture::onServer = false;
 QString PayingFixture::inventorySchema;

@@ -5,6 +5,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <QStringList>
+#include <QVariantList>
 
 class CPOS;
 class MainWindow;
