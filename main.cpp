@@ -12,6 +12,10 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QString>
+#include <QVariant>
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,10 @@
 #include <QPixmap>
 #include <QScroller>
 #include <QUrl>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLatin1Char>
 
 AboutDialog::AboutDialog(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::AboutDialog)
 {

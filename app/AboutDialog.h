@@ -3,6 +3,8 @@
 #include "CorvaloDialog.h"
 
 #include <QPointer>
+#include <QString>
+#include <QWidget>
 
 class Progress;
 class VersionWebServiceClient;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 

@@ -15,6 +15,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QAbstractItemModel>
+#include <QChar>
+#include <QDialog>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QMetaType>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 

@@ -10,6 +10,12 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QAction>
+#include <QLatin1Char>
+#include <QObject>
+#include <QPoint>
+#include <QWidget>
+#include <QVariant>
 
 namespace ColumnConfigFile {
 

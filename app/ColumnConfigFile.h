@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <vector>
+#include <QPoint>
 
 class QTableView;
 class QWidget;

@@ -4,6 +4,7 @@
 #include "Constants.h"
 
 #include <QSettings>
+#include <QVariant>
 
 namespace {
 

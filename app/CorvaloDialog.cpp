@@ -1,6 +1,9 @@
 #include "CorvaloDialog.h"
 
 #include <QShowEvent>
+#include <QPoint>
+#include <QResizeEvent>
+#include <QWidget>
 
 CorvaloDialog::CorvaloDialog(QWidget* parent) : QDialog(parent) {}
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QWidget>
 
 // Base of the program's dialogs: each time it is shown it centres itself on
 // its parent widget and, when asked to, fills the screen.

@@ -1,6 +1,7 @@
 #include "CorvaloLabel.h"
 
 #include "CAppContext.h"
+#include <QLatin1String>
 
 CorvaloLabel::CorvaloLabel(QWidget* parent, Qt::WindowFlags flags) : QLabel(parent, flags) {}
 

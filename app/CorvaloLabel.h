@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QLabel>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QString>
+#include <QWidget>
 
 // Label shown as a hyperlink: its rich text holds a link styled inline with
 // "text-decoration: none; color:#3a66dd;". It underlines under the mouse, shows

@@ -1,4 +1,6 @@
 #include "DialogRegistry.h"
+#include <QDialog>
+#include <QWidget>
 
 DialogRegistry& DialogRegistry::instance()
 {

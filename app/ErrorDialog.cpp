@@ -10,6 +10,9 @@
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTimer>
+#include <QLatin1String>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 const QString TIPS_OFF_KEY = QStringLiteral("do_not_show_help_messages");

@@ -3,6 +3,7 @@
 #include "CorvaloDialog.h"
 
 #include <QString>
+#include <QWidget>
 
 namespace Ui {
 class ErrorDialog;

@@ -16,6 +16,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QMetaObject>
+#include <QObject>
+#include <QObjectList>
+#include <QPoint>
+#include <QRect>
+#include <QResizeEvent>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 // The base ignores every hook; the concrete windows override what they serve.
 

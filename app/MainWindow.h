@@ -5,6 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <QCloseEvent>
+#include <QPoint>
+#include <QRect>
+#include <QResizeEvent>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 class QLabel;
 class QPOSDialog;

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 
 #include <QSettings>
+#include <QVariant>
 
 MessageSettings* MessageSettings::instance()
 {

@@ -5,6 +5,10 @@
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QByteArray>
+#include <QChar>
+#include <QLatin1Char>
+#include <QStringRef>
 
 namespace {
 

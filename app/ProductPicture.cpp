@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QLatin1Char>
 
 namespace ProductPicture {
 

@@ -4,6 +4,8 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QByteArray>
+#include <QSizePolicy>
 
 Progress::Progress(QWidget* parent, QString text, bool animated) : QDialog(parent)
 {

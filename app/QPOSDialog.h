@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QWidget>
 
 // Full-screen host of the sales screen. Key presses are swallowed, so Escape
 // never rejects it; the screen inside closes it through the main window.

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <QWidget>
 
 ReportParameterDialog::ReportParameterDialog(QWidget* parent, bool dateRange)
     : CorvaloDialog(parent), ui(new Ui::ReportParameterDialog)

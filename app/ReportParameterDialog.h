@@ -7,6 +7,7 @@
 // Callers use the form through the public `ui`, so its full type comes with
 // this header.
 #include "ui_ReportParameterDialog.h"
+#include <QWidget>
 
 // Prompt for one value, or for a start and end date and time. The caller
 // sets the title and the prompt ("label") through `ui`, runs the dialog and

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QFocusEvent>
+#include <QWidget>
 
 // Line edit that receives barcode-scanner input (the scanner types like a
 // keyboard) and tells when it gains or loses the keyboard focus.

@@ -4,6 +4,10 @@
 #include <QListWidgetItem>
 #include <QMouseEvent>
 #include <QScroller>
+#include <QEvent>
+#include <QListWidget>
+#include <QObject>
+#include <QWidget>
 
 Selector::Selector(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Selector)
 {

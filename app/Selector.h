@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <vector>
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
 
 class QListWidgetItem;
 

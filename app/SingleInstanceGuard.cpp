@@ -1,4 +1,5 @@
 #include "SingleInstanceGuard.h"
+#include <QString>
 
 const char* const SingleInstanceGuard::key = "6f3c2a1e-8b47-4d95-a0c3-5e19d7b28f64";
 

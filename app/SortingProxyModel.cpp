@@ -1,4 +1,6 @@
 #include "SortingProxyModel.h"
+#include <QObject>
+#include <QVariant>
 
 SortingProxyModel::SortingProxyModel(QObject* parent) : QSortFilterProxyModel(parent) {}
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <QObject>
+#include <QVariant>
 
 // Sort proxy of the large tables: its vertical header numbers the rows
 // 1, 2, 3, ... in the order shown. The screens choose the sort role.

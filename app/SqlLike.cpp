@@ -1,4 +1,6 @@
 #include "SqlLike.h"
+#include <QChar>
+#include <QLatin1Char>
 
 namespace SqlLike {
 

@@ -7,6 +7,11 @@
 #include <QRect>
 #include <QSettings>
 #include <QTranslator>
+#include <QCoreApplication>
+#include <QLatin1String>
+#include <QObject>
+#include <QWidget>
+#include <QVariant>
 
 namespace StartUp {
 

@@ -6,6 +6,8 @@
 #include <QSettings>
 
 #include <cstdlib>
+#include <QString>
+#include <QVariant>
 
 namespace {
 const QString LAST_CHECK_KEY = QStringLiteral("last_version_check");

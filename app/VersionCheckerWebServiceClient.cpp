@@ -10,6 +10,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
+#include <QLatin1String>
 
 VersionCheckerWebServiceClient::VersionCheckerWebServiceClient(QObject* parent)
     : QObject(parent), manager(new QNetworkAccessManager(this))

@@ -9,6 +9,10 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QUrlQuery>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QVariant>
 
 namespace VersionService {
 

@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QUrlQuery>
 #include <QWidget>
+#include <QLatin1String>
 
 VersionWebServiceClient::VersionWebServiceClient(QObject* parent)
     : QObject(parent), manager(new QNetworkAccessManager(this))

@@ -8,6 +8,8 @@
 #include <QDesktopServices>
 #include <QSettings>
 #include <QUrl>
+#include <QLabel>
+#include <QVariant>
 
 WelcomeDialog::WelcomeDialog(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::WelcomeDialog)
 {

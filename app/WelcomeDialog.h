@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QString>
+#include <QWidget>
 
 namespace Ui {
 class WelcomeDialog;

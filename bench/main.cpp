@@ -41,6 +41,17 @@
 #include <map>
 #include <random>
 #include <vector>
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 namespace {
 

@@ -29,24 +29,14 @@ if(CORVALO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       ${CORVALO_CCACHE})
 endif()
 
-# One precompiled header for every target; targets reuse it so it is built once.
-add_library(corvalo_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(corvalo_pch PUBLIC ${CORVALO_QT_LIBS})
-target_precompile_headers(corvalo_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/corvalo_pch.h)
-set_target_properties(corvalo_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# No precompiled header: with GCC even QObject and QString alone make one of
+# over 60 MB, and loading it cost every translation unit more than parsing
+# the few Qt headers it uses. The libraries' unity batches share that parsing
+# instead; a test is a single source and gains nothing from a batch.
+set(CORVALO_UNITY_BATCH 8)
 
-function(corvalo_use_pch target)
-  target_precompile_headers(${target} REUSE_FROM corvalo_pch)
-endfunction()
-
-# Tests and their fixtures share a second one that adds Qt Test.
-add_library(corvalo_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-target_link_libraries(corvalo_test_pch PUBLIC ${CORVALO_QT_LIBS} Qt5::Test)
-target_precompile_headers(corvalo_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/corvalo_test_pch.h)
-set_target_properties(corvalo_test_pch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-
-function(corvalo_use_test_pch target)
-  target_precompile_headers(${target} REUSE_FROM corvalo_test_pch)
+function(corvalo_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVALO_UNITY_BATCH})
 endfunction()
 
 # corvalo_folder_library(<folder> [LIBS <targets>...])
@@ -60,7 +50,7 @@ function(corvalo_folder_library folder)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${CORVALO_QT_LIBS} ${ARG_LIBS})
-  corvalo_use_pch(${target})
+  corvalo_unity(${target})
 endfunction()
 
 # corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
@@ -70,7 +60,7 @@ function(corvalo_test_library name)
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC corvalo_testsupport ${ARG_LIBS})
-  corvalo_use_test_pch(${name})
+  corvalo_unity(${name})
 endfunction()
 
 # corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
@@ -84,7 +74,6 @@ function(corvalo_add_test name)
   set(target tst_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE corvalo_testsupport ${ARG_LIBS})
-  corvalo_use_test_pch(${target})
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimeEdit>
+#include <QString>
+#include <QTime>
+#include <QVariant>
 
 namespace {
 

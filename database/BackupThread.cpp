@@ -9,6 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QThread>
+#include <QObject>
+#include <QString>
 
 // Makes the automatic backup of both single-user database files without any
 // window. Deletes itself when it has finished.

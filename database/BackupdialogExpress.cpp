@@ -16,11 +16,17 @@
 #include <QProgressDialog>
 #include <QScroller>
 #include <QSettings>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLatin1Char>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 
-const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
-const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
+const QString EXPRESS_BACKUP_FOLDER_KEY = QStringLiteral("path_to_backup_folder");
+const QString EXPRESS_RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 
 }
 
@@ -61,13 +67,13 @@ void BackupdialogExpress::on_pushButtonClose_clicked()
 void BackupdialogExpress::on_pushButtonSelect_clicked()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString(), appSettings()->value(RECENT_LOCATION, QString()).toString(), QFileDialog::ShowDirsOnly);
+        this, QString(), appSettings()->value(EXPRESS_RECENT_LOCATION, QString()).toString(), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return;
     }
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     ui->lineEdit->setText(folder);
-    appSettings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(EXPRESS_RECENT_LOCATION, folder);
     ui->pushButtonBackup->setEnabled(true);
 }
 
@@ -84,7 +90,7 @@ void BackupdialogExpress::on_pushButtonBackup_clicked()
                    QStringLiteral("ACTIVE_SALES_LITE_DB"), tr("Sales Backup operation completed successfully"),
                    tr("The sales database was not backed up."));
 
-    appSettings()->setValue(PATH_TO_BACKUP_FOLDER, backupFolder);
+    appSettings()->setValue(EXPRESS_BACKUP_FOLDER_KEY, backupFolder);
 }
 
 void BackupdialogExpress::backupDatabase(const QString& backupFolder, const QString& folderName,

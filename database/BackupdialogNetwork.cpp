@@ -12,15 +12,23 @@
 #include <QMessageBox>
 #include <QScroller>
 #include <QSettings>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 
 const QString PATH_TO_MYSQLDUMP = QStringLiteral("path_to_mysqldump");
-const QString PATH_TO_BACKUP_FOLDER = QStringLiteral("path_to_backup_folder");
-const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
+const QString NETWORK_BACKUP_FOLDER_KEY = QStringLiteral("path_to_backup_folder");
+const QString NETWORK_RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 const QString WORKBENCH_ADDRESS = QStringLiteral("https://dev.mysql.com/downloads/workbench/");
 
-QString dumpStamp()
+QString dialogDumpStamp()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HH-mm-ss-"));
 }
@@ -84,7 +92,7 @@ void BackupdialogNetwork::on_pushButtonSelect_clicked()
 
 void BackupdialogNetwork::on_pushSelectExe_clicked()
 {
-    QString start = appSettings()->value(RECENT_LOCATION, QString()).toString();
+    QString start = appSettings()->value(NETWORK_RECENT_LOCATION, QString()).toString();
     if (start.isEmpty()) {
         start = QStringLiteral("/home");
     }
@@ -121,8 +129,8 @@ void BackupdialogNetwork::on_pushButtonBackup_clicked()
 
         MysqlDump dump(program, store->value(QStringLiteral("DB_USER"), QString()).toString(),
                        store->value(QStringLiteral("DB_PASSWORD"), QString()).toString());
-        const QString inventoryFile = folder + QLatin1Char('/') + dumpStamp() + QStringLiteral("corvalo_inventory.sql");
-        const QString salesFile = folder + QLatin1Char('/') + dumpStamp() + QStringLiteral("corvalo_sales.sql");
+        const QString inventoryFile = folder + QLatin1Char('/') + dialogDumpStamp() + QStringLiteral("corvalo_inventory.sql");
+        const QString salesFile = folder + QLatin1Char('/') + dialogDumpStamp() + QStringLiteral("corvalo_sales.sql");
         dump.start({{inventory, inventoryFile}, {sales, salesFile}});
         // A running dump is never ended here; the busy window is painted while it runs.
         while (!dump.waitStep(50)) {
@@ -144,5 +152,5 @@ void BackupdialogNetwork::on_pushButtonBackup_clicked()
     }
 
     store->setValue(PATH_TO_MYSQLDUMP, program);
-    store->setValue(PATH_TO_BACKUP_FOLDER, folder);
+    store->setValue(NETWORK_BACKUP_FOLDER_KEY, folder);
 }

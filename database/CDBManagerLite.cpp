@@ -19,6 +19,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <QSqlDatabase>
+#include <QString>
 
 class QSqlQuery;
 

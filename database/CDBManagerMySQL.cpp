@@ -17,6 +17,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QVariant>
 
 // The schema scripts live in a resource file of a static library.
 static void initSchemaScripts()
@@ -28,8 +31,8 @@ namespace {
 
 const QString DRIVER = QStringLiteral("QMYSQL");
 const QString SERVER_CONNECTION = QStringLiteral("MYSQL_SERVER");
-const QString ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
-const QString ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
+const QString MYSQL_ACTIVE_INVENTORY_KEY = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
+const QString MYSQL_ACTIVE_SALES_KEY = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
 const QString INVENTORY_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_inventory_db_script.sql");
 const QString SALES_SCRIPT = QStringLiteral(":/resources/sqlscripts/network_mysql_sales_db_script.sql");
 
@@ -235,7 +238,7 @@ bool CDBManagerMySQL::createInventoryDatabase(const QString& name, QString& erro
         return false;
     }
     script.replace(QStringLiteral("CorvaloInventory"), DatabaseSupport::identifierBody(name));
-    return createActiveSchema(script, name, ACTIVE_INVENTORY_KEY, error);
+    return createActiveSchema(script, name, MYSQL_ACTIVE_INVENTORY_KEY, error);
 }
 
 bool CDBManagerMySQL::createSalesDatabase(const QString& name, QString& error, QString firstNumber)
@@ -257,7 +260,7 @@ bool CDBManagerMySQL::createSalesDatabase(const QString& name, QString& error, Q
     // The number first: a schema name may hold the number's placeholder.
     script.replace(QStringLiteral("RECEIPT_NO_OFFSET"), QString::number(first));
     script.replace(QStringLiteral("corvalosales"), DatabaseSupport::identifierBody(name));
-    return createActiveSchema(script, name, ACTIVE_SALES_KEY, error);
+    return createActiveSchema(script, name, MYSQL_ACTIVE_SALES_KEY, error);
 }
 
 bool CDBManagerMySQL::createSampleInventoryDatabase()
@@ -291,7 +294,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     DatabaseSupport::dropRegistration(connectionName(kind));
     db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connectionName(kind)));
 
-    QString name = appSettings()->value(inventory ? ACTIVE_INVENTORY_KEY : ACTIVE_SALES_KEY).toString();
+    QString name = appSettings()->value(inventory ? MYSQL_ACTIVE_INVENTORY_KEY : MYSQL_ACTIVE_SALES_KEY).toString();
     if (name.isEmpty()) {
         name = inventory ? QStringLiteral("No Active Inventory Database") : QStringLiteral("No Active Sales Database");
     }

@@ -3,6 +3,9 @@
 #include "CDBManager.h"
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
 
 class Progress;
 

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScroller>
+#include <QString>
+#include <QWidget>
 
 namespace {
 // Largest first number both back ends can store in the sale key.

@@ -3,6 +3,8 @@
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QChar>
+#include <QLatin1Char>
 
 namespace DatabaseSupport {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QWidget>
 
 // Common base of the database dialogs of both modes, so that a caller holding
 // either can ask whether another inventory database became active.

@@ -18,12 +18,16 @@
 #include <QScroller>
 #include <QSettings>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QVariant>
 
 namespace {
 
 const QString ACTIVE_INVENTORY_LITE_DB = QStringLiteral("ACTIVE_INVENTORY_LITE_DB");
 const QString ACTIVE_SALES_LITE_DB = QStringLiteral("ACTIVE_SALES_LITE_DB");
-const QString RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
+const QString LITE_RECENT_LOCATION = QStringLiteral("RECENT_LOCATION");
 
 QString storedText(const QString& key)
 {
@@ -93,27 +97,27 @@ void ManageDatabasesLite::on_pushButtonClose_clicked()
 void ManageDatabasesLite::on_pushButtonSelect_clicked()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString(), storedText(RECENT_LOCATION), QFileDialog::ShowDirsOnly);
+        this, QString(), storedText(LITE_RECENT_LOCATION), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return;
     }
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     ui->lineEdit->setText(folder);
-    appSettings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(LITE_RECENT_LOCATION, folder);
     ui->pushButtonCreateSalesDB->setEnabled(true);
 }
 
 void ManageDatabasesLite::on_pushInventoryFolderSelect_clicked()
 {
     const QString chosen = QFileDialog::getExistingDirectory(
-        this, QString(), storedText(RECENT_LOCATION), QFileDialog::ShowDirsOnly);
+        this, QString(), storedText(LITE_RECENT_LOCATION), QFileDialog::ShowDirsOnly);
     if (chosen.isEmpty()) {
         return;
     }
     const QString folder = QFileInfo(chosen).absoluteFilePath();
     const QString previous = ui->lineEditInventoryFolder->text();
     ui->lineEditInventoryFolder->setText(folder);
-    appSettings()->setValue(RECENT_LOCATION, folder);
+    appSettings()->setValue(LITE_RECENT_LOCATION, folder);
     if (previous != folder) {
         changed = true;
     }
@@ -223,14 +227,14 @@ void ManageDatabasesLite::InitializeDataBaseInfo()
 
 QString ManageDatabasesLite::selectDatabaseFile()
 {
-    QString start = storedText(RECENT_LOCATION);
+    QString start = storedText(LITE_RECENT_LOCATION);
     if (start.isEmpty()) {
         start = QStringLiteral("/home");
     }
     const QString file = QFileDialog::getOpenFileName(this, tr("Select Database"), start,
                                                       tr("Databases (*.corvalodb)"));
     if (!file.isEmpty()) {
-        appSettings()->setValue(RECENT_LOCATION, file);
+        appSettings()->setValue(LITE_RECENT_LOCATION, file);
     }
     return file;
 }

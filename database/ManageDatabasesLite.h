@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ManageDatabases.h"
+#include <QString>
+#include <QWidget>
 
 namespace Ui {
 class ManageDatabasesLite;

@@ -16,13 +16,17 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QComboBox>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 
 const QString ACTIVE_INVENTORY_MYSQL_DB = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
 const QString ACTIVE_SALES_MYSQL_DB = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
 
-QString storedText(const QString& key)
+QString storedNetworkText(const QString& key)
 {
     return appSettings()->value(key, QString()).toString();
 }
@@ -71,13 +75,13 @@ void ManageDatabasesNetwork::showActiveNames()
 
 void ManageDatabasesNetwork::showActiveInventory()
 {
-    const QString inventory = storedText(ACTIVE_INVENTORY_MYSQL_DB);
+    const QString inventory = storedNetworkText(ACTIVE_INVENTORY_MYSQL_DB);
     ui->lineEditInventoryDB->setText(inventory.isEmpty() ? tr("No Active Inventory Database") : inventory);
 }
 
 void ManageDatabasesNetwork::showActiveSales()
 {
-    const QString sales = storedText(ACTIVE_SALES_MYSQL_DB);
+    const QString sales = storedNetworkText(ACTIVE_SALES_MYSQL_DB);
     ui->lineEdit->setText(sales.isEmpty() ? tr("No Active Sales Database") : sales);
 }
 
@@ -155,7 +159,7 @@ void ManageDatabasesNetwork::on_pushSelectDatabase_clicked()
         return;
     }
     ui->lineEditInventoryDB->setText(name);
-    if (name != storedText(ACTIVE_INVENTORY_MYSQL_DB)) {
+    if (name != storedNetworkText(ACTIVE_INVENTORY_MYSQL_DB)) {
         changed = true;
         appSettings()->setValue(ACTIVE_INVENTORY_MYSQL_DB, name);
         CDBManager::instance()->closeInventory();

@@ -6,10 +6,17 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QByteArray>
+#include <QChar>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QPair>
 
 namespace {
 
-QString tr(const char* text)
+QString dumpTr(const char* text)
 {
     return QCoreApplication::translate("MysqlDump", text);
 }
@@ -59,10 +66,10 @@ MysqlDump::~MysqlDump()
 QString MysqlDump::refusal(const QString& schema)
 {
     if (schema.trimmed().isEmpty()) {
-        return tr("No database is set for this backup.");
+        return dumpTr("No database is set for this backup.");
     }
     if (schema.startsWith(QLatin1Char('-'))) {
-        return tr("The database name %1 begins with \"-\" and is not backed up.").arg(schema);
+        return dumpTr("The database name %1 begins with \"-\" and is not backed up.").arg(schema);
     }
     return QString();
 }
@@ -80,7 +87,7 @@ bool MysqlDump::writeOptionFile(QString& error)
     m_optionFile = std::make_unique<QTemporaryFile>(QDir::tempPath() +
                                                     QStringLiteral("/corvalo-dump-XXXXXX.cnf"));
     if (!m_optionFile->open()) {
-        error = tr("The option file for mysqldump could not be written: %1")
+        error = dumpTr("The option file for mysqldump could not be written: %1")
                     .arg(m_optionFile->errorString());
         m_optionFile.reset();
         return false;
@@ -89,7 +96,7 @@ bool MysqlDump::writeOptionFile(QString& error)
     const QByteArray content = "[client]\npassword=" + quotedOptionValue(m_password).toUtf8() + "\n";
     const bool written = m_optionFile->write(content) == content.size() && m_optionFile->flush();
     if (!written) {
-        error = tr("The option file for mysqldump could not be written: %1")
+        error = dumpTr("The option file for mysqldump could not be written: %1")
                     .arg(m_optionFile->errorString());
         removeOptionFile();
         return false;
@@ -113,7 +120,7 @@ void MysqlDump::start(const QVector<QPair<QString, QString>>& schemaAndResultFil
         job.resultFile = pair.second;
         job.error = refusal(job.schema);
         if (job.error.isEmpty() && m_user.isEmpty()) {
-            job.error = tr("No MySQL user name is set.");
+            job.error = dumpTr("No MySQL user name is set.");
         }
         m_jobs.append(job);
     }
@@ -183,11 +190,11 @@ void MysqlDump::collect(Job& job)
     QProcess* p = job.process;
     const QString stderrText = QString::fromLocal8Bit(p->readAllStandardError()).trimmed();
     if (p->error() == QProcess::FailedToStart) {
-        job.error = tr("mysqldump could not be started: %1").arg(p->errorString());
+        job.error = dumpTr("mysqldump could not be started: %1").arg(p->errorString());
     } else if (p->exitStatus() != QProcess::NormalExit) {
-        job.error = tr("mysqldump ended abnormally.");
+        job.error = dumpTr("mysqldump ended abnormally.");
     } else if (p->exitCode() != 0) {
-        job.error = tr("mysqldump ended with code %1.").arg(p->exitCode());
+        job.error = dumpTr("mysqldump ended with code %1.").arg(p->exitCode());
     }
     if (!job.error.isEmpty() && !stderrText.isEmpty()) {
         job.error += QLatin1Char(' ') + stderrText;
@@ -223,9 +230,9 @@ QStringList MysqlDump::errors() const
             continue;
         }
         if (job.schema.trimmed().isEmpty()) {
-            lines << tr("Backup failed: %1").arg(job.error);
+            lines << dumpTr("Backup failed: %1").arg(job.error);
         } else {
-            lines << tr("Backup of database %1 failed: %2").arg(job.schema, job.error);
+            lines << dumpTr("Backup of database %1 failed: %2").arg(job.schema, job.error);
         }
     }
     return lines;

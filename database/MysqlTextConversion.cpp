@@ -6,6 +6,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1String>
+#include <QString>
+#include <QVariant>
 
 namespace MysqlTextConversion {
 

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <QEventLoop>
+#include <QVariant>
 
 MysqlUpgradeLock::MysqlUpgradeLock(QSqlDatabase probe, const QString& schema)
     : db(std::move(probe)), name(lockName(schema))

@@ -11,12 +11,19 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <QLatin1String>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 namespace {
 
 using U = UpgradeSupport;
 
-const QString CORVALO = QStringLiteral("tblCorvalo");
+const QString CORVALO_TABLE = QStringLiteral("tblCorvalo");
 const QString TABLE_OPTIONS = QStringLiteral("ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci");
 
 // Server error numbers that mean "it is there already".
@@ -79,7 +86,7 @@ const QString NAME_LIST_50 = QStringLiteral(
 const QString NAME_LIST_100 = QStringLiteral(
     "ID INT NOT NULL AUTO_INCREMENT, NAME VARCHAR(100) NOT NULL, UNIQUE KEY NAME_UNIQUE (NAME), PRIMARY KEY (ID)");
 
-QString ledger(const QString& owner, const QString& ownerTable, const QString& constraint)
+QString mysqlLedger(const QString& owner, const QString& ownerTable, const QString& constraint)
 {
     return QStringLiteral("ID INT NOT NULL AUTO_INCREMENT, %1 INT NOT NULL, ACTIVE INT NOT NULL DEFAULT 0, "
                           "NAME VARCHAR(100) NULL, LAST_MODIFIED DATETIME NULL, BALANCE DOUBLE NULL DEFAULT 0.0, "
@@ -88,7 +95,7 @@ QString ledger(const QString& owner, const QString& ownerTable, const QString& c
         .arg(owner, ownerTable, constraint);
 }
 
-QString ledgerEntries(const QString& reference, const QString& ledgerTable, const QString& constraint)
+QString mysqlLedgerEntries(const QString& reference, const QString& ledgerTable, const QString& constraint)
 {
     return QStringLiteral("ID INT NOT NULL AUTO_INCREMENT, LEDGER_ID INT NOT NULL, ENTRY_TIME_DATE DATETIME NULL, "
                           "DETAILS VARCHAR(100) NULL, DEBIT DOUBLE NULL DEFAULT 0.0, CREDIT DOUBLE NULL DEFAULT 0.0, "
@@ -123,7 +130,7 @@ bool MysqlUpgradeSteps::sales11(UpgradeStepContext& ctx)
         const bool ok = U::run(ctx, QStringLiteral("alter table tblSalesTransactions modify TIME_STAMP DATETIME NOT NULL"));
         tolerated(ctx, QStringLiteral("alter table tblSalesInvoice modify DISCOUNT DOUBLE NOT NULL"));
         return ok;
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::sales12(UpgradeStepContext& ctx)
@@ -135,7 +142,7 @@ bool MysqlUpgradeSteps::sales12(UpgradeStepContext& ctx)
         return added
             && U::addColumn(ctx, QStringLiteral("tblSalesTransactions"), QStringLiteral("REFERENCE_NUMBER"),
                             QStringLiteral("VARCHAR(100) NULL"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::sales13(UpgradeStepContext& ctx)
@@ -164,7 +171,7 @@ bool MysqlUpgradeSteps::sales15(UpgradeStepContext& ctx)
     }, [&]() {
         U::fillTaxRates(ctx, QStringLiteral("tblSalesInvoice"));
         return true;
-    }, CORVALO);
+    }, CORVALO_TABLE);
     if (ok) {
         U::notice(U::salesTitle(), U::salesUpgradedText());
     }
@@ -184,7 +191,7 @@ bool MysqlUpgradeSteps::sales17(UpgradeStepContext& ctx)
     }, [&]() {
         tolerated(ctx, QStringLiteral("UPDATE tblSalesInvoice SET RETURNED = 1 WHERE SUB_TOTAL < 0"));
         return true;
-    }, CORVALO);
+    }, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::sales18(UpgradeStepContext& ctx)
@@ -203,7 +210,7 @@ bool MysqlUpgradeSteps::sales20(UpgradeStepContext& ctx)
     return U::runStep(ctx, [&]() {
         tolerated(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice MODIFY PRODUCT_NAME VARCHAR(150)  NOT NULL"));
         return U::run(ctx, QStringLiteral("ALTER TABLE tblSalesInvoice MODIFY SUB_ITEMS INT(11) NOT NULL"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::sales21(UpgradeStepContext& ctx)
@@ -265,7 +272,7 @@ bool MysqlUpgradeSteps::inventory10(UpgradeStepContext& ctx)
             }
         }
         return true;
-    }, CORVALO);
+    }, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::inventory11(UpgradeStepContext& ctx)
@@ -325,7 +332,7 @@ bool MysqlUpgradeSteps::inventory13(UpgradeStepContext& ctx)
         return addConstraint(ctx, QStringLiteral("tblUsers"), QStringLiteral("FK_ROLE_ID_USERS_TABLE"),
                              QStringLiteral("FOREIGN KEY (ROLE_ID) REFERENCES tblRoles (ID) "
                                             "ON DELETE NO ACTION ON UPDATE NO ACTION"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::inventory14(UpgradeStepContext& ctx)
@@ -355,7 +362,7 @@ bool MysqlUpgradeSteps::inventory14(UpgradeStepContext& ctx)
             }
         }
         return true;
-    }, CORVALO);
+    }, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::inventory15(UpgradeStepContext& ctx)
@@ -369,7 +376,7 @@ bool MysqlUpgradeSteps::inventory15(UpgradeStepContext& ctx)
                               {QStringLiteral("STOCK_CODE"), QStringLiteral("VARCHAR(100) NULL")}})
             && U::addColumn(ctx, QStringLiteral("tblPOrders"), QStringLiteral("LAST_MODIFIED"),
                             QStringLiteral("DATETIME NULL"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::inventory16(UpgradeStepContext& ctx)
@@ -407,7 +414,7 @@ bool MysqlUpgradeSteps::inventory17(UpgradeStepContext& ctx)
             }
         }
         return U::run(ctx, QStringLiteral("ALTER TABLE tblPOrders MODIFY STATUS INT NOT NULL"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
     if (ok) {
         U::notice(U::mainTitle(), U::purchaseOrdersUpgradedText());
     }
@@ -439,16 +446,16 @@ bool MysqlUpgradeSteps::inventory21(UpgradeStepContext& ctx)
                            QStringLiteral("ID INT NOT NULL AUTO_INCREMENT, USER_NAME VARCHAR(100) NOT NULL, "
                                           "STORE_ID VARCHAR(100) NULL, TERMINAL_ID VARCHAR(50) NULL, LOG_DATE DATE NOT NULL, "
                                           "LOGGED_IN_TIME DATETIME NOT NULL, LOGGED_OUT_TIME DATETIME NULL, PRIMARY KEY (ID)"));
-    }, nullptr, CORVALO);
+    }, nullptr, CORVALO_TABLE);
 }
 
 bool MysqlUpgradeSteps::inventory22(UpgradeStepContext& ctx)
 {
     return U::inventoryLedgers(
-        ctx, ledger(QStringLiteral("CUSTOMER_ID"), QStringLiteral("tblCustomers"), QStringLiteral("FK_CLEDGER_CUSTOMER_ID")),
-        ledgerEntries(QStringLiteral("INVOICE_ID"), QStringLiteral("tblCledger"), QStringLiteral("FK_CLEDGER_ID")),
-        ledger(QStringLiteral("VENDOR_ID"), QStringLiteral("tblVendors"), QStringLiteral("FK_VLEDGER_VENDOR_ID")),
-        ledgerEntries(QStringLiteral("PO_ID"), QStringLiteral("tblVledger"), QStringLiteral("FK_VLEDGER_ID")),
+        ctx, mysqlLedger(QStringLiteral("CUSTOMER_ID"), QStringLiteral("tblCustomers"), QStringLiteral("FK_CLEDGER_CUSTOMER_ID")),
+        mysqlLedgerEntries(QStringLiteral("INVOICE_ID"), QStringLiteral("tblCledger"), QStringLiteral("FK_CLEDGER_ID")),
+        mysqlLedger(QStringLiteral("VENDOR_ID"), QStringLiteral("tblVendors"), QStringLiteral("FK_VLEDGER_VENDOR_ID")),
+        mysqlLedgerEntries(QStringLiteral("PO_ID"), QStringLiteral("tblVledger"), QStringLiteral("FK_VLEDGER_ID")),
         TABLE_OPTIONS, QStringLiteral("DOUBLE"));
 }
 

@@ -7,6 +7,12 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QSettings>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QThread>
+#include <QObject>
+#include <QString>
 
 // Makes the automatic backup of both network schemas with mysqldump, without
 // any window, and waits for both dumps. Deletes itself when it has finished.

@@ -4,6 +4,9 @@
 
 #include <QLayout>
 #include <QPushButton>
+#include <QDialogButtonBox>
+#include <QString>
+#include <QWidget>
 
 PasswordResetDialog::PasswordResetDialog(QWidget* parent) : QDialog(parent), ui(new Ui::PasswordResetDialog)
 {

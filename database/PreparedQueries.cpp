@@ -3,6 +3,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 PreparedQueries::PreparedQueries() = default;
 

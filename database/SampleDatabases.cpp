@@ -13,6 +13,11 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDate>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

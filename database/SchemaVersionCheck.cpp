@@ -9,6 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace SchemaVersionCheck {
 

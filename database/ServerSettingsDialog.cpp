@@ -15,6 +15,10 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QVariant>
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1Char>
+#include <QVariant>
 
 namespace SqliteBackup {
 

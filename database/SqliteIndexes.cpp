@@ -4,6 +4,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 

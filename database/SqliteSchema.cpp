@@ -1,4 +1,6 @@
 #include "SqliteSchema.h"
+#include <QLatin1String>
+#include <QString>
 
 namespace {
 

@@ -10,6 +10,13 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <QLatin1String>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 namespace {
 

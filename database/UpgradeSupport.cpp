@@ -14,6 +14,11 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <QEventLoop>
+#include <QHash>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 

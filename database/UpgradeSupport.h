@@ -7,6 +7,10 @@
 #include <QVariantList>
 
 #include <functional>
+#include <QList>
+#include <QPair>
+#include <QSqlQuery>
+#include <QString>
 
 class QSqlError;
 

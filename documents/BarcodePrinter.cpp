@@ -15,6 +15,16 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QtMath>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFont>
+#include <QLatin1Char>
+#include <QList>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRectF>
+#include <QVariant>
 
 namespace {
 

@@ -18,6 +18,17 @@
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTimer>
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QModelIndex>
+#include <QPixmap>
+#include <QRect>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <QMap>
 #include <QString>
+#include <QResizeEvent>
+#include <QWidget>
 
 class QSqlQueryModel;
 class QTableView;

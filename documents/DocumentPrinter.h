@@ -4,6 +4,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <QObject>
 
 class QPrinter;
 class QTextDocument;

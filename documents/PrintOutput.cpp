@@ -12,6 +12,9 @@
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QUrl>
+#include <QFileDevice>
+#include <QLatin1Char>
+#include <QWidget>
 
 namespace {
 

@@ -11,6 +11,17 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QColor>
+#include <QFont>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLine>
+#include <QMarginsF>
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QSizeF>
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <QEvent>
+#include <QObject>
 
 class PrintOutput;
 class QAction;

@@ -9,6 +9,13 @@
 #include <QTime>
 
 #include <algorithm>
+#include <QChar>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 using namespace ReportSyntax;
 

@@ -15,6 +15,16 @@
 #include <QScreen>
 #include <QSettings>
 #include <QToolBar>
+#include <QIcon>
+#include <QLatin1String>
+#include <QList>
+#include <QMarginsF>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 const QString PDF_PRINT = QStringLiteral("pdf_print.pdf");

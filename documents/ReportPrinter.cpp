@@ -21,6 +21,14 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QModelIndex>
+#include <QThread>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

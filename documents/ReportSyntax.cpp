@@ -1,6 +1,9 @@
 #include "ReportSyntax.h"
 
 #include <cmath>
+#include <QChar>
+#include <QLatin1Char>
+#include <QLatin1String>
 
 namespace ReportSyntax {
 

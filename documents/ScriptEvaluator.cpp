@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <QObject>
 
 namespace {
 

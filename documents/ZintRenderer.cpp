@@ -10,6 +10,9 @@
 #include <zint.h>
 
 #include <memory>
+#include <QByteArray>
+#include <QPen>
+#include <QPointF>
 
 namespace {
 

@@ -30,15 +30,23 @@
 #include <QTimer>
 
 #include <memory>
+#include <QChar>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QVariant>
 
 namespace {
 
-QLocale& appLocale()
+QLocale& productAppLocale()
 {
     return *CAppContext::instance()->locale;
 }
 
-bool networkMode()
+bool productNetworkMode()
 {
     return CAppContext::instance()->databaseType == 2;
 }
@@ -62,7 +70,7 @@ QWidget* mainWindowOr(QWidget* fallback)
 // The modeless please-wait window of network mode, shown while it lives.
 std::unique_ptr<Progress> pleaseWait(QWidget* parent)
 {
-    if (!networkMode()) {
+    if (!productNetworkMode()) {
         return nullptr;
     }
     auto progress = std::make_unique<Progress>(parent, AddEditProductDialog::tr("Please wait..."), false);
@@ -171,9 +179,9 @@ void AddEditProductDialog::buildTaxRates()
     taxRates.clear();
     for (const auto& rate : rates) {
         const double value = settings->value(rate.key, rate.fallback).toDouble();
-        const QString text = appLocale().toString(value, 'f', decimals);
+        const QString text = productAppLocale().toString(value, 'f', decimals);
         taxRates.insert(QLatin1String(rate.letter) + QStringLiteral(" - ") + text + QStringLiteral(" %"),
-                        appLocale().toDouble(text));
+                        productAppLocale().toDouble(text));
     }
     ui->comboTaxRates->clear();
     ui->comboTaxRates->addItems(taxRates.keys());
@@ -187,7 +195,7 @@ bool AddEditProductDialog::readTaxRate(double* rate)
         *rate = taxRates.value(ui->comboTaxRates->currentText(), 0.0);
         return true;
     }
-    const QChar point = appLocale().decimalPoint();
+    const QChar point = productAppLocale().decimalPoint();
     QString pattern = QStringLiteral("^[0-9]{1,2}(\\.[0-9]{1,") + taxDecimalPlaces + QStringLiteral("})?$");
     if (point == QLatin1Char(',')) {
         pattern.replace(QLatin1Char('.'), QLatin1Char(','));
@@ -198,7 +206,7 @@ bool AddEditProductDialog::readTaxRate(double* rate)
         ui->lineEditCustomRate->setText(text);
     }
     bool parsed = false;
-    const double value = appLocale().toDouble(text, &parsed);
+    const double value = productAppLocale().toDouble(text, &parsed);
     if (!QRegularExpression(pattern).match(text).hasMatch() || !parsed) {
         // "%1999" would read as placeholder 19 for arg(): replace the point in place.
         showStatus(tr("Error: Tax rate is invalid. Please enter numeric value (0 to 99%1999).")
@@ -233,7 +241,7 @@ void AddEditProductDialog::setupLookupCombo(QComboBox* combo, const QString& tab
 {
     auto* model = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
     model->setTable(table);
-    if (networkMode()) {
+    if (productNetworkMode()) {
         model->setSort(1, Qt::AscendingOrder);
     } else {
         model->setFilter(QStringLiteral("1=1 ORDER BY NAME COLLATE NOCASE ASC"));
@@ -435,7 +443,7 @@ void AddEditProductDialog::setProductRecord(const QSqlRecord& product)
     ui->editCode->setText(productCode);
     ui->editName->setText(product.value(3).toString());
     ui->editName->setCursorPosition(0);
-    ui->editItemsPerUnit->setText(appLocale().toString(product.value(4).toLongLong()));
+    ui->editItemsPerUnit->setText(productAppLocale().toString(product.value(4).toLongLong()));
     ui->editDescription->setText(product.value(5).toString());
     ui->editDescription->setCursorPosition(0);
     selectEntry(ui->comboCategory, product.value(1).toString());
@@ -458,9 +466,9 @@ void AddEditProductDialog::setProductRecord(const QSqlRecord& product)
         ui->pushRemoveImage->setEnabled(true);
     }
 
-    const QString rate = appLocale().toString(product.value(7).toDouble(), 'g', 6);
+    const QString rate = productAppLocale().toString(product.value(7).toDouble(), 'g', 6);
     ui->comboTaxRates->setCurrentIndex(-1);
-    const double rateValue = appLocale().toDouble(rate);
+    const double rateValue = productAppLocale().toDouble(rate);
     for (auto it = taxRates.cbegin(); it != taxRates.cend(); ++it) {
         if (it.value() == rateValue) {
             ui->comboTaxRates->setCurrentIndex(ui->comboTaxRates->findText(it.key()));
@@ -522,7 +530,7 @@ bool AddEditProductDialog::readForm(bool adding, ProductValues* values)
         return false;
     }
     bool parsed = false;
-    const qlonglong itemsPerUnit = appLocale().toLongLong(ui->editItemsPerUnit->text(), &parsed);
+    const qlonglong itemsPerUnit = productAppLocale().toLongLong(ui->editItemsPerUnit->text(), &parsed);
     if (!parsed || itemsPerUnit < 1) {
         showStatus(adding ? tr("Error: Items Per Unit value can not be '0'. Minimum value could be '1'.")
                           : tr("Error: Items Per Unit value can not be '0'. Minimum value could be 1."),

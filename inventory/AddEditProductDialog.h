@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QSqlRecord>
 #include <QString>
+#include <QWidget>
 
 class QComboBox;
 class StatusLine;

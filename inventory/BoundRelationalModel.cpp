@@ -3,6 +3,10 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 BoundRelationalModel::BoundRelationalModel(QObject* parent, QSqlDatabase db) : QSqlRelationalTableModel(parent, db) {}
 

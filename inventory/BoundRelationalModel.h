@@ -2,6 +2,9 @@
 
 #include <QSqlRelationalTableModel>
 #include <QVariantList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
 
 // A relational table model whose filter may hold "?" placeholders: select()
 // prepares the model's own statement, binds the values and runs it.

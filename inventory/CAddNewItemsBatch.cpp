@@ -26,6 +26,16 @@
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QTimer>
+#include <QAbstractButton>
+#include <QDate>
+#include <QKeySequence>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QList>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <QSqlRecord>
 #include <QString>
+#include <QDateTime>
+#include <QWidget>
 
 class QCompleter;
 class QSqlQueryModel;

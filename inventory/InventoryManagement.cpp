@@ -32,6 +32,17 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QModelIndexList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVariant>
 
 namespace {
 

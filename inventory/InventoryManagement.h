@@ -4,6 +4,8 @@
 #include <QScrollArea>
 #include <QString>
 #include <QVariantList>
+#include <QPoint>
+#include <QWidget>
 
 class InventoryModel;
 class SortingProxyModel;

@@ -5,6 +5,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSettings>
+#include <QLatin1Char>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 InventoryModel::InventoryModel(QObject* parent)
     : QSqlQueryModel(parent), locale(CAppContext::instance()->locale),

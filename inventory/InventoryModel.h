@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QSqlQueryModel>
+#include <QModelIndex>
+#include <QObject>
+#include <QVariant>
 
 class QLocale;
 

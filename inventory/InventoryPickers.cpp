@@ -7,6 +7,10 @@
 #include <QDialog>
 #include <QLayout>
 #include <QPointer>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 void registerInventoryPickers()
 {

@@ -17,6 +17,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QModelIndex>
+#include <QPushButton>
+#include <QVariant>
 
 ManageCategories::ManageCategories(QWidget* parent, int kind) : CorvaloDialog(parent), ui(new Ui::ManageCategories)
 {

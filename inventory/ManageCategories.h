@@ -3,6 +3,8 @@
 #include "CorvaloDialog.h"
 
 #include <QString>
+#include <QVariant>
+#include <QWidget>
 
 class QSqlTableModel;
 class SortingProxyModel;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScroller>
 #include <QSettings>
+#include <QVariant>
 
 ProductConfigDialog::ProductConfigDialog(QWidget* parent)
     : CorvaloDialog(parent)

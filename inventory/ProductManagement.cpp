@@ -34,12 +34,28 @@
 #include <QSqlRecord>
 #include <QSqlRelation>
 #include <QTimer>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeySequence>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QList>
+#include <QModelIndexList>
+#include <QPair>
+#include <QPoint>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTableView>
+#include <QVariant>
+#include <QVariantList>
+#include <QWidget>
 
 namespace {
 
-const char* const STATUS_STYLE = "QLabel { color: black; background-color: #F0E68C; font-size: 20px; }";
+const char* const PRODUCT_STATUS_STYLE = "QLabel { color: black; background-color: #F0E68C; font-size: 20px; }";
 
-QWidget* mainWindowWidget()
+QWidget* productMainWindowWidget()
 {
     return CAppContext::instance()->mainWindow;
 }
@@ -196,7 +212,7 @@ ProductManagement::ProductManagement(QWidget* parent, bool selectMode)
     }
 
     ui->labelStatus->setText(tr("PRODUCT MANAGEMENT"));
-    ui->labelStatus->setStyleSheet(QLatin1String(STATUS_STYLE));
+    ui->labelStatus->setStyleSheet(QLatin1String(PRODUCT_STATUS_STYLE));
     QTimer::singleShot(500, this, &ProductManagement::ShowMessage);
 
     if (selectMode) {
@@ -278,7 +294,7 @@ void ProductManagement::ShowMessage()
                  "anywhere on the table area, a context menu will be shown. Using this menu you can easily hide or "
                  "show the columns for better visibility</p><p><b>ENTER KEY SHORTCUT</b> Pressing Enter key on search "
                  "able fields is same pressing search button.</p>");
-    ErrorDialog tip(QStringLiteral("err_msg_14"), tr("Product Management"), text, mainWindowWidget(), false, true);
+    ErrorDialog tip(QStringLiteral("err_msg_14"), tr("Product Management"), text, productMainWindowWidget(), false, true);
     tip.exec();
 }
 
@@ -399,7 +415,7 @@ void ProductManagement::on_buttonShowAll_clicked()
 void ProductManagement::on_buttonAddNew_clicked()
 {
     if (!onStockTab()) {
-        AddEditProductDialog dialog(mainWindowWidget());
+        AddEditProductDialog dialog(productMainWindowWidget());
         dialog.setModal(true);
         dialog.exec();
         reloadProducts();
@@ -412,7 +428,7 @@ void ProductManagement::on_buttonAddNew_clicked()
         ui->labelStatus->setText(tr("SELECT PRODUCT FROM PRODUCTS TAB, THEN CLICK ON INVENTORY TAB TO EDIT STOCK."));
         return;
     }
-    CAddNewItemsBatch dialog(mainWindowWidget());
+    CAddNewItemsBatch dialog(productMainWindowWidget());
     dialog.setModal(true);
     dialog.show();
     dialog.ui->editProductCode->setText(selectedCode);
@@ -436,7 +452,7 @@ void ProductManagement::on_buttonEdit_clicked()
     if (!onStockTab()) {
         const QModelIndex index = proxy->mapToSource(ui->tableViewProducts->currentIndex());
         if (index.isValid()) {
-            AddEditProductDialog dialog(mainWindowWidget());
+            AddEditProductDialog dialog(productMainWindowWidget());
             dialog.setProductRecord(productModel->record(index.row()));
             dialog.setModal(true);
             progress->hide();
@@ -447,7 +463,7 @@ void ProductManagement::on_buttonEdit_clicked()
         const QModelIndex index = ui->tableViewInventory->currentIndex();
         if (index.isValid()) {
             const QString stockCode = stockModel->record(index.row()).value(3).toString();
-            CAddNewItemsBatch dialog(mainWindowWidget());
+            CAddNewItemsBatch dialog(productMainWindowWidget());
             dialog.setModal(true);
             dialog.show();
             dialog.selectProductStock(selectedCode, stockCode);
@@ -658,7 +674,7 @@ void ProductManagement::on_push_generate_barcodes_clicked()
     if (!ModuleGate::allowed(14)) {
         return;
     }
-    BarcodeSettings dialog(mainWindowWidget(), ui->tableViewProducts, productModel, true);
+    BarcodeSettings dialog(productMainWindowWidget(), ui->tableViewProducts, productModel, true);
     if (auto* printing = dialog.findChild<QRadioButton*>(QStringLiteral("radioPrintingMode"))) {
         printing->setChecked(true);
     }
@@ -685,7 +701,7 @@ void ProductManagement::applyColumnLayout()
 void ProductManagement::ShowContextMenuOnProductsTable(QPoint pos)
 {
     if (ColumnConfigFile::runMenu(ui->tableViewProducts, pos, &CAppContext::instance()->productsTableColumns,
-                                  mainWindowWidget())) {
+                                  productMainWindowWidget())) {
         applyColumnLayout();
         productColumnsChanged = true;
     }
@@ -694,7 +710,7 @@ void ProductManagement::ShowContextMenuOnProductsTable(QPoint pos)
 void ProductManagement::ShowContextMenuOnProductsStockTable(QPoint pos)
 {
     if (ColumnConfigFile::runMenu(ui->tableViewInventory, pos, &CAppContext::instance()->productStockTableColumns,
-                                  mainWindowWidget())) {
+                                  productMainWindowWidget())) {
         applyColumnLayout();
         stockColumnsChanged = true;
     }

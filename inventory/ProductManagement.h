@@ -3,6 +3,8 @@
 #include <QModelIndex>
 #include <QScrollArea>
 #include <QString>
+#include <QPoint>
+#include <QWidget>
 
 class ProductModel;
 class SortingProxyModel;

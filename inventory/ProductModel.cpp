@@ -3,6 +3,8 @@
 #include "CAppContext.h"
 
 #include <QSettings>
+#include <QString>
+#include <QVariant>
 
 ProductModel::ProductModel(QObject* parent, QSqlDatabase db)
     : BoundRelationalModel(parent, db),

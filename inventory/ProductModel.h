@@ -3,6 +3,10 @@
 #include "BoundRelationalModel.h"
 
 #include <QLocale>
+#include <QModelIndex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariant>
 
 // The products of the product screen (`tbl_3` with its five relations).
 class ProductModel : public BoundRelationalModel

@@ -13,6 +13,10 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QLatin1String>
+#include <QVariant>
 
 ProductSelector::ProductSelector(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ProductSelector)
 {

@@ -4,6 +4,7 @@
 
 #include <QModelIndex>
 #include <QString>
+#include <QWidget>
 
 class ProductSelectorModel;
 class StatusLine;

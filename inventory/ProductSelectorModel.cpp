@@ -4,6 +4,9 @@
 
 #include <QLocale>
 #include <QSettings>
+#include <QModelIndex>
+#include <QObject>
+#include <QVariant>
 
 ProductSelectorModel::ProductSelectorModel(QObject* parent)
     : QSqlQueryModel(parent), locale(CAppContext::instance()->locale),

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QThread>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QLatin1String>
 
 namespace {
 

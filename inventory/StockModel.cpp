@@ -5,6 +5,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QSettings>
+#include <QLatin1Char>
+#include <QModelIndex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 StockModel::StockModel(QObject* parent, QSqlDatabase db)
     : BoundRelationalModel(parent, db),

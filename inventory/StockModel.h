@@ -3,6 +3,10 @@
 #include "BoundRelationalModel.h"
 
 #include <QLocale>
+#include <QModelIndex>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariant>
 
 // The stock rows of the product screen's second tab (`tbl_10`, vendor relation).
 class StockModel : public BoundRelationalModel

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 
 #include <QLocale>
+#include <QLatin1String>
 
 namespace StockPrices {
 

@@ -8,24 +8,25 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QVariant>
 
 namespace {
 
-QSqlDatabase& inventory()
+QSqlDatabase& stockInventory()
 {
     return *CDBManager::instance()->inventoryDatabase();
 }
 
-void logFailure(const char* what, const QSqlQuery& query)
+void logStockFailure(const char* what, const QSqlQuery& query)
 {
     qDebug().noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
 }
 
-void enableForeignKeys()
+void enableStockForeignKeys()
 {
     if (CAppContext::instance()->databaseType == 1) {
-        QSqlQuery(inventory()).exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
+        QSqlQuery(stockInventory()).exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
     }
 }
 
@@ -51,12 +52,12 @@ void bindRow(QSqlQuery& query, const StockRowValues& v)
 
 bool barCodeTaken(const QString& code, bool* failed)
 {
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral("SELECT BAR_CODE FROM tbl_10 WHERE BAR_CODE = :code"));
     query.bindValue(QStringLiteral(":code"), code);
     *failed = !query.exec();
     if (*failed) {
-        logFailure("stock code lookup failed:", query);
+        logStockFailure("stock code lookup failed:", query);
         return false;
     }
     return query.next();
@@ -66,7 +67,7 @@ bool barCodeTaken(const QString& code, bool* failed)
 
 StockStore::Lookup StockStore::findProduct(const QString& productCode, StockProduct* product)
 {
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral(
         "SELECT p.ID, p.NAME, p.TAX_RATE, p.UNIT_NAME, p.SUB_UNIT_NAME, p.SERVICE_ITEM, p.IMAGE_FILE, "
         "a1.NAME AS A1_NAME, a2.NAME AS A2_NAME, a3.NAME AS A3_NAME FROM tbl_3 p "
@@ -75,7 +76,7 @@ StockStore::Lookup StockStore::findProduct(const QString& productCode, StockProd
         "WHERE p.PRODUCT_CODE = :product_code"));
     query.bindValue(QStringLiteral(":product_code"), productCode);
     if (!query.exec()) {
-        logFailure("product lookup failed:", query);
+        logStockFailure("product lookup failed:", query);
         return Lookup::Failed;
     }
     if (!query.next()) {
@@ -97,12 +98,12 @@ StockStore::Lookup StockStore::findProduct(const QString& productCode, StockProd
 QStringList StockStore::stockCodes(const QString& productCode)
 {
     QStringList codes;
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral("SELECT t.BAR_CODE FROM tbl_10 t JOIN tbl_3 p ON p.ID = t.PRODUCT_ID "
                                  "WHERE p.PRODUCT_CODE = :product_code"));
     query.bindValue(QStringLiteral(":product_code"), productCode);
     if (!query.exec()) {
-        logFailure("stock codes not read:", query);
+        logStockFailure("stock codes not read:", query);
         return codes;
     }
     while (query.next()) {
@@ -114,7 +115,7 @@ QStringList StockStore::stockCodes(const QString& productCode)
 StockStore::Lookup StockStore::readRow(const QString& stockCode, QSqlRecord* row)
 {
     CAppContext* context = CAppContext::instance();
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral(
         "SELECT t.ID, t.PRODUCT_ID, t.VENDOR_ID, t.BAR_CODE, t.BATCH_NUMBER, p.NAME AS P_NAME, v.NAME AS V_NAME, %1, "
         "%2, t.STORAGE_LOCATION, t.QUANTITY, t.SUB_ITEMS, t.PURCHASE_PRICE, t.SALE_PRICE, p.PRODUCT_CODE, "
@@ -126,7 +127,7 @@ StockStore::Lookup StockStore::readRow(const QString& stockCode, QSqlRecord* row
                                                             QStringLiteral("RECEIVED_DATE"))));
     query.bindValue(QStringLiteral(":code"), stockCode);
     if (!query.exec()) {
-        logFailure("stock row not read:", query);
+        logStockFailure("stock row not read:", query);
         return Lookup::Failed;
     }
     if (!query.next()) {
@@ -138,11 +139,11 @@ StockStore::Lookup StockStore::readRow(const QString& stockCode, QSqlRecord* row
 
 bool StockStore::codeExists(const QString& stockCode)
 {
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral("SELECT BAR_CODE FROM tbl_10 WHERE BAR_CODE = :code"));
     query.bindValue(QStringLiteral(":code"), stockCode);
     if (!query.exec()) {
-        logFailure("stock code lookup failed:", query);
+        logStockFailure("stock code lookup failed:", query);
         return false;
     }
     while (query.next()) {
@@ -172,8 +173,8 @@ QString StockStore::generateCode(const QString& productCode)
 
 bool StockStore::insert(const StockRowValues& values)
 {
-    enableForeignKeys();
-    QSqlQuery query(inventory());
+    enableStockForeignKeys();
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral(
         "INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, EXPIRY_DATE, STORAGE_LOCATION, "
         "PURCHASE_PRICE, SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT, REORDER_LEVEL, REORDER_QUANTITY, "
@@ -184,7 +185,7 @@ bool StockStore::insert(const StockRowValues& values)
     query.bindValue(QStringLiteral(":quantity"), values.quantity);
     query.bindValue(QStringLiteral(":sub_items"), values.subItems);
     if (!query.exec()) {
-        logFailure("stock row not added:", query);
+        logStockFailure("stock row not added:", query);
         return false;
     }
     qDebug().noquote() << "stock row added:" << query.lastQuery();
@@ -194,8 +195,8 @@ bool StockStore::insert(const StockRowValues& values)
 StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& values, qlonglong quantityChange,
                                             qlonglong subItemsChange)
 {
-    enableForeignKeys();
-    QSqlQuery query(inventory());
+    enableStockForeignKeys();
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral(
         "UPDATE tbl_10 SET PRODUCT_ID = :product_id, VENDOR_ID = :vendor_id, BAR_CODE = :bar_code, "
         "BATCH_NUMBER = :batch, EXPIRY_DATE = :expiry_date, STORAGE_LOCATION = :storage_location, "
@@ -208,14 +209,14 @@ StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& 
     query.bindValue(QStringLiteral(":sub_items_change"), subItemsChange);
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        logFailure("stock row not updated:", query);
+        logStockFailure("stock row not updated:", query);
         return UpdateResult::Failed;
     }
     if (query.numRowsAffected() > 0) {
         return UpdateResult::Updated;
     }
     // MySQL counts changed rows only: a row that still exists was saved.
-    QSqlQuery exists(inventory());
+    QSqlQuery exists(stockInventory());
     exists.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE ID = :id"));
     exists.bindValue(QStringLiteral(":id"), id);
     if (exists.exec() && exists.next() && exists.value(0).toLongLong() > 0) {
@@ -227,11 +228,11 @@ StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& 
 
 QString StockStore::productCodeOf(qlonglong productId)
 {
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral("SELECT PRODUCT_CODE FROM tbl_3 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":id"), productId);
     if (!query.exec() || !query.next()) {
-        logFailure("product code not read back:", query);
+        logStockFailure("product code not read back:", query);
         return QString();
     }
     return query.value(0).toString();
@@ -240,9 +241,9 @@ QString StockStore::productCodeOf(qlonglong productId)
 QStringList StockStore::storageLocations()
 {
     QStringList names;
-    QSqlQuery query(inventory());
+    QSqlQuery query(stockInventory());
     if (!query.exec(QStringLiteral("SELECT DISTINCT NAME FROM tbl_10_1"))) {
-        logFailure("storage locations not read:", query);
+        logStockFailure("storage locations not read:", query);
         return names;
     }
     while (query.next()) {

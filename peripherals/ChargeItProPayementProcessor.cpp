@@ -9,6 +9,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QJsonValue>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 

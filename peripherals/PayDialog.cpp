@@ -24,6 +24,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QList>
+#include <QPushButton>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

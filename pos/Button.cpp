@@ -1,4 +1,8 @@
 #include "Button.h"
+#include <QSize>
+#include <QSizePolicy>
+#include <QString>
+#include <QWidget>
 
 Button::Button(const QString& text, QWidget* parent) : QPushButton(parent)
 {

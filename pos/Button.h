@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPushButton>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 // A calculator key: a push button a little taller than usual and at least as
 // wide as it is tall.

@@ -50,6 +50,21 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QEventLoop>
+#include <QFileDevice>
+#include <QKeySequence>
+#include <QLatin1String>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPoint>
+#include <QSizePolicy>
+#include <QSpacerItem>
+#include <QTextEdit>
+#include <QVariant>
 
 namespace {
 const int SALES_MANAGEMENT = 3;

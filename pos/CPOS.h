@@ -19,6 +19,11 @@
 
 #include <memory>
 #include <vector>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 class Calculator;
 class CashDrawer;

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QSize>
 
 namespace {
 const int INSET = 4;

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QPushButton>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QResizeEvent>
+#include <QString>
+#include <QWidget>
 
 class QLabel;
 

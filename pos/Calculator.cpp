@@ -6,6 +6,10 @@
 #include <QLineEdit>
 
 #include <cmath>
+#include <QFont>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLayout>
 
 namespace {
 const int DISPLAY_LENGTH = 15;

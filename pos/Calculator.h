@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QString>
+#include <QWidget>
 
 class Button;
 class QLineEdit;

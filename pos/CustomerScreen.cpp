@@ -13,6 +13,12 @@
 #include <QTimer>
 
 #include <cmath>
+#include <QLCDNumber>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 const char* const DEFAULT_PICTURE = ":/resources/images/inventory.png";

@@ -16,10 +16,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QChar>
+#include <QLatin1Char>
+#include <QVariant>
 
 namespace {
 
-const int UNLIMITED_DISCOUNT = 19;
+const int ENTRY_UNLIMITED_DISCOUNT = 19;
 
 // Printable ASCII, blank to tilde, 1 to 50 characters.
 bool isValidStockCode(const QString& code)
@@ -35,7 +38,7 @@ bool isValidStockCode(const QString& code)
     return true;
 }
 
-void logSqlError(const QString& what, const QSqlError& error)
+void logEntrySqlError(const QString& what, const QSqlError& error)
 {
     qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
@@ -116,7 +119,7 @@ ItemEntry::Outcome ItemEntry::checkDiscount(const Input& input, bool withLimit) 
                            .arg(locale.decimalPoint()),
                        Field::PercentDiscount);
     }
-    if (withLimit && !CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT) && percent > settings.maxDiscount) {
+    if (withLimit && !CAppContext::instance()->hasPermission(ENTRY_UNLIMITED_DISCOUNT) && percent > settings.maxDiscount) {
         return refused(tr("You are not allowed to enter more than %1% discount")
                            .arg(locale.toString(settings.maxDiscount, 'f', 2)),
                        Field::PercentDiscount);
@@ -161,7 +164,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     stock->bindValue(QStringLiteral(":bar_code"), code);
     qDebug().noquote() << stock->lastQuery();
     if (!stock->exec()) {
-        logSqlError(QString(), stock->lastError());
+        logEntrySqlError(QString(), stock->lastError());
         return refused(tr("Could not retrieve data from inventory"));
     }
     if (!stock->next()) {
@@ -235,7 +238,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     if (amountDiscount > 0) {
         const double cap = settings.maxDiscount / 100.0 * gross;
         // A reversal takes back an amount that was accepted when the line was entered.
-        if (!reversal && !context->hasPermission(UNLIMITED_DISCOUNT) && amountDiscount > cap
+        if (!reversal && !context->hasPermission(ENTRY_UNLIMITED_DISCOUNT) && amountDiscount > cap
             && std::fabs(amountDiscount - cap) > 0.01) {
             return refused(tr("You are not allowed to enter more than %1% discount")
                                .arg(locale.toString(settings.maxDiscount, 'f', 2)),
@@ -320,7 +323,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
             return true;
         }
         qDebug().noquote() << line->lastQuery();
-        logSqlError(QString(), line->lastError());
+        logEntrySqlError(QString(), line->lastError());
         return false;
     };
     // A reversal writes no line: it deletes the one it takes back.
@@ -331,7 +334,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
             return true;
         }
         qDebug().noquote() << line->lastQuery();
-        logSqlError(QString(), line->lastError());
+        logEntrySqlError(QString(), line->lastError());
         return false;
     };
 

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QScroller>
 #include <QSettings>
+#include <QWidget>
+#include <QVariant>
 
 ManageShift::ManageShift(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ManageShift)
 {

@@ -6,6 +6,7 @@
 
 #include <QScroller>
 #include <QStyle>
+#include <QWidget>
 
 MorePOSOptions::MorePOSOptions(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::MorePOSOptions)
 {

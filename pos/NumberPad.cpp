@@ -12,6 +12,12 @@
 #include <QPointer>
 #include <QScroller>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QPushButton>
+#include <QVariant>
 
 namespace {
 // A text the 0 key replaces instead of extending: empty, or a whole number

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QCloseEvent>
+#include <QString>
+#include <QWidget>
 
 class QLineEdit;
 

@@ -11,9 +11,20 @@
 #include <QLocale>
 #include <QSettings>
 #include <QSqlTableModel>
+#include <QColor>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
-const int SALES_MANAGEMENT = 3;
+const int FORM_SALES_MANAGEMENT = 3;
 const int RETURNS_MANAGEMENT = 18;
 }
 
@@ -146,7 +157,7 @@ void PosForm::finish(CPOS& screen, Ui::CPOS& form)
     form.push_default_button->hide();
 
     // Without sales management: no saving here, and the amounts are locked.
-    if (!context->hasPermission(SALES_MANAGEMENT)) {
+    if (!context->hasPermission(FORM_SALES_MANAGEMENT)) {
         form.pushButtonPay->hide();
         form.labelF6->hide();
         form.labelPay->hide();

@@ -6,6 +6,11 @@
 #include "ui_CPOS.h"
 
 #include <QSettings>
+#include <QImage>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 void PosSettings::read(CPOS& screen, Ui::CPOS& form)
 {

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QSqlQueryModel>
+#include <QObject>
+#include <QVariant>
 
 QString ProductSearch::query(bool network, bool subItemsMode, bool showOutOfStockItems)
 {

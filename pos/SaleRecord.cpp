@@ -8,12 +8,13 @@
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 
 const QString STAMP_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-void logSqlError(const QSqlError& error)
+void logRecordSqlError(const QSqlError& error)
 {
     qDebug().noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
@@ -40,7 +41,7 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
     const QVariant id = query->exec() ? query->lastInsertId() : QVariant();
     if (!id.isValid()) {
         qDebug().noquote() << query->lastQuery();
-        logSqlError(query->lastError());
+        logRecordSqlError(query->lastError());
         return QString();
     }
     return QString::number(id.toLongLong());
@@ -78,7 +79,7 @@ bool SaleRecord::save(const QString& id, const Header& header)
 
     bool saved = query->exec();
     if (!saved) {
-        logSqlError(query->lastError());
+        logRecordSqlError(query->lastError());
     } else if (query->numRowsAffected() == 0) {
         // A server counts only changed rows: make sure the sale is still there.
         saved = rowExists(id);
@@ -107,7 +108,7 @@ bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
     query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
     query->bindValue(QStringLiteral(":id"), id.toLongLong());
     if (!query->exec()) {
-        logSqlError(query->lastError());
+        logRecordSqlError(query->lastError());
         return false;
     }
     return query->numRowsAffected() > 0 || rowExists(id);
@@ -146,7 +147,7 @@ bool SaleRecord::rowExists(const QString& id)
     query->prepare(ItemEntrySql::saleExists());
     query->bindValue(QStringLiteral(":id"), id.toLongLong());
     if (!query->exec() || !query->next()) {
-        logSqlError(query->lastError());
+        logRecordSqlError(query->lastError());
         return false;
     }
     return query->value(0).toLongLong() > 0;

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTableView>
+#include <QAbstractItemView>
+#include <QVariant>
 
 namespace {
 

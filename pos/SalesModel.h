@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QSqlQueryModel>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 class QLocale;
 class QTableView;

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QScroller>
 #include <QSettings>
+#include <QVariant>
 
 namespace {
 

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
 
 namespace Ui {
 class ConfigDialog;

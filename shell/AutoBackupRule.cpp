@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <QDate>
+#include <QTime>
 
 namespace AutoBackupRule {
 

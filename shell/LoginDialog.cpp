@@ -17,6 +17,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLatin1String>
+#include <QSharedPointer>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 LoginDialog::LoginDialog(QWidget* parent) : CorvaloDialog(parent) {}
 

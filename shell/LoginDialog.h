@@ -1,6 +1,10 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QString>
+#include <QWidget>
 
 class QLabel;
 class QLineEdit;

@@ -2,6 +2,7 @@
 
 #include "LoginDialogExpress.h"
 #include "LoginDialogNetwork.h"
+#include <QWidget>
 
 LoginDialogFactory::LoginDialogFactory(QWidget* parentWidget) : parentWidget(parentWidget) {}
 

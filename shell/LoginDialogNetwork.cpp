@@ -5,6 +5,7 @@
 #include "ui_LoginDialogNetwork.h"
 
 #include <QSettings>
+#include <QVariant>
 
 LoginDialogNetwork::LoginDialogNetwork(QWidget* parent) : LoginDialog(parent), ui(new Ui::LoginDialogNetwork)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LoginDialog.h"
+#include <QString>
+#include <QWidget>
 
 namespace Ui {
 class LoginDialogNetwork;

@@ -44,6 +44,20 @@
 #include <QTimer>
 
 #include <list>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDate>
+#include <QEventLoop>
+#include <QIcon>
+#include <QLatin1String>
+#include <QMenu>
+#include <QScrollerProperties>
+#include <QSharedPointer>
+#include <QSizePolicy>
+#include <QStringList>
+#include <QTime>
+#include <QToolBar>
+#include <QVariant>
 
 namespace {
 

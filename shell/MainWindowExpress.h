@@ -3,6 +3,9 @@
 #include "MainWindow.h"
 
 #include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 namespace Ui {
 class MainWindowExpress;

@@ -2,6 +2,7 @@
 
 #include "ManageDatabasesLite.h"
 #include "ManageDatabasesNetwork.h"
+#include <QWidget>
 
 ManageDatabasesFactory::ManageDatabasesFactory(QWidget* parentWidget) : parentWidget(parentWidget) {}
 

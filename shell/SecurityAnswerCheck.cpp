@@ -1,4 +1,5 @@
 #include "SecurityAnswerCheck.h"
+#include <QWidget>
 
 namespace SecurityAnswerCheck {
 

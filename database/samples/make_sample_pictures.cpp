@@ -20,6 +20,20 @@
 
 #include <cmath>
 #include <cstdio>
+#include <QChar>
+#include <QColor>
+#include <QFont>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLinearGradient>
+#include <QPen>
+#include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

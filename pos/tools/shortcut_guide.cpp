@@ -11,6 +11,9 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,10 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -11,6 +11,16 @@
 
 #include <cmath>
 #include <sys/stat.h>
+#include <QChar>
+#include <QDate>
+#include <QFile>
+#include <QIODevice>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QVariant>
 
 namespace {
 

@@ -15,6 +15,22 @@
 #include <QTableView>
 
 #include <memory>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QObject>
+#include <QSet>
+#include <QStandardItem>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariant>
 
 namespace {
 

@@ -20,6 +20,21 @@
 #include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <QApplication>
+#include <QDate>
+#include <QEvent>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QSize>
+#include <QStandardItem>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 

@@ -3,6 +3,12 @@
 #include "TestMain.h"
 
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QObject>
+#include <QString>
 
 namespace {
 

@@ -6,6 +6,15 @@
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QSizePolicy>
+#include <QString>
+#include <QWidget>
 
 namespace {
 

@@ -10,6 +10,13 @@
 #include <QStyleOptionViewItem>
 
 #include <vector>
+#include <QApplication>
+#include <QListWidgetItem>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 namespace {
 

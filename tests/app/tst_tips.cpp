@@ -12,6 +12,16 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextEdit>
+#include <QCoreApplication>
+#include <QFile>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

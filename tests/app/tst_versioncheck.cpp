@@ -6,6 +6,10 @@
 #include "VersionChecker.h"
 
 #include <QSettings>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 namespace {
 

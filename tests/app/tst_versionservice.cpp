@@ -15,6 +15,17 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTcpServer>
+#include <QByteArray>
+#include <QDate>
+#include <QHostAddress>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
 
 namespace {
 

@@ -13,6 +13,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariantList>
+#include <QWidget>
+#include <QVariant>
 
 namespace DatabaseTestSupport {
 

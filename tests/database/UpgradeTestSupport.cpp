@@ -12,6 +12,11 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTextStream>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QWidget>
+#include <QVariant>
 
 namespace UpgradeTestSupport {
 

@@ -27,6 +27,18 @@
 #include <QSqlQuery>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QApplication>
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QWidget>
+#include <QVariant>
 
 using DatabaseTestSupport::click;
 

@@ -23,6 +23,15 @@
 #include <QSettings>
 
 #include <memory>
+#include <QByteArray>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 using DatabaseTestSupport::click;
 

@@ -27,6 +27,15 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QByteArray>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 using DatabaseTestSupport::click;
 

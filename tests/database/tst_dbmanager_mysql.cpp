@@ -17,6 +17,16 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

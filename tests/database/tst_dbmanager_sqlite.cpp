@@ -14,6 +14,17 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QSqlRecord>
 
 using DatabaseTestSupport::sha256;
 using DatabaseTestSupport::SqliteFile;

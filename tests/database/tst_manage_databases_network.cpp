@@ -13,6 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

@@ -18,6 +18,13 @@
 #include <QSqlDatabase>
 
 #include <memory>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 using DatabaseTestSupport::click;
 

@@ -18,6 +18,17 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <QByteArray>
+#include <QEvent>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 #ifdef CORVALO_TEXT_MYSQL
 static const bool onServer = true;

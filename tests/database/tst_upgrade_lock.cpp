@@ -18,6 +18,15 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <QApplication>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 using namespace UpgradeTestSupport;
 

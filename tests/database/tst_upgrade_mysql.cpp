@@ -15,6 +15,13 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1Char>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 using namespace DatabaseTestSupport;
 using namespace UpgradeTestSupport;

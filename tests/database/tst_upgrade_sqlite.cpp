@@ -16,6 +16,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QByteArray>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 
 using namespace DatabaseTestSupport;
 using namespace UpgradeTestSupport;

@@ -14,6 +14,9 @@
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QList>
+#include <QStandardItem>
+#include <QVariant>
 
 namespace DocumentTestSupport {
 

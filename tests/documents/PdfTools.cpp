@@ -2,6 +2,11 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <QChar>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QPointF>
+#include <QRegularExpressionMatch>
 
 namespace PdfTools {
 

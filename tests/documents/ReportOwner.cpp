@@ -2,6 +2,8 @@
 
 #include "PrintOutput.h"
 #include "ReportEngine.h"
+#include <QLatin1Char>
+#include <QVariant>
 
 ReportOwner::ReportOwner(ReportEngine* engine)
 {

@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <functional>
+#include <QList>
+#include <QString>
 
 class ReportEngine;
 

@@ -19,6 +19,13 @@
 #include <QSpinBox>
 
 #include <memory>
+#include <QByteArray>
+#include <QDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 using namespace DocumentTestSupport;
 

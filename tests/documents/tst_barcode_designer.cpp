@@ -26,6 +26,18 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <QByteArray>
+#include <QDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <QVariant>
 
 using namespace DocumentTestSupport;
 

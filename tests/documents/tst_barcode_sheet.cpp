@@ -9,6 +9,16 @@
 #include <QImage>
 
 #include <zint.h>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QLatin1Char>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 
 using namespace DocumentTestSupport;
 

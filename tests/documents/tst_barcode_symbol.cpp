@@ -13,6 +13,15 @@
 #include <zint.h>
 
 #include <memory>
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QSqlError>
 
 using namespace DocumentTestSupport;
 

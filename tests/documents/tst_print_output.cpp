@@ -9,6 +9,16 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QByteArray>
+#include <QFileDevice>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointF>
+#include <QString>
+#include <QUrl>
 
 namespace {
 

@@ -8,6 +8,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QColor>
+#include <QFile>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -15,6 +15,19 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTextEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
+#include <QAbstractButton>
 
 namespace {
 

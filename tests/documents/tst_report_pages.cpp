@@ -5,6 +5,12 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -5,6 +5,14 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

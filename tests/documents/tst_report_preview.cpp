@@ -10,6 +10,17 @@
 #include <QPrintPreviewWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QLatin1String>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 class TestReportPreview : public QObject
 {

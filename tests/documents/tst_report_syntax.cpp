@@ -4,6 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QChar>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 using namespace ReportSyntax;
 

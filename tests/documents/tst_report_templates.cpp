@@ -9,6 +9,13 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QColor>
+#include <QFile>
+#include <QLatin1String>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
 
 class TestReportTemplates : public QObject
 {

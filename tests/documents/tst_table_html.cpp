@@ -7,6 +7,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTextStream>
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 using namespace DocumentTestSupport;
 

@@ -19,6 +19,21 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTextEdit>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+#include <QVariant>
 
 using namespace DocumentTestSupport;
 

@@ -14,6 +14,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QModelIndex>
+#include <QPoint>
+#include <QWidget>
+#include <QVariant>
 
 namespace InventoryScreenFixture {
 

@@ -21,6 +21,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <QColor>
+#include <QWidget>
+#include <QVariant>
 
 namespace ProductFixture {
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariant>
 
 class AddEditProductDialog;
 class QWidget;

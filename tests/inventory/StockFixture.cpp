@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QtTest>
+#include <QVariant>
 
 namespace StockFixture {
 

@@ -23,6 +23,10 @@
 #include <QTest>
 
 #include <cstdio>
+#include <QCommandLineOption>
+#include <QLatin1String>
+#include <QString>
+#include <QVariant>
 
 int main(int argc, char** argv)
 {

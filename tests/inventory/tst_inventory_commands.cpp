@@ -17,6 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <QDir>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 // The main window, with its rebuild of the current screen in reach.
 class ProbeWindow : public MainWindowExpress

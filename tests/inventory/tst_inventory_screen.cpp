@@ -19,6 +19,17 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QWidget>
+#include <QVariant>
 
 using namespace InventoryScreenFixture;
 

@@ -12,6 +12,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QAbstractItemModel>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 // The lookup-list dialog on a real single-user file.
 class TestLookupLists : public QObject

@@ -11,6 +11,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 // Two terminals add products with generated codes into one schema at the
 // same time: every product lands once, under a code of its own, with its

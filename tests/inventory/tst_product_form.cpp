@@ -12,6 +12,16 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QSqlRecord>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QWidget>
+#include <QVariant>
 
 using namespace ProductFixture;
 

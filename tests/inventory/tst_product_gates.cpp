@@ -12,6 +12,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 using namespace ProductFixture;
 

@@ -5,6 +5,11 @@
 #include "TestMain.h"
 
 #include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariant>
 
 using namespace ProductFixture;
 

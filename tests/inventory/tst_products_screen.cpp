@@ -12,6 +12,19 @@
 #include <QDialog>
 #include <QDir>
 #include <QGridLayout>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QModelIndex>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 using namespace InventoryScreenFixture;
 

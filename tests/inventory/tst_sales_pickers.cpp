@@ -17,6 +17,10 @@
 #include <QGridLayout>
 #include <QPushButton>
 #include <QTableView>
+#include <QDialog>
+#include <QObject>
+#include <QString>
+#include <QWidget>
 
 using namespace InventoryScreenFixture;
 

@@ -15,6 +15,14 @@
 
 #include <QAction>
 #include <QTableView>
+#include <QAbstractItemModel>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 using namespace ProductFixture;
 

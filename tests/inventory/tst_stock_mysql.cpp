@@ -8,6 +8,13 @@
 
 #include <QDate>
 #include <QSqlQuery>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariantList>
+#include <QVariant>
 
 namespace {
 

@@ -7,6 +7,8 @@
 #include "ui_CAddNewItemsBatch.h"
 
 #include <QLocale>
+#include <QObject>
+#include <QString>
 
 // The price rules: a price typed with or without tax and its twin.
 class TestStockPrices : public QObject

@@ -7,6 +7,10 @@
 #include "ui_CAddNewItemsBatch.h"
 
 #include <QDir>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
 
 namespace {
 

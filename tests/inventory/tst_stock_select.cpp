@@ -8,6 +8,11 @@
 
 #include <QCompleter>
 #include <QDir>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
 
 // Choosing a product and a stock row, and the settings that shape the form.
 class TestStockSelect : public QObject

@@ -9,6 +9,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QObject>
+#include <QString>
 
 namespace {
 

@@ -1,4 +1,7 @@
 #include "CardServiceStandIn.h"
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
 
 CardServiceStandIn::CardServiceStandIn(QObject* parent) : QObject(parent)
 {

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QByteArray>
+#include <QString>
 
 // The card-payment service on loopback: replies are scripted per path and
 // used one per request (the last one repeats); every request is logged with

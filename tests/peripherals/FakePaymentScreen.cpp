@@ -1,4 +1,5 @@
 #include "FakePaymentScreen.h"
+#include <QLatin1Char>
 
 void FakePaymentScreen::setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference)
 {

@@ -4,6 +4,7 @@
 #include "PaymentScreen.h"
 
 #include <QStringList>
+#include <QString>
 
 // A sales screen that records what the payment dialog hands it.
 class FakePaymentScreen : public PaymentScreen

@@ -19,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
+#include <QWidget>
+#include <QVariant>
 
 bool PayingFixture::onServer = false;
 QString PayingFixture::inventorySchema;

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <QStringList>
+#include <QVariantList>
 
 class CPOS;
 class MainWindow;

@@ -8,6 +8,17 @@
 #include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 

@@ -9,6 +9,12 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 // An approved card whose sale could not be stored is never charged again.
 class TestCardNoDoubleCharge : public QObject

@@ -10,6 +10,12 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSettings>
+#include <QApplication>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // The payment dialog's own behaviour, over a recording stand-in of the sales screen.
 class TestPayDialogForm : public QObject

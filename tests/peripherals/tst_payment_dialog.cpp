@@ -11,6 +11,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVariant>
 
 #ifdef CORVALO_PAYMENT_DIALOG_MYSQL
 static const bool onServer = true;

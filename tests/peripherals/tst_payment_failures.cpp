@@ -13,6 +13,12 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 // Payments that do not land: the dialog never says they did.
 class TestPaymentFailures : public QObject

@@ -11,6 +11,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QApplication>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
 
 // Paying on the sales screen: the due box, the status, Enter in the paid box,
 // the quick-pay keys and F5. The sales file stays in the test's artifacts.

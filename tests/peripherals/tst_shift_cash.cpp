@@ -8,6 +8,11 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 // Cash paid while a shift is open goes into the shift's balance, once.
 class TestShiftCash : public QObject

@@ -21,6 +21,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <QWidget>
+#include <QVariant>
+#include <QSqlRecord>
 
 namespace {
 

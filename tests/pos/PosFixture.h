@@ -6,6 +6,10 @@
 
 #include <list>
 #include <memory>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QVariantMap>
 
 class CPOS;
 class QSettings;

@@ -25,6 +25,11 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <QCommandLineOption>
+#include <QLatin1Char>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 int main(int argc, char** argv)
 {

@@ -20,6 +20,11 @@
 #include <QTest>
 
 #include <cstdio>
+#include <QCommandLineOption>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,11 @@
 #include "TestMain.h"
 
 #include <QLineEdit>
+#include <QFile>
+#include <QLatin1Char>
+#include <QList>
+#include <QObject>
+#include <QString>
 
 class TestCalculator : public QObject
 {

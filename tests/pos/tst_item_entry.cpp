@@ -14,6 +14,15 @@
 #include <QTableView>
 
 #include <memory>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace {
 

@@ -17,6 +17,16 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <QByteArray>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 // A till killed at random moments while it rings up: after each restart the
 // stock matches the stored lines exactly.

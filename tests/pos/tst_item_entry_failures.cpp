@@ -12,6 +12,11 @@
 #include <QTableView>
 
 #include <memory>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariant>
 
 // Entries the databases refuse part-way: nothing is left half-written and
 // the cashier is told.

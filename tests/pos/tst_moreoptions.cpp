@@ -19,6 +19,17 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTextEdit>
+#include <QApplication>
+#include <QFile>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
 
 namespace {
 // The settings dialog as a test double: it answers saved or not saved.

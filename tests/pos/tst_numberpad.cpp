@@ -8,6 +8,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QChar>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

@@ -11,6 +11,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSysInfo>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 // Recorded stock changes are settled against the lines that exist: on open,
 // for this terminal only, and around a line delete.

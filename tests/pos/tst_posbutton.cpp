@@ -6,6 +6,13 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
 
 class TestPosButton : public QObject
 {

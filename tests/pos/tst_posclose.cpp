@@ -8,6 +8,14 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QFile>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 class TestPosClose : public QObject
 {

@@ -17,6 +17,19 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTranslator>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QKeySequence>
+#include <QLatin1String>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QScrollArea>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 namespace {
 

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <QVariant>
+#include <QSqlError>
 
 // The sale's rules without the sales screen: item entry, the sale record
 // and the totals against real databases, with no form built.

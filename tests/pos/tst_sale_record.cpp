@@ -20,6 +20,18 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <QDate>
+#include <QDateTime>
+#include <QLatin1Char>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
 
 #ifdef CORVALO_SALE_RECORD_MYSQL
 static const bool onServer = true;

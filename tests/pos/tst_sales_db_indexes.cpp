@@ -10,6 +10,12 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 // The lookups of item entry are served by indexes: a new database has them,
 // and opening an older file adds them.

@@ -18,6 +18,20 @@
 #include <QTextEdit>
 
 #include <memory>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

@@ -18,6 +18,17 @@
 #include <QTableView>
 
 #include <memory>
+#include <QAbstractItemModel>
+#include <QLatin1String>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <QWidget>
 
 using Names = QStringList;
 

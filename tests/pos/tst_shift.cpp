@@ -9,6 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QLatin1String>
+#include <QLocale>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
 
 class TestShift : public QObject
 {

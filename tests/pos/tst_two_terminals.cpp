@@ -9,6 +9,14 @@
 #include <QProcess>
 
 #include <memory>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
 
 // Two tills sell from one stock row at the same time: no change is lost and
 // no sale number is shared.

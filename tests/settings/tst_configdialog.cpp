@@ -7,6 +7,17 @@
 
 #include <QStackedWidget>
 #include <QSettings>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 template <typename T>
 T* child(QObject* parent, const char* name)

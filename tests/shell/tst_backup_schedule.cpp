@@ -11,6 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+#include <QMessageBox>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
 
 // The daily rule of automatic backups, the tick that starts the backup
 // thread, its failure report and closing the window while it copies.

@@ -9,6 +9,13 @@
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 // Tools › Barcode Generator on a logged-in single-user window: the gate of
 // module 14 on the action and on the hook, and the logged-out window.

@@ -5,6 +5,18 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QDialog>
+#include <QLabel>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 // A sales screen as far as the frame can tell.
 class CPOS : public QLabel

@@ -5,6 +5,11 @@
 #include "TestMain.h"
 
 #include <QPointer>
+#include <QApplication>
+#include <QObject>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWidget>
 
 // Stands in for the sales screen: a plain widget whose class name is "CPOS".
 // When shown it asks the main window for a restart (or, the last time, closes

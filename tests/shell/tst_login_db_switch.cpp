@@ -7,6 +7,13 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // Switching the inventory database mid-session logs out in the database of the
 // login and logs in again on the new one.

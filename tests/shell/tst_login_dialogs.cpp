@@ -13,6 +13,19 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The login dialog on its own: the user check, the counters, the ways out
 // and the factories.

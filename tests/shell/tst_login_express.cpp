@@ -9,6 +9,15 @@
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // A whole session in the single-user window: a refused and an accepted login,
 // the login log, the rewrite of an older password digest, the logout and the

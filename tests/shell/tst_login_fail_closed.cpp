@@ -9,6 +9,18 @@
 #include <QFile>
 #include <QMenu>
 #include <QSettings>
+#include <QAction>
+#include <QIODevice>
+#include <QLabel>
+#include <QLatin1String>
+#include <QMessageBox>
+#include <QObject>
+#include <QPoint>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // An inventory that cannot be read grants nobody a session: the window stays
 // logged out, says why, and leaves only the database command. A readable

@@ -11,6 +11,14 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLabel>
+#include <QLineEdit>
+#include <QObject>
+#include <QPushButton>
+#include <QSharedPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 // The network login against a real MariaDB: the saved server settings reach
 // the database manager, and a user logs in on the inventory schema.

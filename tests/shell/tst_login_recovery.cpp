@@ -12,6 +12,17 @@
 #include "TestMain.h"
 
 #include <QSettings>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // Password recovery by security answers (the verify step stood in) and the
 // lock screen of the sales screen.

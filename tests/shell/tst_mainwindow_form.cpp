@@ -12,6 +12,18 @@
 #include <QSettings>
 #include <QToolBar>
 #include <QWidgetAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The single-user window as built: its menus, toolbars, navigator, corner
 // lights and the commands that need no later screen.

@@ -11,6 +11,16 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // Start-up: the scale text, the mode, the restart argument, the large-screen
 // rule, the translation and, with the built program, the single instance.

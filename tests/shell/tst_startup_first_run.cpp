@@ -10,6 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The very first start on a new machine: business type, sample databases,
 // the built-in session on them, and the maximised window.

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QObject>
 #include <QUrl>
+#include <QPair>
+#include <QString>
 
 class QTcpServer;
 class QTcpSocket;

@@ -1,6 +1,8 @@
 #include "MessageCapture.h"
 
 #include <QMutexLocker>
+#include <QMessageLogContext>
+#include <QString>
 
 namespace {
 MessageCapture* g_current = nullptr;

@@ -3,6 +3,8 @@
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
+#include <QMessageLogContext>
+#include <QString>
 
 // Records every message of the debug output while it lives: installs its
 // handler on construction and puts the previous one back on destruction.

@@ -14,6 +14,11 @@
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QString>
+#include <QWidget>
 
 namespace {
 qint64 now()

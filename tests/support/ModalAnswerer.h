@@ -9,6 +9,8 @@
 
 #include <deque>
 #include <functional>
+#include <QString>
+#include <QWidget>
 
 class QTimer;
 

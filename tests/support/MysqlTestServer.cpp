@@ -5,6 +5,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "RecordingMainWindow.h"
+#include <QString>
+#include <QWidget>
 
 namespace {
 QString flag(bool b)

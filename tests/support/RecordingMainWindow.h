@@ -3,6 +3,8 @@
 #include "MainWindow.h"
 
 #include <QStringList>
+#include <QString>
+#include <QWidget>
 
 // Stands in for the main window in tests: records every hook call as
 // "name(arguments)".

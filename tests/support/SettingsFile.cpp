@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QIODevice>
+#include <QVariant>
 
 QByteArray settingsFileBytes()
 {

@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <QFileDevice>
+#include <QLatin1String>
+#include <QMessageLogContext>
 
 namespace {
 std::unique_ptr<QTemporaryDir> g_dir;

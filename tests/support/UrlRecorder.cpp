@@ -1,6 +1,7 @@
 #include "UrlRecorder.h"
 
 #include <QDesktopServices>
+#include <QString>
 
 namespace {
 const char* const kSchemes[] = {"file", "http", "https", "mailto"};

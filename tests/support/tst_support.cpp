@@ -13,6 +13,15 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <poll.h>
