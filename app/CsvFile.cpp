@@ -12,6 +12,14 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QTextStream>
+#include <QDialog>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QObject>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

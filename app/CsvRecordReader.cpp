@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include <vector>
+#include <QLatin1Char>
 
 CsvRecordReader::CsvRecordReader(QTextStream& stream, QChar delimiter) : stream(stream), delimiter(delimiter) {}
 

@@ -27,6 +27,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <random>
+#include <QCommandLineOption>
+#include <QCoreApplication>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QVariant>
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QChar>
 #include <QLatin1Char>
+#include <QLatin1String>
 
 namespace DatabaseSupport {
 

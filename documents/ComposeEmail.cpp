@@ -9,6 +9,9 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QChar>
+#include <QFileDevice>
+#include <QIODevice>
 
 namespace {
 

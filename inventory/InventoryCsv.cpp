@@ -18,6 +18,11 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTextStream>
+#include <QEventLoop>
+#include <QLatin1Char>
+#include <QObject>
+#include <QVariant>
+#include <QWidget>
 
 QString inventoryCsvHeader(bool templateVariant, QChar delimiter)
 {

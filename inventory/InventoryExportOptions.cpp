@@ -4,6 +4,9 @@
 #include "ui_InventoryExportOptions.h"
 
 #include <QSettings>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 InventoryExportOptions::InventoryExportOptions(QWidget* parent)
     : CorvaloDialog(parent), ui(new Ui::InventoryExportOptions)

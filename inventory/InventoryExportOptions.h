@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QWidget>
 
 namespace Ui {
 class InventoryExportOptions;

@@ -18,6 +18,9 @@
 #include <QVariant>
 
 #include <cmath>
+#include <QChar>
+#include <QLatin1Char>
+#include <QLatin1String>
 
 namespace {
 

@@ -24,6 +24,13 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+#include <QDialog>
+#include <QEventLoop>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 std::function<QDateTime()> InventoryImporter::importStartTime = [] { return QDateTime::currentDateTime(); };
 

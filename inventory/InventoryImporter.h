@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <functional>
+#include <QWidget>
 
 class Progress;
 

@@ -7,6 +7,10 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStringList>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 CashDrawer::CashDrawer(QObject* parent)
     : QObject(parent)

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QVariant>
 
 ElectronicScale::ElectronicScale(QObject* parent)
     : QObject(parent)

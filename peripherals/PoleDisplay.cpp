@@ -11,6 +11,8 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <QIODevice>
+#include <QLatin1Char>
 
 PoleDisplay::PoleDisplay(QObject* parent)
     : QObject(parent)

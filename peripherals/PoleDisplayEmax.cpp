@@ -1,4 +1,7 @@
 #include "PoleDisplayEmax.h"
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 
 PoleDisplayEmax::PoleDisplayEmax(QObject* parent)
     : PoleDisplay(parent)

@@ -1,4 +1,7 @@
 #include "PoleDisplayEpson.h"
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 
 PoleDisplayEpson::PoleDisplayEpson(QObject* parent)
     : PoleDisplay(parent)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "PoleDisplay.h"
+#include <QObject>
+#include <QString>
 
 // Pole display command set "Epson".
 class PoleDisplayEpson : public PoleDisplay

@@ -1,4 +1,5 @@
 #include "PoleDisplayIEE.h"
+#include <QByteArray>
 
 PoleDisplayIEE::PoleDisplayIEE(QObject* parent)
     : PoleDisplay(parent)

@@ -1,4 +1,7 @@
 #include "PoleDisplayLCI.h"
+#include <QByteArray>
+#include <QObject>
+#include <QString>
 
 PoleDisplayLCI::PoleDisplayLCI(QObject* parent)
     : PoleDisplay(parent)

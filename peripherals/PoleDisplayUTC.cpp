@@ -1,4 +1,5 @@
 #include "PoleDisplayUTC.h"
+#include <QByteArray>
 
 PoleDisplayUTC::PoleDisplayUTC(QObject* parent)
     : PoleDisplay(parent)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QWidget>
+#include <QLatin1String>
 
 namespace SerialParameters {
 

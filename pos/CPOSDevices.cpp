@@ -7,6 +7,7 @@
 #include "PosDevices.h"
 
 #include <QPushButton>
+#include <QString>
 
 void CPOS::OnInitializePoleDisplay()
 {

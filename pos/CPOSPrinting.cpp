@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QVariant>
+#include <QLatin1String>
+#include <QString>
 
 void CPOS::on_pushPrint_clicked()
 {

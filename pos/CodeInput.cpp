@@ -15,6 +15,10 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLocale>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QVariant>
 
 namespace {
 const QString INVENTORY_LOOKUP = QStringLiteral("inventory_lookup");

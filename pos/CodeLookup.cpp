@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 
@@ -35,7 +37,7 @@ QString previewSql(bool wholesale)
         .arg(wholesale ? QStringLiteral("i.WHOLE_SALE_PRICE") : QStringLiteral("i.SALE_PRICE"));
 }
 
-void logSqlError(const QString& what, const QSqlError& error)
+void logLookupSqlError(const QString& what, const QSqlError& error)
 {
     qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
@@ -64,7 +66,7 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
     query->bindValue(QStringLiteral(":bar_code"), code);
     qDebug().noquote() << query->lastQuery();
     if (!query->exec()) {
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         resolution.stop = true;
         resolution.message = tr("Error occurred while reading stock data.");
         return resolution;
@@ -80,7 +82,7 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
     query = inventoryStatement(statements, PRODUCT_STOCK);
     query->bindValue(QStringLiteral(":product_code"), code);
     if (!query->exec()) {
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         return resolution;
     }
     bool any = false;
@@ -129,7 +131,7 @@ CodeLookup::Customer CodeLookup::customer(const QString& id)
     QSqlQuery* query = inventoryStatement(statements, CUSTOMER);
     query->bindValue(QStringLiteral(":id"), id);
     if (!query->exec()) {
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         customer.failed = true;
         return customer;
     }
@@ -172,12 +174,12 @@ CodeLookup::Embedded CodeLookup::parseEmbedded(const QString& text, const Embedd
     QSqlQuery* query = inventoryStatement(statements, embeddedStockSql(settings.wholesale));
     query->bindValue(QStringLiteral(":bar_code"), embedded.code);
     if (!query->exec()) {
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         return embedded;
     }
     if (!query->next()) {
         query->finish();
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         embedded.message = tr("No stock exists with code %1").arg(embedded.code);
         return embedded;
     }
@@ -230,7 +232,7 @@ CodeLookup::Preview CodeLookup::preview(const QString& code, bool wholesale)
     QSqlQuery* query = inventoryStatement(statements, previewSql(wholesale));
     query->bindValue(QStringLiteral(":bar_code"), code);
     if (!query->exec()) {
-        logSqlError(query->lastQuery(), query->lastError());
+        logLookupSqlError(query->lastQuery(), query->lastError());
         return preview;
     }
     if (query->next()) {

@@ -16,11 +16,14 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <QModelIndex>
+#include <QString>
+#include <QVariant>
 
 namespace {
 
-const int SALES_MANAGEMENT = 3;
-const int RETURNS_MANAGEMENT = 18;
+const int EDIT_SALES_MANAGEMENT = 3;
+const int EDIT_RETURNS_MANAGEMENT = 18;
 
 // The entry boxes a delete keeps and puts back.
 struct Boxes
@@ -53,7 +56,7 @@ LineEdits::LineEdits(CPOS& screen, Ui::CPOS& form) : screen(screen), ui(form) {}
 
 bool LineEdits::savedSaleAllowed()
 {
-    if (screen.saleState != 2 || CAppContext::instance()->hasPermission(SALES_MANAGEMENT)) {
+    if (screen.saleState != 2 || CAppContext::instance()->hasPermission(EDIT_SALES_MANAGEMENT)) {
         return true;
     }
     QMessageBox::information(&screen, CPOS::tr("Permission"),
@@ -162,7 +165,7 @@ void LineEdits::edit(Edit edit)
         const int row = int(screen.itemIndexes.size()) - 1;
         const QSqlRecord line = model->record(row);
         returned = line.value(QStringLiteral("RETURNED")).toInt() == 1;
-        if (returned && !CAppContext::instance()->hasPermission(RETURNS_MANAGEMENT)) {
+        if (returned && !CAppContext::instance()->hasPermission(EDIT_RETURNS_MANAGEMENT)) {
             QMessageBox::information(&screen, CPOS::tr("Permission"),
                                      CPOS::tr("You are not allowed to access returns function. Please contact "
                                               "ADMINISTRATOR user of Corvalo and request Returns Management "

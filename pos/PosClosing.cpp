@@ -12,10 +12,14 @@
 #include <QMessageBox>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QLatin1String>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
 
 namespace {
 
-const int SALES_MANAGEMENT = 3;
+const int CLOSING_SALES_MANAGEMENT = 3;
 const QString UNLOCK = QStringLiteral("unlock");
 
 // One statement each: a line inserted meanwhile keeps its sale.
@@ -87,7 +91,7 @@ bool PosClosing::prepareClose()
     if (result == 1 || result == 4) {
         return false;
     }
-    if (screen.saleState == 2 && CAppContext::instance()->hasPermission(SALES_MANAGEMENT)) {
+    if (screen.saleState == 2 && CAppContext::instance()->hasPermission(CLOSING_SALES_MANAGEMENT)) {
         if (screen.on_pushButtonPay_clicked() != 0) {
             return false;
         }

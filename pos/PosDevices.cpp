@@ -13,6 +13,11 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <QEventLoop>
+#include <QLatin1String>
+#include <QObject>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "MessageSettings.h"
 
 #include <QSettings>
+#include <QWidget>
+#include <QVariant>
 
 bool PosTips::shows(const QString& id)
 {

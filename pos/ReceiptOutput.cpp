@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QString>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

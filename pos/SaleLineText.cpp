@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QLatin1Char>
 
 namespace SaleLineText {
 

@@ -13,6 +13,10 @@
 #include <QLocale>
 #include <QSqlRecord>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QObject>
 
 namespace {
 

@@ -21,6 +21,14 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlRecord>
+#include <QLatin1Char>
+#include <QLineEdit>
+#include <QMarginsF>
+#include <QRect>
+#include <QSize>
+#include <QSizeF>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 
@@ -29,7 +37,7 @@ QStringList nonEmptyLines(const QString& text)
     return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
 }
 
-double valueOf(const QLocale& locale, const QString& text)
+double receiptValueOf(const QLocale& locale, const QString& text)
 {
     bool ok = false;
     const double value = locale.toDouble(text, &ok);
@@ -277,7 +285,7 @@ bool SmallReceipt::print(CPOS& s, bool preview, bool secondary)
         return s.currencySymbol + QLatin1Char(' ') + locale.toString(value, 'f', decimals);
     };
     auto shown = [&](const QLineEdit* edit) { return s.currencySymbol + QLatin1Char(' ') + edit->text(); };
-    const double adjustment = valueOf(locale, ui.lineEditAdjustment->text());
+    const double adjustment = receiptValueOf(locale, ui.lineEditAdjustment->text());
     QStringList totals;
     if (s.taxEnabled) {
         totals << CPOS::tr("Sub Total : %1").arg(money(subTotal, s.decimalPlaces))
@@ -286,10 +294,10 @@ bool SmallReceipt::print(CPOS& s, bool preview, bool secondary)
     totals << CPOS::tr("Grand Total : %1").arg(shown(ui.lineEditTotal));
     if (adjustment != 0.0) {
         totals << CPOS::tr("Discounted Total : %1")
-                      .arg(money(valueOf(locale, ui.lineEditTotal->text()) - adjustment, s.finalAmountPrecision));
+                      .arg(money(receiptValueOf(locale, ui.lineEditTotal->text()) - adjustment, s.finalAmountPrecision));
     }
     totals << CPOS::tr("Paid : %1").arg(shown(ui.lineEditPaid));
-    const double change = valueOf(locale, ui.lineEditChange->text());
+    const double change = receiptValueOf(locale, ui.lineEditChange->text());
     totals << (change <= 0 ? CPOS::tr("Change : %1").arg(money(qAbs(change), s.decimalPlaces))
                            : CPOS::tr("Amount Due : %1").arg(shown(ui.lineEditChange)));
     const double discount = adjustment + s.totalDiscount;

@@ -7,6 +7,8 @@
 
 #include <QSharedPointer>
 #include <QVariant>
+#include <QDialog>
+#include <QWidget>
 
 void registerUnlockPrompt()
 {

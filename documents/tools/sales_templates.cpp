@@ -11,6 +11,11 @@
 #include <QVector>
 
 #include <cstdio>
+#include <QByteArray>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QPair>
 
 namespace {
 

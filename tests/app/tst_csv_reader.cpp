@@ -2,6 +2,12 @@
 #include "TestMain.h"
 
 #include <QTextStream>
+#include <QByteArray>
+#include <QChar>
+#include <QLatin1Char>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 // Records as the shared reader gives them: fields joined by "|", the first
 // line, "!" for a malformed record.

@@ -5,6 +5,15 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QProcess>
+#include <QByteArray>
+#include <QFile>
+#include <QIODevice>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 // The sales templates among the resources: written by their generator from
 // one table, and asking for exactly the parameters the sales screen answers.

@@ -18,6 +18,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <QByteArray>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QList>
+#include <QPair>
+#include <QVariant>
 
 namespace ImportFixture {
 

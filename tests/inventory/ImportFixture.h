@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QMessageBox>
 #include <QVariantList>
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 
 class ModalAnswerer;
 

@@ -19,6 +19,10 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <QCommandLineOption>
+#include <QIODevice>
+#include <QString>
+#include <QVariant>
 
 int main(int argc, char** argv)
 {

@@ -21,6 +21,19 @@
 #include <QPushButton>
 
 #include <memory>
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QTime>
+#include <QVariant>
+#include <QWidget>
 
 // The importer dialog's own commands, and the ways to it and to the export
 // from the main window and the screens.

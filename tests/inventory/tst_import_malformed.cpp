@@ -8,6 +8,14 @@
 #include "UrlRecorder.h"
 
 #include <QDir>
+#include <QByteArray>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
 
 using ImportFixture::fields;
 using ImportFixture::line;

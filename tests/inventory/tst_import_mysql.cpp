@@ -16,6 +16,15 @@
 #include <QTextStream>
 
 #include <memory>
+#include <QByteArray>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace {
 const QString INVENTORY = QStringLiteral("corvalo_check_import_inv");

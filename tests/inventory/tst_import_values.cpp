@@ -5,6 +5,12 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QVariantMap>
+#include <QVariant>
 
 using ImportFixture::fields;
 

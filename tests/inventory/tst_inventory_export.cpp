@@ -14,6 +14,16 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTextCodec>
+#include <QByteArray>
+#include <QDialog>
+#include <QFileInfo>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The inventory export: format, options, file name and failures.
 class TestInventoryExport : public QObject

@@ -11,6 +11,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QByteArray>
+#include <QFileInfo>
+#include <QList>
+#include <QLocale>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
 
 // Export, edit and import again: only the edited values change.
 class TestInventoryImport : public QObject

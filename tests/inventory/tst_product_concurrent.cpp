@@ -16,6 +16,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QLatin1String>
 
 // Two terminals add products with generated codes into one schema at the
 // same time: every product lands once, under a code of its own, with its

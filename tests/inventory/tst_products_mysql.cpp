@@ -18,6 +18,16 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
+#include <QAbstractProxyModel>
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
 
 using namespace InventoryScreenFixture;
 

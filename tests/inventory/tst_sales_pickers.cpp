@@ -21,6 +21,10 @@
 #include <QObject>
 #include <QString>
 #include <QWidget>
+#include <QModelIndex>
+#include <QPoint>
+#include <QStringList>
+#include <QVariant>
 
 using namespace InventoryScreenFixture;
 

@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QVariant>
 
 // The serial cash drawer against a pseudo-terminal pair: the bytes of its
 // open code as they reach the other end.

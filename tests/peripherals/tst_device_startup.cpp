@@ -15,6 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QByteArray>
+#include <QEvent>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 // Records the text of every wait window shown while it lives.
 class WaitWindowWatch : public QObject

@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QVariant>
 
 // The weighing scale against a pseudo-terminal pair: frames written into the
 // peer and the readings the scale signals.

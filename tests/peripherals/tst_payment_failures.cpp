@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QMessageBox>
 
 // Payments that do not land: the dialog never says they did.
 class TestPaymentFailures : public QObject

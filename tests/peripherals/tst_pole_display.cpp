@@ -7,6 +7,12 @@
 #include <QDir>
 
 #include <memory>
+#include <QByteArray>
+#include <QChar>
+#include <QLatin1Char>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
 
 // The five pole display command sets against a pseudo-terminal pair.
 class TestPoleDisplay : public QObject

@@ -10,6 +10,13 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <QWidget>
 
 // The scale on the sales screen: weights reach the quantity boxes only while
 // the cashier has reading switched on, and never during an entry.

@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <Qt>
+#include <QList>
+#include <QSizeF>
 
 class CPOS;
 class MainWindow;

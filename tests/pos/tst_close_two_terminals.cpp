@@ -13,6 +13,16 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 // Two tills on one server: closing one removes only the empty sales it
 // started, never the sale another till has just begun.

@@ -14,6 +14,14 @@
 #include <QPushButton>
 
 #include <memory>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QWidget>
+#include <QVariant>
 
 // Naming the item: the scanner line with product and stock codes, customer
 // cards and embedded codes; the code dialog's preview.

@@ -14,6 +14,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QUrl>
 
 // A cash drawer wired to the receipt printer opens when the printer prints
 // the drawer page; a serial drawer that is not running is skipped in silence.

@@ -15,6 +15,17 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QPushButton>
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 // "Email to Customer...": the document as a uniquely named PDF, attached to
 // an unsent message that goes to the desktop's mail client.

@@ -9,6 +9,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QModelIndex>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QVariant>
 
 // Deleting lines as reverse transactions, and the price, discount and
 // quantity edits of the last line.

@@ -9,6 +9,14 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
 
 // Closing the sales screen: empty open sales go, a changed sale is saved,
 // and a save that fails keeps the screen.

@@ -13,6 +13,13 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
 
 // F3, F4 and PRINT with tips on: which files are written and opened, and the boxes shown.
 class TestReceiptOutput : public QObject

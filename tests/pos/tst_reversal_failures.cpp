@@ -10,6 +10,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariant>
 
 // A reverse transaction that cannot finish leaves the line and the stock as they were.
 class TestReversalFailures : public QObject

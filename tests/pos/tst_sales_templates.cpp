@@ -9,6 +9,15 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
 
 // The sale printed through the eight sales templates, read back from the PDF.
 class TestSalesTemplates : public QObject

@@ -9,6 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QList>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
 
 // Lines of a sale that was saved on the screen: changed only with the
 // sales-management module, and inside that sale.

@@ -10,6 +10,15 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QList>
+#include <QObject>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <QVariant>
 
 // The small till receipt ("SMALL_RECEIPT" 1), painted by the screen into its PDF file.
 class TestSmallReceipt : public QObject

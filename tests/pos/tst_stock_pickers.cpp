@@ -11,6 +11,13 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QByteArray>
+#include <QLatin1String>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 // The two stock pickers as the sales screen runs them: registry doubles that
 // choose a stock code (or nothing), with the number pad over them.

@@ -17,6 +17,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
 
 // LOCK on the sales screen: the logged-in user's unlock prompt until that
 // user's password is accepted; nothing of the sale changes.

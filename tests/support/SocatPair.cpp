@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <QEventLoop>
+#include <QIODevice>
 
 namespace {
 int g_pairCount = 0;
