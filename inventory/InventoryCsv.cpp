@@ -49,7 +49,7 @@ namespace {
 enum Column {
     C_NAME,
     P_NAME,
-    PRODUCT_CODE,
+    P_CODE,
     SC_NAME,
     A1_NAME,
     A2_NAME,
@@ -138,7 +138,7 @@ bool writeInventoryCsv(QTextStream& stream, bool purchaseWithTax, bool saleWithT
 
         line.clear();
         line << storedText(query.value(C_NAME)) << storedText(query.value(P_NAME))
-             << storedText(query.value(PRODUCT_CODE)) << storedText(query.value(SC_NAME))
+             << storedText(query.value(P_CODE)) << storedText(query.value(SC_NAME))
              << storedText(query.value(A1_NAME)) << storedText(query.value(A2_NAME))
              << storedText(query.value(A3_NAME)) << storedText(query.value(ITEMS_PER_UNIT))
              << storedText(query.value(DESCRIPTION)) << storedText(query.value(IMAGE_FILE))

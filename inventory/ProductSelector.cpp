@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QLatin1String>
 #include <QVariant>
+#include <QSqlRecord>
 
 ProductSelector::ProductSelector(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ProductSelector)
 {
