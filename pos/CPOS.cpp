@@ -1313,8 +1313,6 @@ void CPOS::on_SetCheckedScannerReady(bool val)
 void CPOS::showPriceCheck() {}
 void CPOS::loadProductButtons() {}
 void CPOS::splitPromoMessage() {}
-void CPOS::AdjustSizes() {}
-void CPOS::ShowOrHidePOSButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}

@@ -31,6 +31,7 @@ class PendingStock;
 class SaleRecord;
 class PreparedQueries;
 class QLocale;
+class QResizeEvent;
 class QSqlQueryModel;
 class SalesModel;
 
@@ -296,7 +297,9 @@ public slots:
     void on_pushHelpShortCutKeys_clicked();
     void on_CtrlK();
     void AdjustSizes();
+    void on_pushButton_clicked();
     void on_pushMore_clicked();
+    void on_push_pbuttons_clicked(bool checked);
     void ShowOrHidePOSButtons();
     void on_push_calculator_clicked();
 
@@ -375,6 +378,10 @@ public slots:
     void OnInitializeElecScale();
     void on_CtrlA();
     void on_CtrlZ();
+
+protected:
+    // Schedules a layout pass (AdjustSizes) 300 ms after each resize.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The one-time setup that hides a caption collapses its spacer.
