@@ -127,10 +127,13 @@ private slots:
     {
         PosFixture::resetSettings();
         PosFixture::setSetting(QStringLiteral("show_pos_buttons_temp"), false);
-        auto screen = buildScreen();
+        auto screen = std::make_unique<CPOS>(nullptr);
         CPOS* s = screen.get();
-        QTest::mouseClick(w<QPushButton>(s, "push_pbuttons"), Qt::LeftButton);
+        // Pressed before the screen has run any event.
+        w<QPushButton>(s, "push_pbuttons")->click();
         QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+        screen->resize(1354, 727);
+        QVERIFY(PosFixture::showActive(s));
         QTest::qWait(1800);
         QVERIFY(w<QPushButton>(s, "push_pbuttons")->isChecked());
         QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));

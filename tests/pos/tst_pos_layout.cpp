@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <memory>
 
@@ -134,6 +135,21 @@ private slots:
         if (!grab.isEmpty()) {
             Artifacts::saveScreenshot(s, grab);
         }
+    }
+
+    // The first product button, as the form builds it, narrows the button
+    // panel to the square of the product grid.
+    void buttonPanelWidth()
+    {
+        auto screen = shownScreen({});
+        CPOS* s = screen.get();
+        QWidget* grid = w(s, "scrollAreaPosButtonsContents");
+        auto* panel = w(s, "groupBoxButtons");
+        const int width = grid->width();
+        const int height = grid->height();
+        const int before = panel->maximumWidth();
+        QTest::mouseClick(w<QPushButton>(s, "pushButton"), Qt::LeftButton);
+        QCOMPARE(panel->maximumWidth(), width == height ? before : qMin(width, height) + 30);
     }
 
     // Each resize schedules its own pass, 300 ms later.
