@@ -1374,8 +1374,6 @@ bool CPOS::validateQuantity() { return lineEdits->validateQuantity(); }
 
 void CPOS::showPriceCheck() {}
 void CPOS::loadProductButtons() {}
-void CPOS::AdjustSizes() {}
-void CPOS::ShowOrHidePOSButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}

@@ -42,6 +42,7 @@ class SaleRecord;
 class PreparedQueries;
 class QLocale;
 class QPrinter;
+class QResizeEvent;
 class QSqlQueryModel;
 class SalesModel;
 
@@ -332,7 +333,9 @@ public slots:
     void on_pushHelpShortCutKeys_clicked();
     void on_CtrlK();
     void AdjustSizes();
+    void on_pushButton_clicked();
     void on_pushMore_clicked();
+    void on_push_pbuttons_clicked(bool checked);
     void ShowOrHidePOSButtons();
     void on_push_calculator_clicked();
 
@@ -440,6 +443,10 @@ public slots:
     void on_CtrlA();
     void on_CtrlZ();
     void on_push_EnableScaleReading_toggled(bool checked);
+
+protected:
+    // Schedules a layout pass (AdjustSizes) 300 ms after each resize.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The one-time setup that hides a caption collapses its spacer.
