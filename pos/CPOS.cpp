@@ -479,6 +479,29 @@ void CPOS::openSettings()
     }
 }
 
+bool CPOS::prepareClose()
+{
+    if (transactionId.isEmpty() || !saleModified) {
+        return true;
+    }
+    const int result = saveTransaction();
+    if (result == 1 || result == 4) {
+        QMessageBox::warning(this, tr("POS"),
+                             tr("The sale could not be saved. It stays on the screen; please check the sales "
+                                "database and try again."),
+                             QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void CPOS::openSale(const QString& saleId, bool invoiceMode)
+{
+    Q_UNUSED(invoiceMode)
+    qDebug() << "sale" << saleId << "not opened: loading saved sales is not available";
+    showStatusMessage(tr("This sale cannot be opened on the sales screen yet."), true, true);
+}
+
 void CPOS::on_pushButtonClose_clicked()
 {
     if (hostedFullScreen

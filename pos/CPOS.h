@@ -256,6 +256,12 @@ signals:
     void posClosed();
 
 public slots:
+    // Saves a changed sale before the screen is taken out; false (the user
+    // has been told why) when the screen must stay.
+    bool prepareClose();
+    // Loads a saved sale onto the screen, ready to be completed or corrected.
+    void openSale(const QString& saleId, bool invoiceMode);
+
     // Do nothing.
     void OnProductSeleted(QString& image_file);
     void on_checkOnAllItems_pressed();

@@ -7,29 +7,36 @@
 #include "BackupThread.h"
 #include "BackupdialogExpress.h"
 #include "CAddNewItemsBatch.h"
+#include "CPOS.h"
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigDialog.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
+#include "DialogRegistry.h"
 #include "ErrorDialog.h"
+#include "HomeScreen.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
 #include "InventoryManagement.h"
+#include "LaterCommands.h"
 #include "ManageCategories.h"
 #include "ManageDatabasesLite.h"
 #include "ManageShift.h"
 #include "MessageSettings.h"
+#include "ModeSwitch.h"
 #include "ProductManagement.h"
 #include "Progress.h"
+#include "QPOSDialog.h"
 #include "WelcomeDialog.h"
 #include "ui_MainWindowExpress.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,8 +47,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
+#include <QUrl>
 
 #include <list>
+#include <memory>
 
 namespace {
 
@@ -62,6 +71,27 @@ QString lightStyle(int margin, int padding, const char* colour)
 void letEventsRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The sales-screen launch as the current screen; a type of its own so that
+// the window can tell it from the other openers.
+struct PosLauncher
+{
+    MainWindow* window;
+    void operator()() const { window->launchPos(); }
+};
+
+bool isLater(const char* command)
+{
+    return LaterCommands::isLater(QLatin1String(command));
+}
+
+// A help page; one that cannot be opened is ignored.
+void openHelpPage(const QString& address)
+{
+    if (!QDesktopServices::openUrl(QUrl(address))) {
+        qDebug() << "help page not opened:" << address;
+    }
 }
 
 // "backup_schedule_time" is stored as HH:mm:ss; older values are in the
@@ -96,16 +126,15 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     QScrollerProperties::setDefaultScrollerProperties(properties);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
-    laterCommands = {
-        ui->actionHome,          ui->pushHomeScreen,        ui->actionLanuch_POS,        ui->pushPointOfSale,
-        ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
-        ui->actionImport_Inventory,  ui->actionExport_Inventory,
-        ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManager_Customers,
-        ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
-        ui->actionTutorials,
-    };
-    for (QObject* command : laterCommands) {
-        command->setProperty("enabled", false);
+    for (const QString& command : LaterCommands::allCommands()) {
+        if (!LaterCommands::isLater(command)) {
+            continue;
+        }
+        for (const QString& name : LaterCommands::widgetsOf(command)) {
+            if (QObject* widget = findChild<QObject*>(name)) {
+                widget->setProperty("enabled", false);
+            }
+        }
     }
 
     CDBManager::instance()->setListener(this);
@@ -282,7 +311,13 @@ void MainWindowExpress::updateShiftButton(bool started)
 
 void MainWindowExpress::setCommandEnabled(QObject* command, bool enabled)
 {
-    command->setProperty("enabled", enabled && !laterCommands.contains(command));
+    const QString name = LaterCommands::commandOf(command->objectName());
+    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
+}
+
+bool MainWindowExpress::posIsCurrentScreen() const
+{
+    return currentScreen && currentScreen.target<PosLauncher>() != nullptr;
 }
 
 void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
@@ -310,6 +345,7 @@ void MainWindowExpress::showLoggedOutState()
 {
     CAppContext* context = CAppContext::instance();
     setCentralWidget(createPlaceholderLabel());
+    currentScreen = nullptr;
 
     for (QWidget* button : {ui->pushPointOfSale, ui->pushInventoryManagement, ui->pushProductManagement,
                             ui->pushSalesManagement, ui->pushPurchaseManagement, ui->pushExpenseManagement,
@@ -443,6 +479,7 @@ void MainWindowExpress::enterRepairState()
     ui->menuTools->setEnabled(true);
     setToolsCommandsEnabled(false);
     ui->actionDatabases->setEnabled(true);
+    ui->actionSettings->setEnabled(!isLater("Settings"));
 }
 
 void MainWindowExpress::on_actionLogin_triggered()
@@ -536,7 +573,7 @@ void MainWindowExpress::enableModules()
                             ui->actionCustomer_Ledgers, ui->actionVendors_Ledgers}) {
         setCommandEnabled(action, true);
     }
-    // The home dashboard that a login opens comes with the home screen.
+    on_actionHome_triggered();
 }
 
 void MainWindowExpress::updateLoginLogoutButton()
@@ -567,6 +604,9 @@ void MainWindowExpress::closeDatabases()
 
 void MainWindowExpress::on_actionLogout_triggered()
 {
+    if (!removePosScreen()) {
+        return;
+    }
     recordLogoutTime();
     closeDatabases();
     showLoggedOutState();
@@ -635,6 +675,10 @@ void MainWindowExpress::on_actionDatabases_triggered()
     if (!checkPermission(12)) {
         return;
     }
+    // A sale on a central sales screen must not be saved into another database.
+    if (!removePosScreen()) {
+        return;
+    }
     ManageDatabasesLite dialog(this, false);
     dialog.exec();
     if (dialog.databaseChanged()) {
@@ -644,6 +688,116 @@ void MainWindowExpress::on_actionDatabases_triggered()
         return;
     }
     rebuildCurrentScreen();
+}
+
+void MainWindowExpress::on_actionHome_triggered()
+{
+    openScreen(-1, [this]() -> QWidget* { return new HomeScreen(this, this); }, false);
+}
+
+void MainWindowExpress::on_pushHomeScreen_clicked()
+{
+    on_actionHome_triggered();
+}
+
+void MainWindowExpress::showHomeScreen()
+{
+    on_actionHome_triggered();
+}
+
+void MainWindowExpress::on_pushPointOfSale_clicked()
+{
+    if (!checkPermission(0)) {
+        return;
+    }
+    if (!removePosScreen()) {
+        return;
+    }
+    posFullScreen = appSettings()->value(QStringLiteral("launch_pos_full_screen"), 1).toBool();
+    // The pending sale is handed over once; a launch nested in the host's
+    // loop (a restart) must not open it again.
+    const bool pending = posRestartPending;
+    const QString saleId = posRestartSaleId;
+    const bool invoiceMode = posRestartInvoiceMode;
+    posRestartPending = false;
+
+    if (posFullScreen) {
+        const bool launcherCurrent = posIsCurrentScreen();
+        QPOSDialog* host = createPosHost();
+        auto* screen = new CPOS(host);
+        if (pending) {
+            screen->openSale(saleId, invoiceMode);
+        }
+        execPosHost(screen);
+        if (!pending && !launcherCurrent) {
+            rebuildCurrentScreen();
+        }
+    } else {
+        auto* screen = new CPOS(this);
+        if (pending) {
+            screen->openSale(saleId, invoiceMode);
+        }
+        setCentralWidget(screen);
+        currentScreen = PosLauncher{this};
+    }
+}
+
+void MainWindowExpress::on_actionLanuch_POS_triggered()
+{
+    on_pushPointOfSale_clicked();
+}
+
+void MainWindowExpress::launchPos()
+{
+    on_pushPointOfSale_clicked();
+}
+
+void MainWindowExpress::on_actionSettings_triggered()
+{
+    if (isLater("Settings")) {
+        return;
+    }
+    auto progress = std::make_unique<Progress>(this, tr("Please wait..."), false);
+    progress->show();
+    for (int i = 0; i < 3; ++i) {
+        letEventsRun();
+    }
+    if (!checkPermission(13)) {
+        return;
+    }
+    progress->hide();
+    DialogRegistry::instance().run(QStringLiteral("settings"), this, settingsPage);
+    progress.reset();
+    applyTheme(appSettings()->value(QStringLiteral("theme")).toString());
+    rebuildCurrentScreen();
+}
+
+void MainWindowExpress::openSettings()
+{
+    on_actionSettings_triggered();
+}
+
+void MainWindowExpress::on_actionSwitch_Mode_triggered()
+{
+    if (isLater("Switch Mode")) {
+        return;
+    }
+    ModeSwitch::run(this);
+}
+
+void MainWindowExpress::on_action_Support_triggered()
+{
+    openHelpPage(SUPPORT_URL);
+}
+
+void MainWindowExpress::on_actionUser_Manual_triggered()
+{
+    openHelpPage(USER_MANUAL_URL);
+}
+
+void MainWindowExpress::on_actionTutorials_triggered()
+{
+    openHelpPage(TUTORIALS_URL);
 }
 
 void MainWindowExpress::on_actionExit_triggered()

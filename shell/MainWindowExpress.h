@@ -2,7 +2,7 @@
 
 #include "MainWindow.h"
 
-#include <QList>
+#include <QString>
 
 namespace Ui {
 class MainWindowExpress;
@@ -31,6 +31,9 @@ public:
     void openManageCategories() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
+    void showHomeScreen() override;
+    void launchPos() override;
+    void openSettings() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
@@ -51,6 +54,15 @@ public slots:
     void BackupDatabases();
 
 private slots:
+    void on_actionHome_triggered();
+    void on_pushHomeScreen_clicked();
+    void on_pushPointOfSale_clicked();
+    void on_actionLanuch_POS_triggered();
+    void on_actionSettings_triggered();
+    void on_actionSwitch_Mode_triggered();
+    void on_action_Support_triggered();
+    void on_actionUser_Manual_triggered();
+    void on_actionTutorials_triggered();
     void on_actionLogin_triggered();
     void on_actionLogout_triggered();
     void on_pushLoginLogout_clicked();
@@ -88,12 +100,13 @@ private:
     // A session that cannot be checked against the database: nobody is logged
     // in and only the database and settings commands remain.
     void enterRepairState();
+    // Enables a widget of a command unless the command comes later.
     void setCommandEnabled(QObject* command, bool enabled);
+    // Whether the current screen is the sales-screen launch.
+    bool posIsCurrentScreen() const;
     void setToolsCommandsEnabled(bool enabled);
     void showBackupResult(const QString& error);
 
-    // Commands whose screens and dialogs come later: they stay disabled.
-    QList<QObject*> laterCommands;
     // Full path of the inventory file that holds the open login-log row.
     QString loginLogDatabase;
 };
