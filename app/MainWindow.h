@@ -7,6 +7,7 @@
 #include <memory>
 
 class QLabel;
+class WindowCommands;
 class QPOSDialog;
 class QThread;
 class QTimer;
@@ -69,6 +70,9 @@ public slots:
     void on_CheckVersion();
 
 protected:
+    // The command bodies both concrete windows share.
+    friend class WindowCommands;
+
     // The dark label of the logged-out central area.
     QLabel* createPlaceholderLabel();
     // Replaces a sales screen in the central area by an empty label once the

@@ -1,42 +1,28 @@
 #include "MainWindowExpress.h"
 
-#include "AboutDialog.h"
-#include "AddEditProductDialog.h"
 #include "AutoBackupRule.h"
 #include "BackupSchedule.h"
 #include "BackupThread.h"
-#include "BackupdialogExpress.h"
-#include "CAddNewItemsBatch.h"
-#include "CPOS.h"
-#include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigDialog.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
-#include "DialogRegistry.h"
 #include "ErrorDialog.h"
-#include "HomeScreen.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
-#include "InventoryManagement.h"
 #include "LaterCommands.h"
-#include "ManageCategories.h"
 #include "ManageDatabasesLite.h"
-#include "ManageShift.h"
 #include "MessageSettings.h"
-#include "ModeSwitch.h"
-#include "ProductManagement.h"
 #include "Progress.h"
-#include "QPOSDialog.h"
 #include "WelcomeDialog.h"
+#include "WindowCommands.h"
 #include "ui_MainWindowExpress.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,10 +33,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QUrl>
 
 #include <list>
-#include <memory>
 
 namespace {
 
@@ -73,25 +57,9 @@ void letEventsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-// The sales-screen launch as the current screen; a type of its own so that
-// the window can tell it from the other openers.
-struct PosLauncher
-{
-    MainWindow* window;
-    void operator()() const { window->launchPos(); }
-};
-
 bool isLater(const char* command)
 {
     return LaterCommands::isLater(QLatin1String(command));
-}
-
-// A help page; one that cannot be opened is ignored.
-void openHelpPage(const QString& address)
-{
-    if (!QDesktopServices::openUrl(QUrl(address))) {
-        qDebug() << "help page not opened:" << address;
-    }
 }
 
 // "backup_schedule_time" is stored as HH:mm:ss; older values are in the
@@ -315,10 +283,6 @@ void MainWindowExpress::setCommandEnabled(QObject* command, bool enabled)
     command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
 }
 
-bool MainWindowExpress::posIsCurrentScreen() const
-{
-    return currentScreen && currentScreen.target<PosLauncher>() != nullptr;
-}
 
 void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
 {
@@ -692,7 +656,7 @@ void MainWindowExpress::on_actionDatabases_triggered()
 
 void MainWindowExpress::on_actionHome_triggered()
 {
-    openScreen(-1, [this]() -> QWidget* { return new HomeScreen(this, this); }, false);
+    WindowCommands::showHome(*this);
 }
 
 void MainWindowExpress::on_pushHomeScreen_clicked()
@@ -707,39 +671,7 @@ void MainWindowExpress::showHomeScreen()
 
 void MainWindowExpress::on_pushPointOfSale_clicked()
 {
-    if (!checkPermission(0)) {
-        return;
-    }
-    if (!removePosScreen()) {
-        return;
-    }
-    posFullScreen = appSettings()->value(QStringLiteral("launch_pos_full_screen"), 1).toBool();
-    // The pending sale is handed over once; a launch nested in the host's
-    // loop (a restart) must not open it again.
-    const bool pending = posRestartPending;
-    const QString saleId = posRestartSaleId;
-    const bool invoiceMode = posRestartInvoiceMode;
-    posRestartPending = false;
-
-    if (posFullScreen) {
-        const bool launcherCurrent = posIsCurrentScreen();
-        QPOSDialog* host = createPosHost();
-        auto* screen = new CPOS(host);
-        if (pending) {
-            screen->openSale(saleId, invoiceMode);
-        }
-        execPosHost(screen);
-        if (!pending && !launcherCurrent) {
-            rebuildCurrentScreen();
-        }
-    } else {
-        auto* screen = new CPOS(this);
-        if (pending) {
-            screen->openSale(saleId, invoiceMode);
-        }
-        setCentralWidget(screen);
-        currentScreen = PosLauncher{this};
-    }
+    WindowCommands::launchPos(*this);
 }
 
 void MainWindowExpress::on_actionLanuch_POS_triggered()
@@ -754,22 +686,7 @@ void MainWindowExpress::launchPos()
 
 void MainWindowExpress::on_actionSettings_triggered()
 {
-    if (isLater("Settings")) {
-        return;
-    }
-    auto progress = std::make_unique<Progress>(this, tr("Please wait..."), false);
-    progress->show();
-    for (int i = 0; i < 3; ++i) {
-        letEventsRun();
-    }
-    if (!checkPermission(13)) {
-        return;
-    }
-    progress->hide();
-    DialogRegistry::instance().run(QStringLiteral("settings"), this, settingsPage);
-    progress.reset();
-    applyTheme(appSettings()->value(QStringLiteral("theme")).toString());
-    rebuildCurrentScreen();
+    WindowCommands::openSettings(*this);
 }
 
 void MainWindowExpress::openSettings()
@@ -779,25 +696,22 @@ void MainWindowExpress::openSettings()
 
 void MainWindowExpress::on_actionSwitch_Mode_triggered()
 {
-    if (isLater("Switch Mode")) {
-        return;
-    }
-    ModeSwitch::run(this);
+    WindowCommands::switchMode(*this);
 }
 
 void MainWindowExpress::on_action_Support_triggered()
 {
-    openHelpPage(SUPPORT_URL);
+    WindowCommands::openSupport();
 }
 
 void MainWindowExpress::on_actionUser_Manual_triggered()
 {
-    openHelpPage(USER_MANUAL_URL);
+    WindowCommands::openUserManual();
 }
 
 void MainWindowExpress::on_actionTutorials_triggered()
 {
-    openHelpPage(TUTORIALS_URL);
+    WindowCommands::openTutorials();
 }
 
 void MainWindowExpress::on_actionExit_triggered()
@@ -807,22 +721,12 @@ void MainWindowExpress::on_actionExit_triggered()
 
 void MainWindowExpress::on_action_Backup_triggered()
 {
-    if (!checkPermission(15)) {
-        return;
-    }
-    BackupdialogExpress dialog(this);
-    dialog.exec();
+    WindowCommands::openBackup(*this);
 }
 
 void MainWindowExpress::on_actionAdd_New_Product_triggered()
 {
-    if (!checkPermission(1)) {
-        return;
-    }
-    AddEditProductDialog dialog(this);
-    dialog.setModal(true);
-    dialog.exec();
-    rebuildCurrentScreen();
+    WindowCommands::openAddNewProduct(*this);
 }
 
 void MainWindowExpress::openAddNewProduct()
@@ -832,13 +736,7 @@ void MainWindowExpress::openAddNewProduct()
 
 void MainWindowExpress::on_actionAdd_New_Batch_triggered()
 {
-    if (!checkPermission(2)) {
-        return;
-    }
-    CAddNewItemsBatch dialog(this);
-    dialog.setModal(true);
-    dialog.exec();
-    rebuildCurrentScreen();
+    WindowCommands::openAddNewBatch(*this);
 }
 
 void MainWindowExpress::openAddNewBatch()
@@ -848,16 +746,12 @@ void MainWindowExpress::openAddNewBatch()
 
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
-    if (!checkPermission(14)) {
-        return;
-    }
-    BarcodeSettings dialog(this, nullptr, nullptr, false);
-    dialog.exec();
+    WindowCommands::openBarcodeGenerator(*this);
 }
 
 void MainWindowExpress::on_pushProductManagement_clicked()
 {
-    openScreen(1, [this]() -> QWidget* { return new ProductManagement(this, false); });
+    WindowCommands::openProductManagement(*this);
 }
 
 void MainWindowExpress::on_actionManageProducts_triggered()
@@ -872,7 +766,7 @@ void MainWindowExpress::openProductManagement()
 
 void MainWindowExpress::on_pushInventoryManagement_clicked()
 {
-    openScreen(2, [this]() -> QWidget* { return new InventoryManagement(this, false); });
+    WindowCommands::openInventoryManagement(*this);
 }
 
 void MainWindowExpress::on_actionManage_Inventory_triggered()
@@ -887,9 +781,7 @@ void MainWindowExpress::openInventoryManagement()
 
 void MainWindowExpress::on_actionManage_Categories_triggered()
 {
-    if (ManageCategories::runGated(1)) {
-        rebuildCurrentScreen();
-    }
+    WindowCommands::openManageCategories(*this);
 }
 
 void MainWindowExpress::openManageCategories()
@@ -899,13 +791,11 @@ void MainWindowExpress::openManageCategories()
 
 void MainWindowExpress::on_push_start_shift_clicked()
 {
-    if (!checkPermission(20, QStringLiteral("You are not allowed to access this function. Please contact ADMINISTRATOR "
-                                            "user and request desired permissions."))) {
+    const int started = WindowCommands::runShift(*this);
+    if (started < 0) {
         return;
     }
-    ManageShift dialog(this);
-    dialog.exec();
-    updateShiftButton(dialog.shiftStarted);
+    updateShiftButton(started == 1);
     rebuildCurrentScreen();
 }
 
@@ -916,38 +806,22 @@ void MainWindowExpress::on_action_Start_Shift_triggered()
 
 void MainWindowExpress::on_actionAbout_Corvalo_Express_triggered()
 {
-    AboutDialog dialog(this);
-    dialog.exec();
+    WindowCommands::about(*this);
 }
 
 void MainWindowExpress::on_action_Dark_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Dark_Theme->setEnabled(false);
-        ui->action_Light_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(true);
-    }
-    setThemeStyleSheet(QStringLiteral("dark"));
+    WindowCommands::applyTheme(*this, QStringLiteral("dark"));
 }
 
 void MainWindowExpress::on_action_Light_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Light_Theme->setEnabled(false);
-        ui->action_Dark_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(true);
-    }
-    setThemeStyleSheet(QStringLiteral("light"));
+    WindowCommands::applyTheme(*this, QStringLiteral("light"));
 }
 
 void MainWindowExpress::on_action_No_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Dark_Theme->setEnabled(true);
-        ui->action_Light_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(false);
-    }
-    setThemeStyleSheet(QStringLiteral("no_theme"));
+    WindowCommands::applyTheme(*this, QStringLiteral("no_theme"));
 }
 
 void MainWindowExpress::on_actionHide_Toolbars_triggered()
