@@ -283,7 +283,6 @@ void MainWindowExpress::setCommandEnabled(QObject* command, bool enabled)
     command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
 }
 
-
 void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
 {
     for (QAction* action : ui->menuTools->actions()) {
