@@ -33,13 +33,14 @@ class TestCommandsRebuild : public QObject
     bool rebuilt(MainWindowExpress& window, const char* name, const std::function<void()>& command)
     {
         QPointer<QWidget> before = window.centralWidget();
+        const void* address = before.data();
         command();
         if (!answerer.waitUntilDone()) {
             return false;
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const bool renewed = before.isNull() || window.centralWidget() != before.data();
-        qInfo("%s: home before %p, after %p (%s)", name, static_cast<void*>(before.data()),
+        qInfo("%s: home before %p, after %p (%s)", name, address,
               static_cast<void*>(window.centralWidget()), renewed ? "rebuilt" : "kept");
         return renewed;
     }
