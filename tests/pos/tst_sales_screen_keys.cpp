@@ -247,8 +247,8 @@ private slots:
             samples << Sample{clock.elapsed(), label->styleSheet(), label->isVisible()};
         }
         QVERIFY(!label->isVisible());
-        // Timers may fire late on a busy machine, never early: the phases are
-        // checked for their order and their least lengths.
+        // Timers fire late on a busy machine and coarse ones up to 5 % early:
+        // the phases are checked for their order and their least lengths.
         qint64 lastRed = -1;
         int changes = 0;
         for (int i = 0; i < samples.size(); ++i) {
@@ -268,7 +268,7 @@ private slots:
         const qint64 hiddenAt = samples.last().at;
         QVERIFY2(lastRed >= 2300, qPrintable(QString::number(lastRed)));
         QVERIFY2(hiddenAt - lastRed >= 3600, qPrintable(QStringLiteral("%1 %2").arg(lastRed).arg(hiddenAt)));
-        QVERIFY2(hiddenAt >= 6900, qPrintable(QString::number(hiddenAt)));
+        QVERIFY2(hiddenAt >= 6600, qPrintable(QString::number(hiddenAt)));
         QVERIFY2(changes >= 6, qPrintable(QString::number(changes)));
     }
 
