@@ -14,6 +14,11 @@ inline const QString APP_VERSION = QStringLiteral("11.0.0");
 // It must never change while databases with old digests may exist.
 inline const QString PASSWORD_SALT = QStringLiteral("Tq7#vLm2!pZx9@Rk4$Wd8&Hs");
 
+// Help pages opened from the Help menu.
+inline const QString SUPPORT_URL = QStringLiteral("https://corvalodesk.example/support");
+inline const QString USER_MANUAL_URL = QStringLiteral("https://corvalodesk.example/manual");
+inline const QString TUTORIALS_URL = QStringLiteral("https://corvalodesk.example/tutorials");
+
 // Schema versions, compared as exact text with the stored version.
 inline const QString INVENTORY_DB_VERSION = QStringLiteral("26");
 inline const QString SALES_DB_VERSION = QStringLiteral("25");

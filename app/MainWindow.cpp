@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDebug>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -108,18 +109,31 @@ QLabel* MainWindow::createPlaceholderLabel()
     return label;
 }
 
-void MainWindow::removePosScreen()
+bool MainWindow::removePosScreen()
 {
     QWidget* central = centralWidget();
-    if (central && qstrcmp(central->metaObject()->className(), "CPOS") == 0) {
-        delete central;
-        setCentralWidget(new QLabel(this));
+    if (!central || qstrcmp(central->metaObject()->className(), "CPOS") != 0) {
+        return true;
     }
+    bool mayClose = true;
+    if (!QMetaObject::invokeMethod(central, "prepareClose", Qt::DirectConnection, Q_RETURN_ARG(bool, mayClose))) {
+        qDebug() << "sales screen: prepareClose could not be called";
+        mayClose = false;
+    }
+    if (!mayClose) {
+        return false;
+    }
+    // The screen may still be on the call stack (a hook it called).
+    takeCentralWidget();
+    central->hide();
+    central->deleteLater();
+    setCentralWidget(new QLabel(this));
+    return true;
 }
 
 void MainWindow::openScreen(int moduleId, std::function<QWidget*()> build, bool withProgress)
 {
-    if (!checkPermission(moduleId)) {
+    if (moduleId >= 0 && !checkPermission(moduleId)) {
         return;
     }
     std::unique_ptr<Progress> progress;
@@ -130,7 +144,9 @@ void MainWindow::openScreen(int moduleId, std::function<QWidget*()> build, bool 
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }
-    removePosScreen();
+    if (!removePosScreen()) {
+        return;
+    }
     setCentralWidget(build());
     if (progress) {
         progress->hide();

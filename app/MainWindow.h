@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class WindowCommands;
 class QPOSDialog;
 class QThread;
 class QTimer;
@@ -76,13 +77,18 @@ public slots:
     void on_CheckVersion();
 
 protected:
+    // The command bodies both concrete windows share.
+    friend class WindowCommands;
+
     // The dark label of the logged-out central area.
     QLabel* createPlaceholderLabel();
-    // Replaces a sales screen in the central area by an empty label.
-    void removePosScreen();
+    // Replaces a sales screen in the central area by an empty label once the
+    // screen agreed to close (its sale saved); false when the screen stays.
+    bool removePosScreen();
     // The screen opener: the gate of `moduleId`, a "Please wait..." window
     // (withProgress), the sales screen out, the built screen as central
-    // widget, and this opener remembered as the current screen.
+    // widget, and this opener remembered as the current screen. A negative
+    // module id opens without a gate.
     void openScreen(int moduleId, std::function<QWidget*()> build, bool withProgress = true);
     // Runs the opener of the current screen again (nothing before the first).
     void rebuildCurrentScreen();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QRect>
 #include <QSettings>
 #include <QTranslator>
@@ -121,4 +122,42 @@ void reportMissingTranslation(QWidget* parent, QSettings& settings, const QStrin
     settings.setValue(QStringLiteral("language"), QStringLiteral("English"));
 }
 
+}
+
+namespace {
+
+StartUp::Starter& currentStarter()
+{
+    static StartUp::Starter starter;
+    return starter;
+}
+
+}
+
+QStringList StartUp::restartArguments(const QStringList& processArguments)
+{
+    QStringList arguments;
+    for (int i = 1; i < processArguments.size(); ++i) {
+        if (processArguments.at(i) != QLatin1String("restart")) {
+            arguments << processArguments.at(i);
+        }
+    }
+    arguments << QStringLiteral("restart");
+    return arguments;
+}
+
+void StartUp::setStarter(Starter starter)
+{
+    currentStarter() = std::move(starter);
+}
+
+bool StartUp::restartProgram()
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QStringList arguments = restartArguments(QCoreApplication::arguments());
+    const Starter& starter = currentStarter();
+    if (starter) {
+        return starter(program, arguments);
+    }
+    return QProcess::startDetached(program, arguments);
 }

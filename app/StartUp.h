@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QRect;
 class QSettings;
@@ -26,6 +29,16 @@ void applyDisplayScaling(QSettings& store);
 int modeFromSetting(const QString& text);
 // Whether any argument, the program path included, is "restart".
 bool hasRestartArgument(int argc, char** argv);
+// Arguments of a restart: those after the program path, without any
+// "restart", followed by one "restart".
+QStringList restartArguments(const QStringList& processArguments);
+// Starts a detached process; true when it started.
+using Starter = std::function<bool(const QString& program, const QStringList& arguments)>;
+// Replaces the starter (tests); an empty one restores QProcess::startDetached.
+void setStarter(Starter starter);
+// Starts this program again with the restart arguments of this process;
+// true when the new process started.
+bool restartProgram();
 // Steps that need no application object: scaling, mode and restart flag.
 Launch prepare(int argc, char** argv);
 

@@ -3,8 +3,11 @@
 // then real entries typed into the scanner line of the real screen.
 // Run on demand; not a test.
 
+#include "AppClock.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "HomeScreen.h"
+#include "MainWindow.h"
 #include "CorvaloResources.h"
 #include "CPOS.h"
 #include "ItemEntry.h"
@@ -21,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -66,6 +70,12 @@ const int BATCH_ROWS = 400;
 
 const QString INVENTORY_FILE = QStringLiteral("bench_inventory.corvalodb");
 const QString SALES_FILE = QStringLiteral("bench_sales.corvalodb");
+const QString HOME_INVENTORY_FILE = QStringLiteral("bench_home_inventory.corvalodb");
+const QString HOME_SALES_FILE = QStringLiteral("bench_home_sales.corvalodb");
+// The dashboard's today in the home run; its sales lie in the 30 days before.
+const QDate HOME_DAY(2024, 3, 1);
+const int HOME_DAYS = 30;
+const int HOME_RUNS = 5;
 const QString INVENTORY_SCHEMA = QStringLiteral("corvalo_bench_inv");
 const QString SALES_SCHEMA = QStringLiteral("corvalo_bench_sales");
 
@@ -255,10 +265,18 @@ bool fillInventory(std::mt19937& random)
                                 });
 }
 
-bool fillSales(std::mt19937& random)
+// The sales; with a valid `beforeDay` they are spread over the 30 days before it.
+bool fillSales(std::mt19937& random, const QDate& beforeDay = QDate())
 {
     Filler filler(CDBManager::instance()->salesDatabase(), random);
-    const QString stamp = QStringLiteral("2024-02-01 09:00:00");
+    const QString fixedStamp = QStringLiteral("2024-02-01 09:00:00");
+    auto stampOf = [&](int i) {
+        if (!beforeDay.isValid()) {
+            return fixedStamp;
+        }
+        return QDateTime(beforeDay.addDays(-(i % HOME_DAYS) - 1), QTime(8, 0).addSecs(i % 36000))
+            .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    };
     return filler.insertRows(QStringLiteral("tbl_21"),
                              {"ID", "USER_ID", "CUSTOMER", "TIME_STAMP", "GRAND_TOTAL", "PAID", "AMOUNT_DUE",
                               "TOTAL_TAX", "INVOICE_MODE", "STATUS", "SENT_DATE", "DUE_DATE", "CUSTOMER_ID",
@@ -266,6 +284,7 @@ bool fillSales(std::mt19937& random)
                               "TOTAL_ADJUSTMENT", "TOTAL_DISCOUNT", "LAST_MODIFIED"},
                              SALES,
                              [&](int i) {
+                                 const QString stamp = stampOf(i);
                                  return QVariantList{i + 1, QStringLiteral("bench"), QStringLiteral("NOT SELECTED"),
                                                      stamp, 100.0, 100.0, 0.0, 5.0, 0, 2, QStringLiteral("2024-02-01"),
                                                      QStringLiteral("2024-02-01"), QVariant(), 1,
@@ -779,6 +798,81 @@ int runSqlite(const Options& options)
     return met ? 0 : 2;
 }
 
+// The home dashboard's refresh on a data set of its own.
+int runHome(const Options& options)
+{
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = 1;
+    QSettings* settings = context->settings;
+    const QString dir = QFileInfo(options.dir).absoluteFilePath();
+    QDir().mkpath(dir);
+    say(QStringLiteral("data folder: %1").arg(dir));
+    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), HOME_INVENTORY_FILE);
+    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), HOME_SALES_FILE);
+    prepareSession();
+
+    CDBManager* manager = CDBManager::instance();
+    std::mt19937 random(SEED);
+    const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + HOME_INVENTORY_FILE)
+                      && QFile::exists(dir + QLatin1Char('/') + HOME_SALES_FILE) && dataSetMatches();
+    if (keep) {
+        say(QStringLiteral("reusing the data set"));
+    } else {
+        manager->removeInventory();
+        manager->removeSales();
+        for (const QString& file : {HOME_INVENTORY_FILE, HOME_SALES_FILE}) {
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
+            }
+        }
+        QString error;
+        if (!manager->createInventoryDatabase(QStringLiteral("bench_home_inventory"), error)
+            || !manager->createSalesDatabase(QStringLiteral("bench_home_sales"), error, QStringLiteral("1"))) {
+            fail(QStringLiteral("cannot make the databases: ") + error);
+            return 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        if (!fillInventory(random) || !fillSales(random, HOME_DAY)) {
+            return 1;
+        }
+        say(QStringLiteral("filled %1 products and %2 sale lines in %3 s")
+                .arg(PRODUCTS)
+                .arg(SALES * LINES_PER_SALE)
+                .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    }
+    // Open as the program does, which also makes the indexes.
+    manager->removeInventory();
+    manager->removeSales();
+    manager->inventoryDatabase();
+    manager->salesDatabase();
+
+    AppClock::setFixed(QDateTime(HOME_DAY, QTime(12, 0)));
+    MainWindow window;
+    HomeScreen home(&window, &window);
+    std::vector<double> ms;
+    for (int i = 0; i < HOME_RUNS; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        home.refreshOverview();
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    AppClock::setFixed(QDateTime());
+    std::sort(ms.begin(), ms.end());
+    const double median = ms[ms.size() / 2];
+    say(QStringLiteral("home_refresh_ms=%1").arg(median, 0, 'f', 1));
+    for (const char* name : {"labelLastCurrentDay", "labelYesterdaySales", "labelLast7Days", "labelProduct"}) {
+        if (auto* label = home.findChild<QLabel*>(QLatin1String(name))) {
+            say(QStringLiteral("%1=%2").arg(QLatin1String(name), label->text()));
+        }
+    }
+    const bool met = median < 1000.0;
+    say(QStringLiteral("target home refresh < 1000 ms: %1").arg(met ? QStringLiteral("met") : QStringLiteral("missed")));
+    return met ? 0 : 2;
+}
+
 int runMysql(const Options& options)
 {
     const QString host = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST"));
@@ -876,6 +970,11 @@ int main(int argc, char** argv)
     const QString programDir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
     Options options;
     options.dir = programDir + QStringLiteral("/../bench-data");
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--home") == 0) {
+            options.dir = programDir + QStringLiteral("/../bench-data-home");
+        }
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--dir") == 0) {
             options.dir = QFile::decodeName(argv[i + 1]);
@@ -899,14 +998,18 @@ int main(int argc, char** argv)
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),
                                      QStringLiteral("name"), QStringLiteral("all"));
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Folder of the SQLite files and the private "
-                                                                       "settings (default build/bench-data)."),
+                                                                       "settings (default build/bench-data, "
+                                                                       "build/bench-data-home with --home)."),
                                  QStringLiteral("folder"), options.dir);
     const QCommandLineOption entries(QStringLiteral("entries"),
                                      QStringLiteral("Timed entries, at least 1000 (default 2000)."),
                                      QStringLiteral("n"), QStringLiteral("2000"));
+    const QCommandLineOption home(QStringLiteral("home"),
+                                  QStringLiteral("Time the home dashboard's refresh instead (with --backend sqlite; "
+                                                 "its own data set, by default in build/bench-data-home)."));
     const QCommandLineOption reuse(QStringLiteral("reuse"),
                                    QStringLiteral("Keep a data set whose row counts match instead of making a new one."));
-    parser.addOptions({backend, dir, entries, reuse});
+    parser.addOptions({backend, dir, entries, reuse, home});
     parser.process(app);
 
     options.backend = parser.value(backend);
@@ -920,6 +1023,13 @@ int main(int argc, char** argv)
     // The entry path's debug lines would only measure the terminal.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 
+    if (parser.isSet(home)) {
+        if (options.backend != QLatin1String("sqlite")) {
+            fail(QStringLiteral("--home runs with --backend sqlite"));
+            return 1;
+        }
+        return runHome(options);
+    }
     if (options.backend == QLatin1String("sqlite")) {
         return runSqlite(options);
     }

@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "MysqlIndexes.h"
 #include "MysqlTextConversion.h"
 #include "MysqlUpgradeLock.h"
 #include "PendingStock.h"
@@ -317,6 +318,11 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         DatabaseSupport::logSqlError(db->lastError());
     } else {
         MysqlTextConversion::useFourByteConnection(*db);
+        QString indexError;
+        if (!MysqlIndexes::create(*db, &indexError)) {
+            // The sums still work without them, only slower.
+            qDebug() << "indexes not created:" << indexError;
+        }
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }
     report(kind, open);

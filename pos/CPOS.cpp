@@ -505,6 +505,13 @@ void CPOS::openSettings()
     }
 }
 
+void CPOS::openSale(const QString& saleId, bool invoiceMode)
+{
+    Q_UNUSED(invoiceMode)
+    qDebug() << "sale" << saleId << "not opened: loading saved sales is not available";
+    showStatusMessage(tr("This sale cannot be opened on the sales screen yet."), true, true);
+}
+
 void CPOS::on_pushButtonClose_clicked()
 {
     if (hostedFullScreen

@@ -293,6 +293,9 @@ signals:
     void posClosed();
 
 public slots:
+    // Loads a saved sale onto the screen, ready to be completed or corrected.
+    void openSale(const QString& saleId, bool invoiceMode);
+
     // Do nothing.
     void OnProductSeleted(QString& image_file);
     void on_checkOnAllItems_pressed();

@@ -1,13 +1,8 @@
 #include "MainWindowExpress.h"
 
-#include "AboutDialog.h"
-#include "AddEditProductDialog.h"
 #include "AutoBackupRule.h"
 #include "BackupSchedule.h"
 #include "BackupThread.h"
-#include "BackupdialogExpress.h"
-#include "CAddNewItemsBatch.h"
-#include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigDialog.h"
@@ -17,16 +12,12 @@
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
-#include "InventoryCsv.h"
-#include "InventoryImporter.h"
-#include "InventoryManagement.h"
-#include "ManageCategories.h"
+#include "LaterCommands.h"
 #include "ManageDatabasesLite.h"
-#include "ManageShift.h"
 #include "MessageSettings.h"
-#include "ProductManagement.h"
 #include "Progress.h"
 #include "WelcomeDialog.h"
+#include "WindowCommands.h"
 #include "ui_MainWindowExpress.h"
 
 #include <QCheckBox>
@@ -80,6 +71,11 @@ void letEventsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+bool isLater(const char* command)
+{
+    return LaterCommands::isLater(QLatin1String(command));
+}
+
 // "backup_schedule_time" is stored as HH:mm:ss; older values are in the
 // application's time format. A value readable in neither is invalid.
 QTime storedScheduleTime()
@@ -112,15 +108,15 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     QScrollerProperties::setDefaultScrollerProperties(properties);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 
-    laterCommands = {
-        ui->actionHome,          ui->pushHomeScreen,        ui->actionLanuch_POS,        ui->pushPointOfSale,
-        ui->actionManage_Sales,  ui->pushSalesManagement,   ui->actionReports_Management, ui->pushReportManagement,
-        ui->actionManage_Users,  ui->actionManage_Roles,    ui->actionManager_Customers,
-        ui->actionSettings,      ui->actionSwitch_Mode,     ui->action_Support,          ui->actionUser_Manual,
-        ui->actionTutorials,
-    };
-    for (QObject* command : laterCommands) {
-        command->setProperty("enabled", false);
+    for (const QString& command : LaterCommands::allCommands()) {
+        if (!LaterCommands::isLater(command)) {
+            continue;
+        }
+        for (const QString& name : LaterCommands::widgetsOf(command)) {
+            if (QObject* widget = findChild<QObject*>(name)) {
+                widget->setProperty("enabled", false);
+            }
+        }
     }
 
     CDBManager::instance()->setListener(this);
@@ -297,7 +293,8 @@ void MainWindowExpress::updateShiftButton(bool started)
 
 void MainWindowExpress::setCommandEnabled(QObject* command, bool enabled)
 {
-    command->setProperty("enabled", enabled && !laterCommands.contains(command));
+    const QString name = LaterCommands::commandOf(command->objectName());
+    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
 }
 
 void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
@@ -460,6 +457,7 @@ void MainWindowExpress::enterRepairState()
     ui->menuTools->setEnabled(true);
     setToolsCommandsEnabled(false);
     ui->actionDatabases->setEnabled(true);
+    ui->actionSettings->setEnabled(!isLater("Settings"));
 }
 
 void MainWindowExpress::on_actionLogin_triggered()
@@ -553,7 +551,7 @@ void MainWindowExpress::enableModules()
                             ui->actionCustomer_Ledgers, ui->actionVendors_Ledgers}) {
         setCommandEnabled(action, true);
     }
-    // The home dashboard that a login opens comes with the home screen.
+    on_actionHome_triggered();
 }
 
 void MainWindowExpress::updateLoginLogoutButton()
@@ -584,6 +582,9 @@ void MainWindowExpress::closeDatabases()
 
 void MainWindowExpress::on_actionLogout_triggered()
 {
+    if (!removePosScreen()) {
+        return;
+    }
     recordLogoutTime();
     closeDatabases();
     showLoggedOutState();
@@ -652,6 +653,10 @@ void MainWindowExpress::on_actionDatabases_triggered()
     if (!checkPermission(12)) {
         return;
     }
+    // A sale on a central sales screen must not be saved into another database.
+    if (!removePosScreen()) {
+        return;
+    }
     ManageDatabasesLite dialog(this, false);
     dialog.exec();
     if (dialog.databaseChanged()) {
@@ -663,6 +668,66 @@ void MainWindowExpress::on_actionDatabases_triggered()
     rebuildCurrentScreen();
 }
 
+void MainWindowExpress::on_actionHome_triggered()
+{
+    WindowCommands::showHome(*this);
+}
+
+void MainWindowExpress::on_pushHomeScreen_clicked()
+{
+    on_actionHome_triggered();
+}
+
+void MainWindowExpress::showHomeScreen()
+{
+    on_actionHome_triggered();
+}
+
+void MainWindowExpress::on_pushPointOfSale_clicked()
+{
+    WindowCommands::launchPos(*this);
+}
+
+void MainWindowExpress::on_actionLanuch_POS_triggered()
+{
+    on_pushPointOfSale_clicked();
+}
+
+void MainWindowExpress::launchPos()
+{
+    on_pushPointOfSale_clicked();
+}
+
+void MainWindowExpress::on_actionSettings_triggered()
+{
+    WindowCommands::openSettings(*this);
+}
+
+void MainWindowExpress::openSettings()
+{
+    on_actionSettings_triggered();
+}
+
+void MainWindowExpress::on_actionSwitch_Mode_triggered()
+{
+    WindowCommands::switchMode(*this);
+}
+
+void MainWindowExpress::on_action_Support_triggered()
+{
+    WindowCommands::openSupport();
+}
+
+void MainWindowExpress::on_actionUser_Manual_triggered()
+{
+    WindowCommands::openUserManual();
+}
+
+void MainWindowExpress::on_actionTutorials_triggered()
+{
+    WindowCommands::openTutorials();
+}
+
 void MainWindowExpress::on_actionExit_triggered()
 {
     close();
@@ -670,22 +735,12 @@ void MainWindowExpress::on_actionExit_triggered()
 
 void MainWindowExpress::on_action_Backup_triggered()
 {
-    if (!checkPermission(15)) {
-        return;
-    }
-    BackupdialogExpress dialog(this);
-    dialog.exec();
+    WindowCommands::openBackup(*this);
 }
 
 void MainWindowExpress::on_actionAdd_New_Product_triggered()
 {
-    if (!checkPermission(1)) {
-        return;
-    }
-    AddEditProductDialog dialog(this);
-    dialog.setModal(true);
-    dialog.exec();
-    rebuildCurrentScreen();
+    WindowCommands::openAddNewProduct(*this);
 }
 
 void MainWindowExpress::openAddNewProduct()
@@ -695,13 +750,7 @@ void MainWindowExpress::openAddNewProduct()
 
 void MainWindowExpress::on_actionAdd_New_Batch_triggered()
 {
-    if (!checkPermission(2)) {
-        return;
-    }
-    CAddNewItemsBatch dialog(this);
-    dialog.setModal(true);
-    dialog.exec();
-    rebuildCurrentScreen();
+    WindowCommands::openAddNewBatch(*this);
 }
 
 void MainWindowExpress::openAddNewBatch()
@@ -711,16 +760,12 @@ void MainWindowExpress::openAddNewBatch()
 
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
-    if (!checkPermission(14)) {
-        return;
-    }
-    BarcodeSettings dialog(this, nullptr, nullptr, false);
-    dialog.exec();
+    WindowCommands::openBarcodeGenerator(*this);
 }
 
 void MainWindowExpress::on_pushProductManagement_clicked()
 {
-    openScreen(1, [this]() -> QWidget* { return new ProductManagement(this, false); });
+    WindowCommands::openProductManagement(*this);
 }
 
 void MainWindowExpress::on_actionManageProducts_triggered()
@@ -735,7 +780,7 @@ void MainWindowExpress::openProductManagement()
 
 void MainWindowExpress::on_pushInventoryManagement_clicked()
 {
-    openScreen(2, [this]() -> QWidget* { return new InventoryManagement(this, false); });
+    WindowCommands::openInventoryManagement(*this);
 }
 
 void MainWindowExpress::on_actionManage_Inventory_triggered()
@@ -750,9 +795,7 @@ void MainWindowExpress::openInventoryManagement()
 
 void MainWindowExpress::on_actionManage_Categories_triggered()
 {
-    if (ManageCategories::runGated(1)) {
-        rebuildCurrentScreen();
-    }
+    WindowCommands::openManageCategories(*this);
 }
 
 void MainWindowExpress::openManageCategories()
@@ -762,33 +805,21 @@ void MainWindowExpress::openManageCategories()
 
 void MainWindowExpress::on_actionImport_Inventory_triggered()
 {
-    if (!checkPermission(2)) {
-        return;
-    }
-    {
-        InventoryImporter importer(this);
-        importer.exec();
-    }
-    rebuildCurrentScreen();
+    WindowCommands::importInventory(*this);
 }
 
 void MainWindowExpress::on_actionExport_Inventory_triggered()
 {
-    if (!checkPermission(2)) {
-        return;
-    }
-    exportInventory(tr("Inventory"), this);
+    WindowCommands::exportInventory(*this);
 }
 
 void MainWindowExpress::on_push_start_shift_clicked()
 {
-    if (!checkPermission(20, QStringLiteral("You are not allowed to access this function. Please contact ADMINISTRATOR "
-                                            "user and request desired permissions."))) {
+    const int started = WindowCommands::runShift(*this);
+    if (started < 0) {
         return;
     }
-    ManageShift dialog(this);
-    dialog.exec();
-    updateShiftButton(dialog.shiftStarted);
+    updateShiftButton(started == 1);
     rebuildCurrentScreen();
 }
 
@@ -799,38 +830,22 @@ void MainWindowExpress::on_action_Start_Shift_triggered()
 
 void MainWindowExpress::on_actionAbout_Corvalo_Express_triggered()
 {
-    AboutDialog dialog(this);
-    dialog.exec();
+    WindowCommands::about(*this);
 }
 
 void MainWindowExpress::on_action_Dark_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Dark_Theme->setEnabled(false);
-        ui->action_Light_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(true);
-    }
-    setThemeStyleSheet(QStringLiteral("dark"));
+    WindowCommands::applyTheme(*this, QStringLiteral("dark"));
 }
 
 void MainWindowExpress::on_action_Light_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Light_Theme->setEnabled(false);
-        ui->action_Dark_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(true);
-    }
-    setThemeStyleSheet(QStringLiteral("light"));
+    WindowCommands::applyTheme(*this, QStringLiteral("light"));
 }
 
 void MainWindowExpress::on_action_No_Theme_triggered()
 {
-    if (uiReady) {
-        ui->action_Dark_Theme->setEnabled(true);
-        ui->action_Light_Theme->setEnabled(true);
-        ui->action_No_Theme->setEnabled(false);
-    }
-    setThemeStyleSheet(QStringLiteral("no_theme"));
+    WindowCommands::applyTheme(*this, QStringLiteral("no_theme"));
 }
 
 void MainWindowExpress::on_actionHide_Toolbars_triggered()

@@ -34,6 +34,9 @@ public:
     void openManageCategories() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
+    void showHomeScreen() override;
+    void launchPos() override;
+    void openSettings() override;
     void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
@@ -46,41 +49,52 @@ public:
 
     Ui::MainWindowExpress* ui;
 
+    // Slots in the order both main windows declare them.
 public slots:
-    void OnBackupThreadFinished() override;
+    void UpdateLayout();
     void onRestartPOS() override;
     void onPOSClosed() override;
-    void UpdateLayout();
-    void BackupDatabases();
-
 private slots:
-    void on_actionLogin_triggered();
-    void on_actionLogout_triggered();
-    void on_pushLoginLogout_clicked();
-    void on_actionDatabases_triggered();
-    void on_actionExit_triggered();
-    void on_action_Backup_triggered();
-    void on_actionAdd_New_Product_triggered();
-    void on_actionAdd_New_Batch_triggered();
-    void on_actionBarcode_Generator_triggered();
     void on_pushProductManagement_clicked();
-    void on_actionManageProducts_triggered();
     void on_pushInventoryManagement_clicked();
+    void on_actionAdd_New_Batch_triggered();
+    void on_actionManageProducts_triggered();
+    void on_pushPointOfSale_clicked();
+    void on_actionLogin_triggered();
+    void on_actionExit_triggered();
+    void on_actionAdd_New_Product_triggered();
     void on_actionManage_Inventory_triggered();
+    void on_actionSettings_triggered();
     void on_actionManage_Categories_triggered();
     void on_actionImport_Inventory_triggered();
     void on_actionExport_Inventory_triggered();
-    void on_push_start_shift_clicked();
-    void on_action_Start_Shift_triggered();
     void on_actionAbout_Corvalo_Express_triggered();
+    void on_actionLogout_triggered();
+    void on_actionLanuch_POS_triggered();
+    void on_actionHome_triggered();
+    void on_action_Backup_triggered();
+    void on_actionDatabases_triggered();
     void on_action_Dark_Theme_triggered();
     void on_action_Light_Theme_triggered();
-    void on_action_No_Theme_triggered();
-    void on_actionHide_Toolbars_triggered();
-    void on_actionShow_Tool_bars_triggered();
+    void on_actionBarcode_Generator_triggered();
+public slots:
+    void BackupDatabases();
+    void OnBackupThreadFinished() override;
+private slots:
     void on_action_Hide_Navigator_triggered();
     void on_action_Show_Navigator_triggered();
     void on_dockNavigator_visibilityChanged(bool visible);
+    void on_action_No_Theme_triggered();
+    void on_actionUser_Manual_triggered();
+    void on_actionTutorials_triggered();
+    void on_action_Support_triggered();
+    void on_actionHide_Toolbars_triggered();
+    void on_actionShow_Tool_bars_triggered();
+    void on_pushLoginLogout_clicked();
+    void on_pushHomeScreen_clicked();
+    void on_actionSwitch_Mode_triggered();
+    void on_push_start_shift_clicked();
+    void on_action_Start_Shift_triggered();
 
 protected:
     void recordLogoutTime() override;
@@ -93,12 +107,11 @@ private:
     // A session that cannot be checked against the database: nobody is logged
     // in and only the database and settings commands remain.
     void enterRepairState();
+    // Enables a widget of a command unless the command comes later.
     void setCommandEnabled(QObject* command, bool enabled);
     void setToolsCommandsEnabled(bool enabled);
     void showBackupResult(const QString& error);
 
-    // Commands whose screens and dialogs come later: they stay disabled.
-    QList<QObject*> laterCommands;
     // Full path of the inventory file that holds the open login-log row.
     QString loginLogDatabase;
 };

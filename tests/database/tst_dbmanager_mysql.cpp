@@ -5,6 +5,7 @@
 #include "DatabaseTestSupport.h"
 #include "MessageCapture.h"
 #include "ModalAnswerer.h"
+#include "MysqlIndexes.h"
 #include "MysqlTestServer.h"
 #include "Progress.h"
 #include "RecordingMainWindow.h"
@@ -494,6 +495,29 @@ private slots:
         QCOMPARE(window->calls, (QStringList{"setInventoryDbStatus(true)", "setInventoryDbStatus(true)"}));
         manager()->closeInventory();
         QVERIFY(!manager()->isInventoryOpen());
+    }
+
+    // The sales sums' indexes come with every open; one made meanwhile by
+    // another terminal counts as made.
+    void dashboardIndexes()
+    {
+        const QString sales = newName(QStringLiteral("corvalo_t_idx_sales"));
+        QString error;
+        QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
+        const QString statistics = "SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                                   + literal(sales) + " AND INDEX_NAME LIKE 'idx_tbl_2%' ORDER BY INDEX_NAME";
+        const QStringList both{"idx_tbl_21_time_stamp", "idx_tbl_22_transaction_returned"};
+        manager()->salesDatabase();
+        QVERIFY(manager()->isSalesOpen());
+        QCOMPARE(rows(statistics), both);
+
+        QVERIFY(run("ALTER TABLE " + quoted(sales) + ".tbl_21 DROP INDEX idx_tbl_21_time_stamp"));
+        manager()->removeSales();
+        manager()->salesDatabase();
+        QVERIFY(manager()->isSalesOpen());
+        QCOMPARE(rows(statistics), both);
+        QVERIFY2(MysqlIndexes::create(*manager()->salesDatabase(), &error), qPrintable(error));
+        QCOMPARE(rows(statistics), both);
     }
 };
 

@@ -48,6 +48,12 @@ private:
         return names;
     }
 
+    static QStringList salesIndexes()
+    {
+        return {QStringLiteral("idx_tbl_21_time_stamp"), QStringLiteral("idx_tbl_22_transaction_id"),
+                QStringLiteral("idx_tbl_22_transaction_returned")};
+    }
+
     static bool dropIndexes(const QString& path)
     {
         bool done = false;
@@ -57,6 +63,8 @@ private:
             if (db.open()) {
                 QSqlQuery query(db);
                 done = query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_21_time_stamp"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"));
             }
             db.close();
@@ -89,7 +97,7 @@ private slots:
     void newDatabasesHaveTheIndexes()
     {
         PosFixture::closeDatabases();
-        QCOMPARE(indexesOf(PosFixture::salesPath()), QStringList{QStringLiteral("idx_tbl_22_transaction_id")});
+        QCOMPARE(indexesOf(PosFixture::salesPath()), salesIndexes());
         QCOMPARE(indexesOf(PosFixture::inventoryPath()), QStringList{QStringLiteral("idx_tbl_10_product_id")});
     }
 
@@ -102,6 +110,13 @@ private slots:
         const QString stock =
             plan(manager->inventoryDatabase(), QStringLiteral("SELECT * FROM tbl_10 WHERE PRODUCT_ID=1 ORDER BY ID"));
         QVERIFY2(stock.contains(QLatin1String("idx_tbl_10_product_id")), qPrintable(stock));
+        // The dashboard's sales of a period: a range on the sale's time stamp.
+        const QString period = plan(manager->salesDatabase(),
+                                    QStringLiteral("SELECT SUM(l.SUB_TOTAL + l.SUB_TAX) FROM tbl_22 l JOIN tbl_21 s "
+                                                   "ON l.TRANSACTION_ID = s.ID WHERE l.RETURNED = 0 AND "
+                                                   "s.TIME_STAMP >= '2026-01-01 00:00:00' AND "
+                                                   "s.TIME_STAMP < '2026-01-02 00:00:00'"));
+        QVERIFY2(period.contains(QLatin1String("idx_tbl_21_time_stamp")), qPrintable(period));
         // Kept for a reader with sqlite3.
         const QString sales = PosFixture::salesPath();
         PosFixture::closeDatabases();
@@ -130,7 +145,7 @@ private slots:
         QVERIFY(CDBManager::instance()->isSalesOpen());
         QVERIFY(CDBManager::instance()->isInventoryOpen());
         PosFixture::closeDatabases();
-        QCOMPARE(indexesOf(salesCopy), QStringList{QStringLiteral("idx_tbl_22_transaction_id")});
+        QCOMPARE(indexesOf(salesCopy), salesIndexes());
         QCOMPARE(indexesOf(inventoryCopy), QStringList{QStringLiteral("idx_tbl_10_product_id")});
     }
 };

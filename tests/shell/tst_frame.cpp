@@ -25,6 +25,15 @@ class CPOS : public QLabel
 
 public:
     using QLabel::QLabel;
+    bool mayClose = true;
+    int closeChecks = 0;
+
+public slots:
+    bool prepareClose()
+    {
+        ++closeChecks;
+        return mayClose;
+    }
 };
 
 // The frame's shared operations, reachable for the test.
@@ -77,20 +86,27 @@ private slots:
         QCOMPARE(label->pos(), QPoint(5, 5));
     }
 
-    // A sales screen in the central area gives way to an empty label; any
-    // other screen stays.
+    // A sales screen in the central area gives way to an empty label once it
+    // agreed to close; one that refuses stays; any other screen stays.
     void removeSalesScreen()
     {
         FrameWindow window;
         auto* home = new QLabel("home", &window);
         window.setCentralWidget(home);
-        window.removePosScreen();
+        QVERIFY(window.removePosScreen());
         QCOMPARE(window.centralWidget(), static_cast<QWidget*>(home));
 
         QPointer<CPOS> pos = new CPOS(&window);
         window.setCentralWidget(pos);
-        window.removePosScreen();
-        QVERIFY(pos.isNull());
+        pos->mayClose = false;
+        QVERIFY(!window.removePosScreen());
+        QCOMPARE(window.centralWidget(), static_cast<QWidget*>(pos.data()));
+        QCOMPARE(pos->closeChecks, 1);
+
+        pos->mayClose = true;
+        QVERIFY(window.removePosScreen());
+        QVERIFY(window.centralWidget() != pos.data());
+        QTRY_VERIFY(pos.isNull());
         auto* empty = qobject_cast<QLabel*>(window.centralWidget());
         QVERIFY(empty);
         QVERIFY(empty->text().isEmpty());

@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DialogRegistry.h"
 #include "MainWindowExpress.h"
 #include "ModalAnswerer.h"
 #include "ShellFixture.h"
@@ -154,6 +155,32 @@ private slots:
         checkRefusal(answerer);
         QCOMPARE(child<QLabel>(&window, "inventoryDbLight")->text(), QStringLiteral("Inventory DB: ON"));
         checkRepairState(window, answerer, "no_users_");
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        window.close();
+    }
+
+    // With a settings dialog registered, the repair state offers it beside Databases.
+    void repairWithSettings()
+    {
+        const QString damaged = ShellFixture::createInventory(folder, "no_users_settings");
+        QVERIFY(!damaged.isEmpty());
+        QVERIFY(ShellFixture::exec(damaged, "DROP TABLE tbl_12"));
+        CDBManager::instance()->removeInventory();
+        DialogRegistry::instance().registerRunner("settings", [](QWidget*, const QVariant&) { return 0; });
+
+        ModalAnswerer& answerer = *shared;
+        answerer.answerMessageBox(QMessageBox::Ok, 8000);
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        DialogRegistry::instance().unregisterRunner("settings");
+        QStringList enabled;
+        for (QAction* action : child<QMenu>(&window, "menuTools")->actions()) {
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) {
+                enabled << action->objectName();
+            }
+        }
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{"actionDatabases", "actionSettings"}));
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         window.close();
     }

@@ -154,16 +154,24 @@ private slots:
         QCOMPARE(child<QLabel>(window, "modeLabel")->text(), QStringLiteral("EXPRESS MODE"));
     }
 
-    // The built-in session on a database without users; later commands stay grey.
+    // The built-in session on a database without users opens the dashboard;
+    // later commands stay grey.
     void bootstrapSession()
     {
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("DEFAULT USER"));
         QCOMPARE(child<QPushButton>(window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
-        for (const char* later : {"actionHome", "actionLanuch_POS", "actionSettings", "actionSwitch_Mode", "actionManage_Users", "action_Support"}) {
+        QCOMPARE(window->centralWidget()->metaObject()->className(), "HomeScreen");
+        for (const char* later : {"actionSettings", "actionSwitch_Mode", "actionManage_Users"}) {
             QVERIFY2(!child<QAction>(window, later)->isEnabled(), later);
         }
-        for (const char* later : {"pushHomeScreen", "pushPointOfSale", "pushReportManagement"}) {
+        for (const char* available : {"actionHome", "actionLanuch_POS", "action_Support"}) {
+            QVERIFY2(child<QAction>(window, available)->isEnabled(), available);
+        }
+        for (const char* later : {"pushSalesManagement", "pushReportManagement"}) {
             QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
+        }
+        for (const char* available : {"pushHomeScreen", "pushPointOfSale"}) {
+            QVERIFY2(child<QPushButton>(window, available)->isEnabled(), available);
         }
         QVERIFY(child<QAction>(window, "action_Backup")->isEnabled());
         QVERIFY(child<QAction>(window, "actionBarcode_Generator")->isEnabled());

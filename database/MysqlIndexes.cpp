@@ -1,0 +1,60 @@
+#include "MysqlIndexes.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+
+namespace {
+
+struct Index
+{
+    const char* table;
+    const char* name;
+    const char* statement;
+};
+
+const Index indexes[] = {
+    {"tbl_21", "idx_tbl_21_time_stamp", "CREATE INDEX idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
+    {"tbl_22", "idx_tbl_22_transaction_returned",
+     "CREATE INDEX idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
+};
+
+// MySQL's "duplicate key name": another terminal made the index meanwhile.
+const int DUPLICATE_KEY_NAME = 1061;
+
+}
+
+bool MysqlIndexes::create(QSqlDatabase& database, QString* error)
+{
+    QSqlQuery query(database);
+    for (const Index& index : indexes) {
+        query.prepare(QStringLiteral(
+            "SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?), "
+            "(SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+            "AND INDEX_NAME = ?)"));
+        query.addBindValue(QLatin1String(index.table));
+        query.addBindValue(QLatin1String(index.table));
+        query.addBindValue(QLatin1String(index.name));
+        if (!query.exec() || !query.next()) {
+            if (error) {
+                *error = query.lastError().text();
+            }
+            return false;
+        }
+        const bool tablePresent = query.value(0).toInt() > 0;
+        const bool indexPresent = query.value(1).toInt() > 0;
+        query.finish();
+        if (!tablePresent || indexPresent) {
+            continue;
+        }
+        if (!query.exec(QLatin1String(index.statement))
+            && query.lastError().nativeErrorCode() != QString::number(DUPLICATE_KEY_NAME)) {
+            if (error) {
+                *error = query.lastError().text();
+            }
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+class QSqlDatabase;
+class QString;
+
+// Indexes of the MySQL form that serve the dashboard's sales sums (tbl_21 by
+// TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED). Made at every open of a
+// schema, so older schemas gain them; the schema version does not change.
+namespace MysqlIndexes {
+
+// Creates each index whose table the schema holds and that is missing. An
+// index another terminal made in the meantime counts as made. False, with
+// `error` set, at the first statement that fails.
+bool create(QSqlDatabase& database, QString* error = nullptr);
+
+}

@@ -1,0 +1,146 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CPOS.h"
+#include "HomeScreen.h"
+#include "MainWindowExpress.h"
+#include "ModalAnswerer.h"
+#include "QPOSDialog.h"
+#include "ShellFixture.h"
+#include "TestMain.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+// The sales-screen launch from the main window: full screen in its host and
+// central, and a central screen whose sale cannot be saved.
+class TestPosLaunch : public QObject
+{
+    Q_OBJECT
+
+    ModalAnswerer answerer;
+    QString inventory;
+    QString sales;
+
+    void queueLogin()
+    {
+        answerer.answerWith([](QWidget* w) {
+            child<QLineEdit>(w, "editUserName")->setText("Admin");
+            child<QLineEdit>(w, "editPassword")->setText("secret");
+            child<QPushButton>(w, "buttonLogin")->click();
+        });
+    }
+
+    static QSettings* settings() { return CAppContext::instance()->settings; }
+
+private slots:
+    void initTestCase()
+    {
+        ShellFixture::prepareSettings();
+        settings()->setValue("do_not_show_help_messages", true);
+        inventory = ShellFixture::createInventory(Artifacts::artifactsDir(), "inventory");
+        sales = ShellFixture::createSales(Artifacts::artifactsDir(), "sales");
+        QVERIFY(!inventory.isEmpty() && !sales.isEmpty());
+        QVERIFY(ShellFixture::addUser(inventory, "Admin", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
+    }
+
+    void cleanupTestCase() { answerer.writeTranscript(); }
+
+    void fullScreen()
+    {
+        settings()->setValue("launch_pos_full_screen", 1);
+        queueLogin();
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+        QPointer<QWidget> home = window.centralWidget();
+        QVERIFY(qobject_cast<HomeScreen*>(home));
+
+        bool wasFullScreen = false;
+        answerer.answerWith([&wasFullScreen](QWidget* host) {
+            QCOMPARE(host->metaObject()->className(), "QPOSDialog");
+            wasFullScreen = host->isFullScreen() || host->windowState().testFlag(Qt::WindowFullScreen);
+            QTest::qWait(100);
+            Artifacts::saveScreenshot(host, "pos_fullscreen");
+            QPointer<QPushButton> close = child<QPushButton>(host, "pushButtonClose");
+            QTimer::singleShot(0, close, [close] { close->click(); });
+        });
+        answerer.answerMessageBox(QMessageBox::Yes);
+        child<QAction>(&window, "actionLanuch_POS")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(wasFullScreen);
+        QVERIFY(!window.posHostDialog());
+        QTRY_VERIFY(window.findChildren<QPOSDialog*>().isEmpty());
+        QTRY_VERIFY(home.isNull());
+        QVERIFY(qobject_cast<HomeScreen*>(window.centralWidget()));
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
+    void central()
+    {
+        settings()->setValue("launch_pos_full_screen", 0);
+        queueLogin();
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.resize(1280, 800);
+        window.show();
+        child<QPushButton>(&window, "pushPointOfSale")->click();
+        QPointer<CPOS> first = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(first);
+        QTest::qWait(100);
+        Artifacts::saveScreenshot(&window, "pos_central");
+
+        // The shift dialog rebuilds the current screen: a new sales screen.
+        answerer.rejectDialog();
+        window.toggleShift();
+        QVERIFY(answerer.waitUntilDone());
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(qobject_cast<CPOS*>(window.centralWidget()));
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
+    // A changed sale whose save fails keeps its screen through Home and Logout.
+    void failedSaveKeepsScreen()
+    {
+        settings()->setValue("launch_pos_full_screen", 0);
+        queueLogin();
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+        window.launchPos();
+        auto* pos = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(pos);
+        if (pos->transactionId.isEmpty()) {
+            pos->startTransaction(); // the row a first item would open
+        }
+        QVERIFY(!pos->transactionId.isEmpty());
+        const QString id = pos->transactionId;
+        const QString select = "select ID, STATUS, GRAND_TOTAL, LAST_MODIFIED from tbl_21 where ID = " + id;
+        const QStringList before = ShellFixture::rows(sales, select);
+        QVERIFY(ShellFixture::exec(sales, "CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 "
+                                          "BEGIN SELECT RAISE(ABORT, 'saving is off'); END"));
+        pos->saleModified = true;
+
+        answerer.answerMessageBox(QMessageBox::Ok);
+        window.showHomeScreen();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(window.centralWidget(), static_cast<QWidget*>(pos));
+
+        answerer.answerMessageBox(QMessageBox::Ok);
+        child<QAction>(&window, "actionLogout")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(window.centralWidget(), static_cast<QWidget*>(pos));
+        QVERIFY(child<QAction>(&window, "actionLogout")->isEnabled());
+        QCOMPARE(ShellFixture::rows(sales, select), before);
+
+        QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER no_save"));
+        window.close();
+    }
+};
+
+CORVALO_TEST_MAIN(TestPosLaunch)
+#include "tst_pos_launch.moc"
