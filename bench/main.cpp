@@ -56,6 +56,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QDate>
+#include <QTime>
 
 namespace {
 

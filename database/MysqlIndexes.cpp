@@ -4,17 +4,19 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QLatin1String>
+#include <QVariant>
 
 namespace {
 
-struct Index
+struct MysqlIndex
 {
     const char* table;
     const char* name;
     const char* statement;
 };
 
-const Index indexes[] = {
+const MysqlIndex mysqlIndexes[] = {
     {"tbl_21", "idx_tbl_21_time_stamp", "CREATE INDEX idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
     {"tbl_22", "idx_tbl_22_transaction_returned",
      "CREATE INDEX idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
@@ -28,7 +30,7 @@ const int DUPLICATE_KEY_NAME = 1061;
 bool MysqlIndexes::create(QSqlDatabase& database, QString* error)
 {
     QSqlQuery query(database);
-    for (const Index& index : indexes) {
+    for (const MysqlIndex& index : mysqlIndexes) {
         query.prepare(QStringLiteral(
             "SELECT (SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?), "
             "(SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "

@@ -11,6 +11,9 @@
 #include <QResizeEvent>
 #include <QSettings>
 #include <QTimer>
+#include <QScrollArea>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 const int LAYOUT_DELAY_MS = 300;

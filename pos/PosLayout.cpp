@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <QSizePolicy>
 
 namespace {
 

@@ -9,6 +9,9 @@
 #include <QMessageBox>
 #include <QScroller>
 #include <QSettings>
+#include <QLatin1String>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 const int AMOUNT_COUNT = 9;

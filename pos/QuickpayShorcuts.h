@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include <QWidget>
 
 class QLineEdit;
 class QLocale;

@@ -22,6 +22,12 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <QDate>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLayout>
+#include <QLayoutItem>
+#include <QVariant>
 
 namespace {
 
@@ -29,7 +35,7 @@ const char* const LINK_STYLE = "text-decoration: none; color:#3a66dd;";
 const QString FINANCIAL_REPORT = QStringLiteral("financial_report");
 const QString STAMP_FORMAT = QStringLiteral("yyyy-MM-dd 00:00:00");
 
-QSettings* settings()
+QSettings* homeSettings()
 {
     return CAppContext::instance()->settings;
 }
@@ -142,28 +148,28 @@ void HomeScreen::refreshOverview()
     CAppContext* context = CAppContext::instance();
     const QLocale locale = appLocale();
 
-    finalAmountPrecision = settings()->value(QStringLiteral("final_amount_precision"), QStringLiteral("2")).toString();
-    const QString company = settings()->value(QStringLiteral("REPORT_COMPANY_NAME")).toString();
+    finalAmountPrecision = homeSettings()->value(QStringLiteral("final_amount_precision"), QStringLiteral("2")).toString();
+    const QString company = homeSettings()->value(QStringLiteral("REPORT_COMPANY_NAME")).toString();
     ui->labelCompany->setText(company.isEmpty() ? tr("NOT SET") : company);
-    decimalPlaces = settings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
-    QString currency = settings()->value(QStringLiteral("CURRENCY_SYMBOL"), QStringLiteral("$")).toString();
+    decimalPlaces = homeSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
+    QString currency = homeSettings()->value(QStringLiteral("CURRENCY_SYMBOL"), QStringLiteral("$")).toString();
     if (currency.isEmpty()) {
         currency = QStringLiteral("$");
     }
 
-    const bool shiftStarted = settings()->value(QStringLiteral("shift_started"), false).toBool();
+    const bool shiftStarted = homeSettings()->value(QStringLiteral("shift_started"), false).toBool();
     ui->label_shift_balance_value->setText(
         currency + QLatin1Char(' ')
-        + locale.toString(settings()->value(QStringLiteral("shift_current_balance"), 0).toDouble(), 'f', decimalPlaces));
+        + locale.toString(homeSettings()->value(QStringLiteral("shift_current_balance"), 0).toDouble(), 'f', decimalPlaces));
     ui->label_shift_status_value->setText(shiftStarted ? tr("STARTED") : tr("NOT STARTED"));
 
-    const QString storeId = settings()->value(QStringLiteral("store_id"), QString()).toString();
+    const QString storeId = homeSettings()->value(QStringLiteral("store_id"), QString()).toString();
     ui->labelTax->setText(storeId.isEmpty() ? tr("NOT SET") : storeId);
-    const QString terminalId = settings()->value(QStringLiteral("terminal_id"), QString()).toString();
+    const QString terminalId = homeSettings()->value(QStringLiteral("terminal_id"), QString()).toString();
     ui->labelTaxB->setText(terminalId.isEmpty() ? tr("NOT SET") : terminalId);
 
-    if (settings()->value(QStringLiteral("SALES_TAX_NAME"), QStringLiteral("Sales Tax")).toString().isEmpty()) {
-        settings()->setValue(QStringLiteral("SALES_TAX_NAME"), QStringLiteral("TAX"));
+    if (homeSettings()->value(QStringLiteral("SALES_TAX_NAME"), QStringLiteral("Sales Tax")).toString().isEmpty()) {
+        homeSettings()->setValue(QStringLiteral("SALES_TAX_NAME"), QStringLiteral("TAX"));
     }
 
     const struct

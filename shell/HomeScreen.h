@@ -2,6 +2,7 @@
 
 #include <QScrollArea>
 #include <QString>
+#include <QWidget>
 
 class MainWindow;
 

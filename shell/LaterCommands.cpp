@@ -3,6 +3,7 @@
 #include "DialogRegistry.h"
 
 #include <QLatin1String>
+#include <QLatin1Char>
 
 namespace {
 

@@ -71,7 +71,7 @@ void letEventsRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-bool isLater(const char* command)
+bool windowIsLater(const char* command)
 {
     return LaterCommands::isLater(QLatin1String(command));
 }
@@ -457,7 +457,7 @@ void MainWindowExpress::enterRepairState()
     ui->menuTools->setEnabled(true);
     setToolsCommandsEnabled(false);
     ui->actionDatabases->setEnabled(true);
-    ui->actionSettings->setEnabled(!isLater("Settings"));
+    ui->actionSettings->setEnabled(!windowIsLater("Settings"));
 }
 
 void MainWindowExpress::on_actionLogin_triggered()

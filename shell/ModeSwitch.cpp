@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QSettings>
+#include <QString>
+#include <QVariant>
 
 void ModeSwitch::run(MainWindow* window)
 {

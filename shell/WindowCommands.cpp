@@ -31,6 +31,10 @@
 #include <QUrl>
 
 #include <memory>
+#include <QEventLoop>
+#include <QLatin1String>
+#include <QWidget>
+#include <QVariant>
 
 namespace {
 

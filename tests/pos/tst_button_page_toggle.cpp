@@ -15,6 +15,12 @@
 #include <QTabWidget>
 
 #include <memory>
+#include <QLatin1String>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The product-button page: PRODUCT BUTTONS takes it out of the side panel and
 // puts it back, and a screen built afterwards follows the last choice.

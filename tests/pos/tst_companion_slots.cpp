@@ -11,6 +11,11 @@
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QWindow>
+#include <QLatin1Char>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
 
 Q_DECLARE_METATYPE(const QMetaObject*)
 

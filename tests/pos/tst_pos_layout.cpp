@@ -14,6 +14,12 @@
 #include <QPushButton>
 
 #include <memory>
+#include <QLatin1String>
+#include <QLayoutItem>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QWidget>
 
 // The layout pass of the sales screen: run 300 ms after each resize, it
 // aligns the total and entry boxes by the settings of the screen.

@@ -17,6 +17,18 @@
 #include <QSettings>
 
 #include <memory>
+#include <QApplication>
+#include <QByteArray>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QMap>
+#include <QMessageBox>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 using Amounts = QMap<int, QString>;
 

@@ -19,6 +19,16 @@
 #include <QToolBar>
 
 #include <map>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+#include <QWidget>
 
 // The permission gate of every available command, the commands still to come
 // as the user sees them, and the help links.

@@ -11,6 +11,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
 
 // Which commands build the current screen anew when their dialog closes, and
 // the settings runner with its page and theme.

@@ -15,6 +15,17 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextStream>
+#include <QDate>
+#include <QDateTime>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <QWidget>
 
 // The home dashboard on real files: the figures at the period boundaries,
 // failures, the groups a role sees, the report links and the quick access.

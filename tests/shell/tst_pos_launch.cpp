@@ -13,6 +13,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // The sales-screen launch from the main window: full screen in its host and
 // central, and a central screen whose sale cannot be saved.

@@ -10,6 +10,16 @@
 #include <QFile>
 #include <QSettings>
 #include <QTextStream>
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QVariant>
 
 // Switch Mode: the stored mode, the restart's arguments, and a restart that
 // cannot start.
