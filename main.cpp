@@ -2,6 +2,7 @@
 #include "CorvaloResources.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
+#include "MainWindowNetwork.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
@@ -11,7 +12,6 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include <cstdio>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QString>
@@ -20,12 +20,10 @@
 int main(int argc, char** argv)
 {
     const StartUp::Launch launch = StartUp::prepare(argc, argv);
-    if (launch.mode == 2) {
-        std::fputs("Network mode is not available in this version.\n", stderr);
-        return 2;
-    }
+    // Several terminals may share one computer in network mode: the
+    // single-instance segment guards the single-user mode only.
     SingleInstanceGuard guard;
-    if (!launch.restart && !guard.acquire()) {
+    if (launch.mode != 2 && !launch.restart && !guard.acquire()) {
         return -1;
     }
 
@@ -46,7 +44,12 @@ int main(int argc, char** argv)
 
     registerInventoryPickers();
     registerUnlockPrompt();
-    auto* window = new MainWindowExpress();
+    MainWindow* window = nullptr;
+    if (launch.mode == 2) {
+        window = new MainWindowNetwork();
+    } else {
+        window = new MainWindowExpress();
+    }
     if (!translated) {
         StartUp::reportMissingTranslation(window, *context->settings, language);
     }

@@ -19,6 +19,9 @@
 #include <algorithm>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenuBar>
 #include <QEventLoop>
 #include <QIODevice>
 #include <QLatin1String>
@@ -95,6 +98,51 @@ bool MainWindow::checkPermission(int moduleId, const QString& denialText)
                                  : denialText,
                              QMessageBox::Ok);
     return false;
+}
+
+QString MainWindow::lightStyle(int margin, int padding, const char* colour)
+{
+    return QStringLiteral("font-size: 12px; margin:%1px; padding: %2px; color: white; background-color: %3; "
+                          "border-radius: 5px;")
+        .arg(margin)
+        .arg(padding)
+        .arg(QLatin1String(colour));
+}
+
+void MainWindow::buildCornerWidget(QMenuBar* menuBar, const QString& modeText, const QString& modeTip)
+{
+    auto* frame = new QFrame(this);
+    frame->setStyleSheet(QStringLiteral("QFrame { border: none; background: transparent; margin-top: 0px; margin-right: 0px; "
+                                        "margin-bottom: 0px; margin-left: 0px; padding: 0px; }"));
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(3);
+
+    auto* modeLabel = new QLabel(modeText, frame);
+    modeLabel->setObjectName(QStringLiteral("modeLabel"));
+    modeLabel->setToolTip(modeTip);
+    modeLabel->setStyleSheet(QStringLiteral("font-size: 12px; margin:4px; padding: 2px; color: white; "
+                                            "background-color: rgb(19,184,255); border-radius: 5px;"));
+    inventoryDbLight = new QLabel(QStringLiteral("Inventory DB: OFF"), frame);
+    inventoryDbLight->setObjectName(QStringLiteral("inventoryDbLight"));
+    inventoryDbLight->setToolTip(tr("Inventory database not connected."));
+    inventoryDbLight->setStyleSheet(lightStyle(4, 2, "red"));
+    salesDbLight = new QLabel(QStringLiteral("Sales DB: OFF"), frame);
+    salesDbLight->setObjectName(QStringLiteral("salesDbLight"));
+    salesDbLight->setToolTip(tr("Sales database not connected."));
+    layout->addWidget(modeLabel);
+    layout->addWidget(inventoryDbLight);
+    layout->addWidget(salesDbLight);
+    menuBar->setCornerWidget(frame, Qt::TopRightCorner);
+}
+
+void MainWindow::showBackupResult(const QString& error)
+{
+    if (error.isEmpty()) {
+        return;
+    }
+    qDebug() << "automatic backup failed:" << error;
+    QMessageBox::warning(this, tr("Backup"), error, QMessageBox::Ok);
 }
 
 void MainWindow::on_CheckVersion()

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class QLabel;
+class QMenuBar;
 class WindowCommands;
 class QPOSDialog;
 class QThread;
@@ -108,6 +109,14 @@ protected:
 
     // Writes the logout time of the open session; the concrete window knows the database.
     virtual void recordLogoutTime();
+
+    // The menu bar's right-hand corner: the mode label and the two database
+    // lights (both OFF until the database manager reports).
+    void buildCornerWidget(QMenuBar* menuBar, const QString& modeText, const QString& modeTip);
+    // Whole style sheet of a corner label.
+    static QString lightStyle(int margin, int padding, const char* colour);
+    // The "Backup" warning after an automatic backup that failed.
+    void showBackupResult(const QString& error);
 
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

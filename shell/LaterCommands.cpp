@@ -29,7 +29,7 @@ const Command commands[] = {
     {"Categories", "actionManage_Categories", false},
     {"Users", "actionManage_Users", true},
     {"Roles", "actionManage_Roles", true},
-    {"Switch Mode", "actionSwitch_Mode", true},
+    {"Switch Mode", "actionSwitch_Mode", false},
     {"Customers", "actionManager_Customers", true},
     {"Vendors", "actionManage_Vendors", true},
     {"Purchases", "actionManage_Purchase pushPurchaseManagement", true},

@@ -58,14 +58,6 @@ const char* const GREEN_BUTTON =
 const char* const RED_BUTTON =
     "color:white; background-color: QLinearGradient( x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ff4949, stop: 0.1 #fe2828, "
     "stop: 0.5 #b40d0d, stop: 0.9 #aa0d0d, stop: 1 #8e0d0d);";
-const char* const LIGHT_STYLE =
-    "font-size: 12px; margin:%1px; padding: %2px; color: white; background-color: %3; border-radius: 5px;";
-
-QString lightStyle(int margin, int padding, const char* colour)
-{
-    return QString::fromLatin1(LIGHT_STYLE).arg(margin).arg(padding).arg(QLatin1String(colour));
-}
-
 void letEventsRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -76,16 +68,6 @@ bool windowIsLater(const char* command)
     return LaterCommands::isLater(QLatin1String(command));
 }
 
-// "backup_schedule_time" is stored as HH:mm:ss; older values are in the
-// application's time format. A value readable in neither is invalid.
-QTime storedScheduleTime()
-{
-    const QString text = appSettings()->value(QStringLiteral("backup_schedule_time"), QString()).toString();
-    if (text.isEmpty()) {
-        return QTime::currentTime();
-    }
-    return BackupSchedule::fromStoredText(text, CAppContext::instance()->timeFormat());
-}
 
 }
 
@@ -159,30 +141,10 @@ MainWindowExpress::~MainWindowExpress()
 
 void MainWindowExpress::buildCornerWidget()
 {
-    auto* frame = new QFrame(this);
-    frame->setStyleSheet(QStringLiteral("QFrame { border: none; background: transparent; margin-top: 0px; margin-right: 0px; "
-                                        "margin-bottom: 0px; margin-left: 0px; padding: 0px; }"));
-    auto* layout = new QHBoxLayout(frame);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(3);
-
-    auto* modeLabel = new QLabel(QStringLiteral("EXPRESS MODE"), frame);
-    modeLabel->setObjectName(QStringLiteral("modeLabel"));
-    modeLabel->setToolTip(tr("Application is operating in Express Mode. You can switch to Network Mode from User menu."));
-    modeLabel->setStyleSheet(QStringLiteral("font-size: 12px; margin:4px; padding: 2px; color: white; "
-                                            "background-color: rgb(19,184,255); border-radius: 5px;"));
-    inventoryDbLight = new QLabel(QStringLiteral("Inventory DB: OFF"), frame);
-    inventoryDbLight->setObjectName(QStringLiteral("inventoryDbLight"));
-    inventoryDbLight->setToolTip(tr("Inventory database not connected."));
-    inventoryDbLight->setStyleSheet(lightStyle(4, 2, "red"));
-    salesDbLight = new QLabel(QStringLiteral("Sales DB: OFF"), frame);
-    salesDbLight->setObjectName(QStringLiteral("salesDbLight"));
-    salesDbLight->setToolTip(tr("Sales database not connected."));
+    MainWindow::buildCornerWidget(
+        ui->menuBar, QStringLiteral("EXPRESS MODE"),
+        tr("Application is operating in Express Mode. You can switch to Network Mode from User menu."));
     salesDbLight->setStyleSheet(lightStyle(4, 4, "red"));
-    layout->addWidget(modeLabel);
-    layout->addWidget(inventoryDbLight);
-    layout->addWidget(salesDbLight);
-    ui->menuBar->setCornerWidget(frame, Qt::TopRightCorner);
 }
 
 void MainWindowExpress::setInventoryDbStatus(bool connected)
@@ -291,17 +253,11 @@ void MainWindowExpress::updateShiftButton(bool started)
     ui->action_Start_Shift->setIcon(icon);
 }
 
-void MainWindowExpress::setCommandEnabled(QObject* command, bool enabled)
-{
-    const QString name = LaterCommands::commandOf(command->objectName());
-    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
-}
-
 void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
 {
     for (QAction* action : ui->menuTools->actions()) {
         if (!action->isSeparator()) {
-            setCommandEnabled(action, enabled);
+            WindowCommands::setCommandEnabled(action, enabled);
         }
     }
 }
@@ -536,7 +492,7 @@ void MainWindowExpress::enableModules()
     for (QWidget* button : {ui->pushPointOfSale, ui->pushInventoryManagement, ui->pushProductManagement,
                             ui->pushSalesManagement, ui->pushPurchaseManagement, ui->pushExpenseManagement,
                             ui->pushReportManagement, ui->pushHomeScreen}) {
-        setCommandEnabled(button, true);
+        WindowCommands::setCommandEnabled(button, true);
     }
     for (QMenu* menu : {ui->menuInventory, ui->menu_Ledgers, ui->menuProducts, ui->menuTools, ui->menu_View,
                         ui->menu_Expenses, ui->menuPurchase, ui->menuReports, ui->menuSales}) {
@@ -549,7 +505,7 @@ void MainWindowExpress::enableModules()
     setToolsCommandsEnabled(true);
     for (QAction* action : {ui->actionLanuch_POS, ui->actionHome, ui->actionManage_Users, ui->actionManage_Roles,
                             ui->actionCustomer_Ledgers, ui->actionVendors_Ledgers}) {
-        setCommandEnabled(action, true);
+        WindowCommands::setCommandEnabled(action, true);
     }
     on_actionHome_triggered();
 }
@@ -558,7 +514,7 @@ void MainWindowExpress::updateLoginLogoutButton()
 {
     if (ui->actionLogin->isEnabled()) {
         ui->actionLogin->setEnabled(false);
-        setCommandEnabled(ui->actionLanuch_POS, true);
+        WindowCommands::setCommandEnabled(ui->actionLanuch_POS, true);
         ui->actionLogout->setEnabled(true);
         ui->pushLoginLogout->setText(tr("Logout\n") + CAppContext::instance()->userName());
         ui->pushLoginLogout->setStyleSheet(QString::fromLatin1(RED_BUTTON));
@@ -952,7 +908,7 @@ void MainWindowExpress::BackupDatabases()
     const int lastDay = appSettings()->value(QStringLiteral("last_backup_day"), -1).toInt();
     const QDate lastDate =
         QDate::fromString(appSettings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
-    if (!AutoBackupRule::isDue(now, lastDay, lastDate, storedScheduleTime())) {
+    if (!AutoBackupRule::isDue(now, lastDay, lastDate, WindowCommands::storedScheduleTime())) {
         return;
     }
     qDebug() << "Going to run backup thread()";
@@ -971,13 +927,4 @@ void MainWindowExpress::BackupDatabases()
     thread->start();
     appSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
     appSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-void MainWindowExpress::showBackupResult(const QString& error)
-{
-    if (error.isEmpty()) {
-        return;
-    }
-    qDebug() << "automatic backup failed:" << error;
-    QMessageBox::warning(this, tr("Backup"), error, QMessageBox::Ok);
 }

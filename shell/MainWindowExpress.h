@@ -107,10 +107,7 @@ private:
     // A session that cannot be checked against the database: nobody is logged
     // in and only the database and settings commands remain.
     void enterRepairState();
-    // Enables a widget of a command unless the command comes later.
-    void setCommandEnabled(QObject* command, bool enabled);
     void setToolsCommandsEnabled(bool enabled);
-    void showBackupResult(const QString& error);
 
     // Full path of the inventory file that holds the open login-log row.
     QString loginLogDatabase;

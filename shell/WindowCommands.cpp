@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "AddEditProductDialog.h"
+#include "BackupSchedule.h"
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
 #include "BarcodeSettings.h"
@@ -33,6 +34,8 @@
 #include <memory>
 #include <QEventLoop>
 #include <QLatin1String>
+#include <QObject>
+#include <QTime>
 #include <QWidget>
 #include <QVariant>
 
@@ -72,10 +75,25 @@ QSettings* settings()
 
 }
 
-void WindowCommands::showHome(MainWindow& window)
+void WindowCommands::showHome(MainWindow& window, bool withProgress)
 {
     MainWindow* w = &window;
-    window.openScreen(-1, [w]() -> QWidget* { return new HomeScreen(w, w); }, false);
+    window.openScreen(-1, [w]() -> QWidget* { return new HomeScreen(w, w); }, withProgress);
+}
+
+void WindowCommands::setCommandEnabled(QObject* command, bool enabled)
+{
+    const QString name = LaterCommands::commandOf(command->objectName());
+    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
+}
+
+QTime WindowCommands::storedScheduleTime()
+{
+    const QString text = settings()->value(QStringLiteral("backup_schedule_time"), QString()).toString();
+    if (text.isEmpty()) {
+        return QTime::currentTime();
+    }
+    return BackupSchedule::fromStoredText(text, CAppContext::instance()->timeFormat());
 }
 
 void WindowCommands::launchPos(MainWindow& window)

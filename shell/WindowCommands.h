@@ -2,6 +2,9 @@
 
 #include <QString>
 
+class QObject;
+class QTime;
+
 class MainWindow;
 
 // The bodies of the main windows' commands, written once for both windows:
@@ -11,7 +14,7 @@ class WindowCommands
 {
 public:
     // Home: a new dashboard as the central screen, no gate, no progress window.
-    static void showHome(MainWindow& window);
+    static void showHome(MainWindow& window, bool withProgress = false);
     // The sales-screen launch: full screen in the host or as the central screen.
     static void launchPos(MainWindow& window);
     // The settings runner on the page of setSettingsPage, then the stored
@@ -33,6 +36,12 @@ public:
     // Dark, light or no theme: the View menu's actions and the style sheets.
     static void applyTheme(MainWindow& window, const QString& name);
     static void switchMode(MainWindow& window);
+    // Enables a widget of a command (action or button) unless its command comes later.
+    static void setCommandEnabled(QObject* command, bool enabled);
+    // "backup_schedule_time", stored as HH:mm:ss (older values in the
+    // application's time format); invalid when readable in neither, the
+    // current time when missing.
+    static QTime storedScheduleTime();
     // Help pages; one that cannot be opened is ignored.
     static void openSupport();
     static void openUserManual();

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Import inventory", "Export inventory", "Users", "Roles", "Switch Mode",
+        const QStringList expectedLater = {"Users", "Roles",
                                            "Customers", "Sales", "Reports", "Settings"};
         QFile file(Artifacts::path("later_commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));

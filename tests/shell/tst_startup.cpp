@@ -227,19 +227,38 @@ private slots:
         QVERIFY(keepsRunning(after));
     }
 
-    // Network mode is refused for now, with a message and exit status 2.
-    void networkModeRefused()
+    // Network mode starts its own window; there is no single-instance block,
+    // so two terminals run side by side, and an unreachable server leaves both
+    // running (waiting in their message box) without its password on stderr.
+    void networkModeRunsTwice()
     {
         QSettings* settings = CAppContext::instance()->settings;
         settings->setValue("CORVALO_MODE", "NETWORK");
+        settings->setValue("DB_SERVER", "127.0.0.1");
+        settings->setValue("DB_PORT", "1");
+        settings->setValue("DB_USER", "nobody");
+        settings->setValue("DB_PASSWORD", "Pw-Marker-7");
         settings->sync();
-        QProcess process;
-        process.setProgram(QStringLiteral(CORVALO_DESK_PATH));
-        process.start();
-        QVERIFY(process.waitForFinished(5000));
-        QCOMPARE(process.exitCode(), 2);
-        QVERIFY(process.readAllStandardError().contains("Network mode is not available in this version."));
-        settings->remove("CORVALO_MODE");
+        QList<QProcess*> both;
+        for (int i = 0; i < 2; ++i) {
+            auto* process = new QProcess(this);
+            process->setProgram(QStringLiteral(CORVALO_DESK_PATH));
+            children << process;
+            process->start();
+            both << process;
+        }
+        for (QProcess* process : both) {
+            QVERIFY(keepsRunning(process));
+        }
+        for (QProcess* process : both) {
+            stop(process);
+            const QByteArray errors = process->readAllStandardError();
+            QVERIFY(!errors.contains("Pw-Marker-7"));
+            QVERIFY(!errors.contains("not available"));
+        }
+        for (const char* key : {"CORVALO_MODE", "DB_SERVER", "DB_PORT", "DB_USER", "DB_PASSWORD"}) {
+            settings->remove(key);
+        }
         settings->sync();
     }
 };
