@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "Constants.h"
+#include "MysqlTestServer.h"
 #include "TestEnvironment.h"
 
 #include <QCryptographicHash>
@@ -155,6 +156,85 @@ void keepSettings()
 {
     settings()->sync();
     Artifacts::keep(TestEnvironment::settingsFile(), QStringLiteral("CorvaloDesk.conf"));
+}
+
+QString createMysqlSchemas(const QString& test)
+{
+    const QString inventory = QStringLiteral("corvalo_check_%1_inv").arg(test);
+    const QString sales = QStringLiteral("corvalo_check_%1_sales").arg(test);
+    CAppContext::instance()->databaseType = 2;
+    QSettings* s = settings();
+    s->setValue("DB_SERVER", MysqlTestServer::host());
+    s->setValue("DB_PORT", QString::number(MysqlTestServer::port()));
+    s->setValue("DB_USER", MysqlTestServer::user());
+    s->setValue("DB_PASSWORD", MysqlTestServer::password());
+    CDBManager* manager = CDBManager::instance();
+    manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), MysqlTestServer::port(),
+                                  MysqlTestServer::host());
+    manager->removeInventory();
+    manager->removeSales();
+    if (!MysqlTestServer::dropSchemas({inventory, sales})) {
+        return QString();
+    }
+    QString error;
+    manager->createInventoryDatabase(inventory, error);
+    if (error.isEmpty()) {
+        manager->createSalesDatabase(sales, error, QStringLiteral("1"));
+    }
+    if (!error.isEmpty()) {
+        qWarning() << "fixture schemas not made:" << error;
+        return QString();
+    }
+    manager->removeInventory();
+    manager->removeSales();
+    s->sync();
+    return inventory;
+}
+
+bool addMysqlUser(const QString& schema, const QString& loginName, const QString& storedPassword, const QString& roleName)
+{
+    const QString name = QStringLiteral("fixture_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool done = false;
+    {
+        QSqlDatabase db = MysqlTestServer::connect(name, schema);
+        QSqlQuery query(db);
+        query.prepare("INSERT INTO tbl_12 (FIRST_NAME, LAST_NAME, LOGIN_NAME, PASSWORD, ROLE_ID) "
+                      "SELECT 'Test', :login, :login, :password, ID FROM tbl_11 WHERE NAME = :role");
+        query.bindValue(":login", loginName);
+        query.bindValue(":password", storedPassword);
+        query.bindValue(":role", roleName);
+        done = query.exec() && query.numRowsAffected() == 1;
+        if (!done) {
+            qWarning() << "fixture user not added:" << query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
+}
+
+QStringList mysqlRows(const QString& schema, const QString& sql)
+{
+    const QString name = QStringLiteral("fixture_") + QUuid::createUuid().toString(QUuid::Id128);
+    QStringList rows;
+    {
+        QSqlDatabase db = MysqlTestServer::connect(name, schema);
+        QSqlQuery query(db);
+        if (query.exec(sql)) {
+            while (query.next()) {
+                QStringList columns;
+                for (int i = 0; i < query.record().count(); ++i) {
+                    columns << query.value(i).toString();
+                }
+                rows << columns.join('|');
+            }
+        } else {
+            qWarning() << "fixture query failed:" << query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
 }
 
 }

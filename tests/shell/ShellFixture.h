@@ -26,6 +26,16 @@ bool exec(const QString& file, const QString& sql);
 // Keeps a copy of the settings file in the test's artifacts.
 void keepSettings();
 
+// The kept schema pair of a network test, "corvalo_check_<test>_inv" and
+// "_sales", made anew (dropped first) through the MySQL back end and made the
+// active pair; the server settings "DB_*" name the test server. Returns the
+// inventory schema, empty on failure.
+QString createMysqlSchemas(const QString& test);
+// Adds a user with an already stored password form to the schema.
+bool addMysqlUser(const QString& schema, const QString& loginName, const QString& storedPassword, const QString& roleName);
+// Rows of a query on the schema, each row's columns joined with "|".
+QStringList mysqlRows(const QString& schema, const QString& sql);
+
 }
 
 #include <QObject>
