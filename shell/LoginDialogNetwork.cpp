@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ServerSettingsDialog.h"
 #include "ui_LoginDialogNetwork.h"
 
 #include <QSettings>
@@ -56,6 +57,16 @@ void LoginDialogNetwork::on_buttonLogin_clicked()
 void LoginDialogNetwork::on_buttonCancel_clicked()
 {
     cancelLogin();
+}
+
+void LoginDialogNetwork::on_pushButtonAddNew_clicked() {}
+
+// The server settings from the login dialog (its button is hidden).
+void LoginDialogNetwork::on_pushButtonEditConnection_clicked()
+{
+    ServerSettingsDialog dialog(this);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void LoginDialogNetwork::on_pushHelp_clicked()

@@ -26,6 +26,8 @@ public:
 private slots:
     void on_buttonLogin_clicked();
     void on_buttonCancel_clicked();
+    void on_pushButtonAddNew_clicked();
+    void on_pushButtonEditConnection_clicked();
     void on_pushHelp_clicked();
     void on_pushChangeDB_clicked();
     void on_editUserName_returnPressed();

@@ -928,3 +928,36 @@ void MainWindowExpress::BackupDatabases()
     appSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
     appSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
+
+void MainWindowExpress::on_pushSettings_clicked()
+{
+    on_actionSettings_triggered();
+}
+
+void MainWindowExpress::on_CheckVersion()
+{
+    MainWindow::on_CheckVersion();
+}
+
+// Commands whose screens come later, and the network-only commands that this
+// window's menus do not hold: nothing yet.
+void MainWindowExpress::on_pushReportManagement_clicked() {}
+void MainWindowExpress::on_actionManage_Users_triggered() {}
+void MainWindowExpress::on_actionManage_Vendors_triggered() {}
+void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
+void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered() {}
+void MainWindowExpress::on_actionManager_Customers_triggered() {}
+void MainWindowExpress::on_actionManage_Purchase_triggered() {}
+void MainWindowExpress::on_actionReports_Management_triggered() {}
+void MainWindowExpress::on_actionManage_Sales_triggered() {}
+void MainWindowExpress::on_pushSalesManagement_clicked() {}
+void MainWindowExpress::on_actionExport_for_Scanner_triggered() {}
+void MainWindowExpress::on_actionNormal_Export_triggered() {}
+void MainWindowExpress::on_pushExpenseManagement_clicked() {}
+void MainWindowExpress::on_actionManage_Expenses_triggered() {}
+void MainWindowExpress::on_action_Add_Expense_triggered() {}
+void MainWindowExpress::on_actionManage_Roles_triggered() {}
+void MainWindowExpress::on_action_Quick_Pay_Settings_triggered() {}
+void MainWindowExpress::on_actionCustomer_Ledgers_triggered() {}
+void MainWindowExpress::on_actionVendors_Ledgers_triggered() {}
+void MainWindowExpress::on_pushLedgers_clicked() {}
