@@ -951,8 +951,6 @@ void MainWindowExpress::on_actionManage_Purchase_triggered() {}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
 void MainWindowExpress::on_actionManage_Sales_triggered() {}
 void MainWindowExpress::on_pushSalesManagement_clicked() {}
-void MainWindowExpress::on_actionExport_for_Scanner_triggered() {}
-void MainWindowExpress::on_actionNormal_Export_triggered() {}
 void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
@@ -961,3 +959,13 @@ void MainWindowExpress::on_action_Quick_Pay_Settings_triggered() {}
 void MainWindowExpress::on_actionCustomer_Ledgers_triggered() {}
 void MainWindowExpress::on_actionVendors_Ledgers_triggered() {}
 void MainWindowExpress::on_pushLedgers_clicked() {}
+
+void MainWindowExpress::on_actionExport_for_Scanner_triggered()
+{
+    WindowCommands::exportInventoryCsv(*this, true);
+}
+
+void MainWindowExpress::on_actionNormal_Export_triggered()
+{
+    WindowCommands::exportInventoryCsv(*this, false);
+}

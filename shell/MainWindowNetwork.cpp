@@ -770,8 +770,6 @@ void MainWindowNetwork::on_action_Quick_Pay_Settings_triggered() {}
 void MainWindowNetwork::on_actionCustomer_Ledgers_triggered() {}
 void MainWindowNetwork::on_actionVendors_Ledgers_triggered() {}
 void MainWindowNetwork::on_pushLedgers_clicked() {}
-void MainWindowNetwork::on_actionExport_for_Scanner_triggered() {}
-void MainWindowNetwork::on_actionNormal_Export_triggered() {}
 
 void MainWindowNetwork::on_action_Dark_Theme_triggered()
 {
@@ -918,4 +916,14 @@ void MainWindowNetwork::BackupDatabases()
     thread->start();
     networkSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
     networkSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+void MainWindowNetwork::on_actionExport_for_Scanner_triggered()
+{
+    WindowCommands::exportInventoryCsv(*this, true);
+}
+
+void MainWindowNetwork::on_actionNormal_Export_triggered()
+{
+    WindowCommands::exportInventoryCsv(*this, false);
 }

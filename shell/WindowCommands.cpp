@@ -8,7 +8,10 @@
 #include "BarcodeSettings.h"
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
+#include "CDBManager.h"
 #include "CPOS.h"
+#include "CsvFile.h"
+#include "ErrorDialog.h"
 #include "Constants.h"
 #include "DialogRegistry.h"
 #include "HomeScreen.h"
@@ -30,6 +33,14 @@
 #include <QDesktopServices>
 #include <QSettings>
 #include <QUrl>
+#include <QChar>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
 
 #include <memory>
 #include <QEventLoop>
@@ -220,6 +231,88 @@ void WindowCommands::exportInventory(MainWindow& window)
         return;
     }
     ::exportInventory(QCoreApplication::translate("MainWindowExpress", "Inventory"), &window);
+}
+
+void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
+{
+    if (!window.checkPermission(2)) {
+        return;
+    }
+    {
+        const QString text =
+            forScanner
+                ? QCoreApplication::translate(
+                      "WindowCommands",
+                      "<p>Character <b>'*'</b> will inserted before the start of barcode as prefix and at the end of "
+                      "barcode as suffix. Inventory data will be exported to CSV text file. In order to generate "
+                      "barcodes, please follow following steps: </p><b>STEP 1: </b>Open the exported file in MS Excel, "
+                      "MS Word or some other program of your choice.<br><b>STEP 2: </b>Install some barcode font "
+                      "available from the Internet.<br><b>STEP 3: </b>Apply barcode font to the inventory codes and "
+                      "print as many as desired.")
+                : QCoreApplication::translate(
+                      "WindowCommands",
+                      "<p>This is normal data export mode. Inventory data will be exported to CSV text file. In order "
+                      "to generate barcodes, please follow following steps: </p><b>STEP 1: </b>Open the exported file "
+                      "in MS Excel, MS Word or some other program of your choice.<br><b>STEP 2: </b>Install some "
+                      "barcode font available from the Internet.<br><b>STEP 3: </b>Apply barcode font to the inventory "
+                      "codes and print as many as desired.");
+        ErrorDialog tip(forScanner ? QStringLiteral("err_msg_7") : QStringLiteral("err_msg_6"),
+                        QCoreApplication::translate("WindowCommands", "Inventory Export"), text, &window, false, true);
+        tip.exec();
+    }
+    if (!window.checkPermission(2)) {
+        return;
+    }
+    const QString folder = CsvFile::chooseFolder(&window);
+    if (folder.isEmpty()) {
+        return;
+    }
+    Progress progress(&window, QCoreApplication::translate("WindowCommands", "Please wait..."), false);
+    progress.show();
+    letEventsRun(2);
+    CsvFile::rememberFolder(folder);
+    const QString path = folder + (forScanner ? QStringLiteral("/inventory_export_for_scanner.csv")
+                                              : QStringLiteral("/inventory_export.csv"));
+    const QString exportTitle = QCoreApplication::translate("WindowCommands", "Export");
+
+    // The rows first: a query that fails leaves an earlier file as it was.
+    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
+    if (!query->exec(QStringLiteral("SELECT p.NAME, i.BAR_CODE FROM tbl_3 as p, tbl_10 as i WHERE i.PRODUCT_ID = p.ID"))) {
+        qDebug() << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
+        progress.hide();
+        QMessageBox::information(&window, exportTitle,
+                                 QCoreApplication::translate("WindowCommands", "Error occurred while exporting data."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        const QChar comma(QLatin1Char(','));
+        out << "PRODUCT NAME,BARCODE\n";
+        while (query->next()) {
+            const QString code = query->value(1).toString();
+            out << CsvFile::field(query->value(0).toString(), comma) << ','
+                << CsvFile::field(forScanner ? QLatin1Char('*') + code + QLatin1Char('*') : code, comma) << '\n';
+            letEventsRun(1);
+        }
+        out.flush();
+        written = out.status() == QTextStream::Ok && file.commit();
+    }
+    progress.hide();
+    if (!written) {
+        qDebug() << "inventory export not written:" << path << file.errorString();
+        QMessageBox::warning(&window, exportTitle,
+                             QCoreApplication::translate("WindowCommands", "The file %1 could not be written.").arg(path),
+                             QMessageBox::Ok);
+        return;
+    }
+    QMessageBox::information(
+        &window, exportTitle,
+        QCoreApplication::translate("WindowCommands", "Inventory data exported successfully to file %1").arg(path),
+        QMessageBox::Ok);
 }
 
 void WindowCommands::openBarcodeGenerator(MainWindow& window)

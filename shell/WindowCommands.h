@@ -27,6 +27,9 @@ public:
     static void openManageCategories(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
+    // Normal or scanner export: gate, the tip, then the CSV of every stock
+    // row's product name and code into a chosen folder.
+    static void exportInventoryCsv(MainWindow& window, bool forScanner);
     static void openBarcodeGenerator(MainWindow& window);
     // Backup, with the dialog of the operating mode.
     static void openBackup(MainWindow& window);
