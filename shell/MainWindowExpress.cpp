@@ -955,7 +955,6 @@ void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
 void MainWindowExpress::on_actionManage_Roles_triggered() {}
-void MainWindowExpress::on_action_Quick_Pay_Settings_triggered() {}
 void MainWindowExpress::on_actionCustomer_Ledgers_triggered() {}
 void MainWindowExpress::on_actionVendors_Ledgers_triggered() {}
 void MainWindowExpress::on_pushLedgers_clicked() {}
@@ -968,4 +967,9 @@ void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 void MainWindowExpress::on_actionNormal_Export_triggered()
 {
     WindowCommands::exportInventoryCsv(*this, false);
+}
+
+void MainWindowExpress::on_action_Quick_Pay_Settings_triggered()
+{
+    WindowCommands::openQuickPaySettings(*this);
 }

@@ -766,7 +766,6 @@ void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
 void MainWindowNetwork::on_action_Add_Expense_triggered() {}
 void MainWindowNetwork::on_actionManage_Roles_triggered() {}
-void MainWindowNetwork::on_action_Quick_Pay_Settings_triggered() {}
 void MainWindowNetwork::on_actionCustomer_Ledgers_triggered() {}
 void MainWindowNetwork::on_actionVendors_Ledgers_triggered() {}
 void MainWindowNetwork::on_pushLedgers_clicked() {}
@@ -926,4 +925,9 @@ void MainWindowNetwork::on_actionExport_for_Scanner_triggered()
 void MainWindowNetwork::on_actionNormal_Export_triggered()
 {
     WindowCommands::exportInventoryCsv(*this, false);
+}
+
+void MainWindowNetwork::on_action_Quick_Pay_Settings_triggered()
+{
+    WindowCommands::openQuickPaySettings(*this);
 }

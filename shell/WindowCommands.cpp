@@ -26,6 +26,7 @@
 #include "ProductManagement.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
+#include "QuickpayShorcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -313,6 +314,16 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
         &window, exportTitle,
         QCoreApplication::translate("WindowCommands", "Inventory data exported successfully to file %1").arg(path),
         QMessageBox::Ok);
+}
+
+void WindowCommands::openQuickPaySettings(MainWindow& window)
+{
+    if (!window.checkPermission(13)) {
+        return;
+    }
+    QuickpayShorcuts dialog(&window);
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void WindowCommands::openBarcodeGenerator(MainWindow& window)

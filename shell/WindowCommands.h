@@ -31,6 +31,8 @@ public:
     // row's product name and code into a chosen folder.
     static void exportInventoryCsv(MainWindow& window, bool forScanner);
     static void openBarcodeGenerator(MainWindow& window);
+    // The quick-pay buttons of the sales screen.
+    static void openQuickPaySettings(MainWindow& window);
     // Backup, with the dialog of the operating mode.
     static void openBackup(MainWindow& window);
     // The shift dialog; returns whether a shift runs afterwards, or -1 when refused.
