@@ -5,7 +5,6 @@
 #include "CDBManager.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
-#include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "LaterCommands.h"
 #include "LoginDialog.h"
@@ -264,11 +263,8 @@ void MainWindowNetwork::showLoggedOutState()
         welcome.exec();
     }
     if (networkSettings()->value(QStringLiteral("FIRST_TIME_START"), 1).toInt() != 0) {
-        // The first-run settings dialog opens once its runner is registered.
+        // The first-run settings dialog comes with the settings screens.
         networkSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
-        if (DialogRegistry::instance().isRegistered(QStringLiteral("settings"))) {
-            WindowCommands::openSettings(*this);
-        }
         applyStoredTheme(QStringLiteral("light"));
     }
 

@@ -191,6 +191,45 @@ private slots:
         QCOMPARE(child<QPushButton>(&window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
         window.close();
     }
+
+    // A first start with an empty settings store: the welcome dialog, then the
+    // server dialog; no session before the login (here none after it either:
+    // no schema is active yet, so the window ends in the repair state).
+    void firstStartEmptyStore()
+    {
+        const QString password = settings()->value("DB_PASSWORD").toString();
+        settings()->clear();
+        // Kept away from the network and from the once-per-process tip.
+        settings()->setValue("version_service_url", "http://127.0.0.1:9");
+        settings()->setValue("show_mode_switch_tip_network", false);
+        CDBManager::instance()->removeInventory();
+        CDBManager::instance()->closeServer();
+        CDBManager::instance()->setServerCredentials(QString(), QString(), 0, QString());
+        const int before = answerer.records().size();
+        answerer.rejectDialog();
+        answerer.answerWith([password](QWidget* w) {
+            QVERIFY(CAppContext::instance()->loginName.isEmpty());
+            QVERIFY(CAppContext::instance()->roleName.isEmpty());
+            child<QLineEdit>(w, "lineServerAddress")->setText(MysqlTestServer::host());
+            child<QLineEdit>(w, "linePort")->setText(QString::number(MysqlTestServer::port()));
+            child<QLineEdit>(w, "lineUserName")->setText(MysqlTestServer::user());
+            child<QLineEdit>(w, "lineUserPassword")->setText(password);
+            child<QPushButton>(w, "pushButtonSave")->click();
+        });
+        answerer.answerMessageBox(QMessageBox::Ok, 15000);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        MainWindowNetwork window;
+        QVERIFY(answerer.waitUntilDone());
+        const QStringList titles = titlesSince(before);
+        QVERIFY2(titles.size() >= 2 && titles[0].startsWith("WelcomeDialog")
+                     && titles[1].startsWith("ServerSettingsDialog"),
+                 qPrintable(titles.join(',')));
+        settings()->sync();
+        QCOMPARE(settings()->value("theme").toString(), QStringLiteral("dark"));
+        QCOMPARE(settings()->value("FIRST_TIME_START").toString(), QStringLiteral("0"));
+        QVERIFY(CAppContext::instance()->loginName.isEmpty());
+        window.close();
+    }
 };
 
 CORVALO_TEST_MAIN(TestNetworkLogin)
