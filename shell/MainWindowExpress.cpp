@@ -806,43 +806,27 @@ void MainWindowExpress::on_action_No_Theme_triggered()
 
 void MainWindowExpress::on_actionHide_Toolbars_triggered()
 {
-    for (QToolBar* bar : {ui->toolBarInventory, ui->mainToolBar, ui->toolBarProducts, ui->toolBarPurchase,
-                          ui->toolBarTools, ui->toolBarExpenses, ui->toolBar_View}) {
-        bar->hide();
-    }
-    ui->actionHide_Toolbars->setEnabled(false);
-    ui->actionShow_Tool_bars->setEnabled(true);
-    appSettings()->setValue(QStringLiteral("tool_bars_hidden"), 1);
+    WindowCommands::hideToolbars(*this);
 }
 
 void MainWindowExpress::on_actionShow_Tool_bars_triggered()
 {
-    for (QToolBar* bar : {ui->toolBarInventory, ui->mainToolBar, ui->toolBarProducts, ui->toolBarTools, ui->toolBar_View}) {
-        bar->show();
-    }
-    ui->actionHide_Toolbars->setEnabled(true);
-    ui->actionShow_Tool_bars->setEnabled(false);
-    appSettings()->setValue(QStringLiteral("tool_bars_hidden"), 0);
+    WindowCommands::showToolbars(*this);
 }
 
 void MainWindowExpress::on_action_Hide_Navigator_triggered()
 {
-    ui->dockNavigator->hide();
-    ui->action_Hide_Navigator->setEnabled(false);
-    ui->action_Show_Navigator->setEnabled(true);
+    WindowCommands::setNavigatorVisible(*this, false);
 }
 
 void MainWindowExpress::on_action_Show_Navigator_triggered()
 {
-    ui->dockNavigator->show();
-    ui->action_Show_Navigator->setEnabled(false);
-    ui->action_Hide_Navigator->setEnabled(true);
+    WindowCommands::setNavigatorVisible(*this, true);
 }
 
 void MainWindowExpress::on_dockNavigator_visibilityChanged(bool visible)
 {
-    ui->action_Hide_Navigator->setEnabled(visible);
-    ui->action_Show_Navigator->setEnabled(!visible);
+    WindowCommands::navigatorVisibilityChanged(*this, visible);
 }
 
 void MainWindowExpress::UpdateLayout()

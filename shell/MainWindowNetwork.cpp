@@ -783,44 +783,27 @@ void MainWindowNetwork::on_action_No_Theme_triggered()
 
 void MainWindowNetwork::on_actionHide_Toolbars_triggered()
 {
-    for (QToolBar* bar : {ui->toolBarInventory, ui->mainToolBar, ui->toolBarProducts, ui->toolBarPurchase,
-                          ui->toolBarTools, ui->toolBarExpenses, ui->toolBar_View}) {
-        bar->hide();
-    }
-    ui->actionHide_Toolbars->setEnabled(false);
-    ui->actionShow_Tool_bars->setEnabled(true);
-    networkSettings()->setValue(QStringLiteral("tool_bars_hidden"), 1);
+    WindowCommands::hideToolbars(*this);
 }
 
 void MainWindowNetwork::on_actionShow_Tool_bars_triggered()
 {
-    for (QToolBar* bar : {ui->toolBarInventory, ui->mainToolBar, ui->toolBarProducts, ui->toolBarTools}) {
-        bar->show();
-    }
-    ui->actionHide_Toolbars->setEnabled(true);
-    ui->actionShow_Tool_bars->setEnabled(false);
-    ui->toolBar_View->show();
-    networkSettings()->setValue(QStringLiteral("tool_bars_hidden"), 0);
+    WindowCommands::showToolbars(*this);
 }
 
 void MainWindowNetwork::on_action_Hide_Navigator_triggered()
 {
-    ui->dockNavigator->hide();
-    ui->action_Hide_Navigator->setEnabled(false);
-    ui->action_Show_Navigator->setEnabled(true);
+    WindowCommands::setNavigatorVisible(*this, false);
 }
 
 void MainWindowNetwork::on_action_Show_Navigator_triggered()
 {
-    ui->dockNavigator->show();
-    ui->action_Show_Navigator->setEnabled(false);
-    ui->action_Hide_Navigator->setEnabled(true);
+    WindowCommands::setNavigatorVisible(*this, true);
 }
 
 void MainWindowNetwork::on_dockNavigator_visibilityChanged(bool visible)
 {
-    ui->action_Hide_Navigator->setEnabled(visible);
-    ui->action_Show_Navigator->setEnabled(!visible);
+    WindowCommands::navigatorVisibilityChanged(*this, visible);
 }
 
 void MainWindowNetwork::on_CheckVersion()

@@ -29,6 +29,9 @@
 #include "QuickpayShorcuts.h"
 
 #include <QAction>
+#include <QDockWidget>
+#include <QToolBar>
+#include <initializer_list>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDesktopServices>
@@ -91,6 +94,60 @@ void WindowCommands::showHome(MainWindow& window, bool withProgress)
 {
     MainWindow* w = &window;
     window.openScreen(-1, [w]() -> QWidget* { return new HomeScreen(w, w); }, withProgress);
+}
+
+namespace {
+
+void windowCommandsSetActionEnabled(MainWindow& window, const char* name, bool enabled)
+{
+    if (QAction* action = window.findChild<QAction*>(QLatin1String(name))) {
+        action->setEnabled(enabled);
+    }
+}
+
+void windowCommandsSetBarsVisible(MainWindow& window, std::initializer_list<const char*> names, bool visible)
+{
+    for (const char* name : names) {
+        if (QToolBar* bar = window.findChild<QToolBar*>(QLatin1String(name))) {
+            bar->setVisible(visible);
+        }
+    }
+}
+
+}
+
+void WindowCommands::hideToolbars(MainWindow& window)
+{
+    windowCommandsSetBarsVisible(window, {"toolBarInventory", "mainToolBar", "toolBarProducts", "toolBarPurchase", "toolBarTools",
+                            "toolBarExpenses", "toolBar_View"},
+                   false);
+    windowCommandsSetActionEnabled(window, "actionHide_Toolbars", false);
+    windowCommandsSetActionEnabled(window, "actionShow_Tool_bars", true);
+    settings()->setValue(QStringLiteral("tool_bars_hidden"), 1);
+}
+
+void WindowCommands::showToolbars(MainWindow& window)
+{
+    windowCommandsSetBarsVisible(window, {"toolBarInventory", "mainToolBar", "toolBarProducts", "toolBarTools"}, true);
+    windowCommandsSetActionEnabled(window, "actionHide_Toolbars", true);
+    windowCommandsSetActionEnabled(window, "actionShow_Tool_bars", false);
+    windowCommandsSetBarsVisible(window, {"toolBar_View"}, true);
+    settings()->setValue(QStringLiteral("tool_bars_hidden"), 0);
+}
+
+void WindowCommands::setNavigatorVisible(MainWindow& window, bool visible)
+{
+    if (QDockWidget* dock = window.findChild<QDockWidget*>(QStringLiteral("dockNavigator"))) {
+        dock->setVisible(visible);
+    }
+    windowCommandsSetActionEnabled(window, "action_Hide_Navigator", visible);
+    windowCommandsSetActionEnabled(window, "action_Show_Navigator", !visible);
+}
+
+void WindowCommands::navigatorVisibilityChanged(MainWindow& window, bool visible)
+{
+    windowCommandsSetActionEnabled(window, "action_Hide_Navigator", visible);
+    windowCommandsSetActionEnabled(window, "action_Show_Navigator", !visible);
 }
 
 void WindowCommands::setCommandEnabled(QObject* command, bool enabled)

@@ -41,6 +41,13 @@ public:
     // Dark, light or no theme: the View menu's actions and the style sheets.
     static void applyTheme(MainWindow& window, const QString& name);
     static void switchMode(MainWindow& window);
+    // View menu: the toolbars (Show leaves the purchase and expense bars
+    // hidden) with "tool_bars_hidden", and the navigator dock.
+    static void hideToolbars(MainWindow& window);
+    static void showToolbars(MainWindow& window);
+    static void setNavigatorVisible(MainWindow& window, bool visible);
+    // The dock's own visibility keeps the two navigator actions right.
+    static void navigatorVisibilityChanged(MainWindow& window, bool visible);
     // Enables a widget of a command (action or button) unless its command comes later.
     static void setCommandEnabled(QObject* command, bool enabled);
     // "backup_schedule_time", stored as HH:mm:ss (older values in the
