@@ -1,6 +1,5 @@
 #include "MainWindowExpress.h"
 
-#include "AutoBackupRule.h"
 #include "BackupSchedule.h"
 #include "BackupThread.h"
 #include "CAppContext.h"
@@ -32,6 +31,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTimer>
 
 #include <list>
@@ -881,36 +881,15 @@ void MainWindowExpress::OnBackupThreadFinished()
 
 void MainWindowExpress::BackupDatabases()
 {
-    qDebug() << "Insidde BackupDatabase()";
-    if (!appSettings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
-        if (backupTimer) {
-            backupTimer->stop();
-        }
-        return;
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    const int lastDay = appSettings()->value(QStringLiteral("last_backup_day"), -1).toInt();
-    const QDate lastDate =
-        QDate::fromString(appSettings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
-    if (!AutoBackupRule::isDue(now, lastDay, lastDate, WindowCommands::storedScheduleTime())) {
-        return;
-    }
-    qDebug() << "Going to run backup thread()";
-    if (backupTimer) {
-        backupTimer->stop();
-    }
-    // The thread deletes itself when it is done; the window only watches it.
-    auto* thread = new BackupThread(nullptr);
-    connect(thread, &BackupThread::resultReady, this, [this](const QString& error) {
-        showBackupResult(error);
-        OnBackupThreadFinished();
+    WindowCommands::runScheduledBackup(*this, [this]() -> QThread* {
+        // The thread deletes itself when it is done; the window only watches it.
+        auto* thread = new BackupThread(nullptr);
+        connect(thread, &BackupThread::resultReady, this, [this](const QString& error) {
+            showBackupResult(error);
+            OnBackupThreadFinished();
+        });
+        return thread;
     });
-    backupThread = thread;
-    // The thread reads the settings file itself.
-    appSettings()->sync();
-    thread->start();
-    appSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
-    appSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void MainWindowExpress::on_pushSettings_clicked()

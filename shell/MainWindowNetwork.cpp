@@ -1,6 +1,5 @@
 #include "MainWindowNetwork.h"
 
-#include "AutoBackupRule.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigSettings.h"
@@ -37,6 +36,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTime>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVariant>
@@ -864,36 +864,15 @@ void MainWindowNetwork::OnBackupThreadFinished()
 
 void MainWindowNetwork::BackupDatabases()
 {
-    qDebug() << "Insidde BackupDatabase()";
-    if (!networkSettings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
-        if (backupTimer) {
-            backupTimer->stop();
-        }
-        return;
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    const int lastDay = networkSettings()->value(QStringLiteral("last_backup_day"), -1).toInt();
-    const QDate lastDate =
-        QDate::fromString(networkSettings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
-    if (!AutoBackupRule::isDue(now, lastDay, lastDate, WindowCommands::storedScheduleTime())) {
-        return;
-    }
-    qDebug() << "Going to run backup thread()";
-    if (backupTimer) {
-        backupTimer->stop();
-    }
-    // The thread deletes itself when it is done; the window only watches it.
-    auto* thread = new NetworkBackupThread(nullptr);
-    connect(thread, &NetworkBackupThread::resultReady, this, [this](const QString& error) {
-        showBackupResult(error);
-        OnBackupThreadFinished();
+    WindowCommands::runScheduledBackup(*this, [this]() -> QThread* {
+        // The thread deletes itself when it is done; the window only watches it.
+        auto* thread = new NetworkBackupThread(nullptr);
+        connect(thread, &NetworkBackupThread::resultReady, this, [this](const QString& error) {
+            showBackupResult(error);
+            OnBackupThreadFinished();
+        });
+        return thread;
     });
-    backupThread = thread;
-    // The thread reads the settings file itself.
-    networkSettings()->sync();
-    thread->start();
-    networkSettings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
-    networkSettings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void MainWindowNetwork::on_actionExport_for_Scanner_triggered()

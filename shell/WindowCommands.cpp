@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "AddEditProductDialog.h"
+#include "AutoBackupRule.h"
 #include "BackupSchedule.h"
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
@@ -29,7 +30,11 @@
 #include "QuickpayShorcuts.h"
 
 #include <QAction>
+#include <QDate>
+#include <QDateTime>
 #include <QDockWidget>
+#include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <initializer_list>
 #include <QCoreApplication>
@@ -114,6 +119,35 @@ void windowCommandsSetBarsVisible(MainWindow& window, std::initializer_list<cons
     }
 }
 
+}
+
+void WindowCommands::runScheduledBackup(MainWindow& window, const std::function<QThread*()>& makeThread)
+{
+    qDebug() << "Insidde BackupDatabase()";
+    if (!settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
+        if (window.backupTimer) {
+            window.backupTimer->stop();
+        }
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const int lastDay = settings()->value(QStringLiteral("last_backup_day"), -1).toInt();
+    const QDate lastDate =
+        QDate::fromString(settings()->value(QStringLiteral("last_backup_date"), QString()).toString(), Qt::ISODate);
+    if (!AutoBackupRule::isDue(now, lastDay, lastDate, storedScheduleTime())) {
+        return;
+    }
+    qDebug() << "Going to run backup thread()";
+    if (window.backupTimer) {
+        window.backupTimer->stop();
+    }
+    QThread* thread = makeThread();
+    window.backupThread = thread;
+    // The thread reads the settings file itself.
+    settings()->sync();
+    thread->start();
+    settings()->setValue(QStringLiteral("last_backup_day"), now.date().day());
+    settings()->setValue(QStringLiteral("last_backup_date"), now.date().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 void WindowCommands::hideToolbars(MainWindow& window)

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
+class QThread;
 class QTime;
 
 class MainWindow;
@@ -41,6 +44,11 @@ public:
     // Dark, light or no theme: the View menu's actions and the style sheets.
     static void applyTheme(MainWindow& window, const QString& name);
     static void switchMode(MainWindow& window);
+    // The check of the backup timer: stops the timer while automatic backups
+    // are off; when a backup is due, stops it, starts the thread that
+    // makeThread builds (connected, not started, deleting itself) and records
+    // the day. The thread's end restarts the timer.
+    static void runScheduledBackup(MainWindow& window, const std::function<QThread*()>& makeThread);
     // View menu: the toolbars (Show leaves the purchase and expense bars
     // hidden) with "tool_bars_hidden", and the navigator dock.
     static void hideToolbars(MainWindow& window);
