@@ -20,10 +20,14 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 #include <QWidget>
 #include <QVariant>
 #include <QSqlRecord>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QMap>
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <utility>
+#include <QLatin1String>
 
 namespace ShellFixture {
 

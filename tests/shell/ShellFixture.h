@@ -39,7 +39,7 @@ QStringList mysqlRows(const QString& schema, const QString& sql);
 }
 
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 // A named child that must exist.
 template <typename T>

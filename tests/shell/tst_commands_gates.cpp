@@ -176,7 +176,8 @@ private slots:
         const QString standard = "You are not allowed to access this function. Please contact ADMINISTRATOR user of "
                                  "Corvalo and request desired permissions.";
         for (const char* action : {"actionManageProducts", "actionAdd_New_Product", "actionManage_Inventory",
-                                   "actionAdd_New_Batch", "actionManage_Categories", "actionBarcode_Generator",
+                                   "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
+                                   "actionManage_Categories", "actionBarcode_Generator",
                                    "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings"}) {
             QTest::newRow(action) << action << standard;
         }
