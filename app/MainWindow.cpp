@@ -36,7 +36,7 @@
 #include <QWidget>
 #include <QVariant>
 
-// The base ignores every hook; the concrete windows override what they serve.
+// The base ignores most hooks; the concrete windows override what they serve.
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), versionChecker(std::make_unique<VersionChecker>()) {}
 
@@ -55,7 +55,11 @@ MainWindow::~MainWindow()
 
 void MainWindow::setInventoryDbStatus(bool) {}
 void MainWindow::setSalesDbStatus(bool) {}
-void MainWindow::setSettingsPage(int) {}
+void MainWindow::setSettingsPage(int row)
+{
+    settingsPage = row;
+}
+
 void MainWindow::openManageCategories() {}
 void MainWindow::openManageVendors() {}
 void MainWindow::openAddNewBatch() {}
@@ -73,12 +77,36 @@ void MainWindow::openPurchaseManagement() {}
 void MainWindow::openProductManagement() {}
 void MainWindow::openInventoryManagement() {}
 void MainWindow::showHomeScreen() {}
-void MainWindow::setPosRestartState(QString, bool) {}
+void MainWindow::setPosRestartState(QString saleId, bool invoiceMode)
+{
+    posRestartPending = true;
+    posRestartSaleId = saleId;
+    posRestartInvoiceMode = invoiceMode;
+}
+
 void MainWindow::applyTheme(QString) {}
 void MainWindow::toggleShift() {}
-void MainWindow::OnBackupThreadFinished() {}
 void MainWindow::onRestartPOS() {}
-void MainWindow::onPOSClosed() {}
+
+void MainWindow::OnBackupThreadFinished()
+{
+    if (!backupTimer) {
+        backupTimer = new QTimer(this);
+        // The concrete window's slot.
+        connect(backupTimer, SIGNAL(timeout()), this, SLOT(BackupDatabases()));
+    }
+    backupTimer->start(900000);
+}
+
+void MainWindow::onPOSClosed()
+{
+    closePosHost();
+}
+
+void MainWindow::applyStoredTheme(const QString& fallback)
+{
+    applyTheme(CAppContext::instance()->settings->value(QStringLiteral("theme"), fallback).toString());
+}
 void MainWindow::recordLogoutTime() {}
 
 bool MainWindow::backupRunning() const
@@ -107,6 +135,27 @@ QString MainWindow::lightStyle(int margin, int padding, const char* colour)
         .arg(margin)
         .arg(padding)
         .arg(QLatin1String(colour));
+}
+
+void MainWindow::showInventoryLight(bool connected)
+{
+    if (!inventoryDbLight) {
+        return;
+    }
+    inventoryDbLight->setText(connected ? QStringLiteral("Inventory DB: ON") : QStringLiteral("Inventory DB: OFF"));
+    inventoryDbLight->setToolTip(connected ? tr("Inventory database connected and running")
+                                           : tr("Inventory database not connected"));
+    inventoryDbLight->setStyleSheet(lightStyle(4, 2, connected ? "green" : "red"));
+}
+
+void MainWindow::showSalesLight(bool connected, int margin, int padding)
+{
+    if (!salesDbLight) {
+        return;
+    }
+    salesDbLight->setText(connected ? QStringLiteral("Sales DB: ON") : QStringLiteral("Sales DB: OFF"));
+    salesDbLight->setToolTip(connected ? tr("Sales database connected and running.") : tr("Sales database not connected"));
+    salesDbLight->setStyleSheet(lightStyle(margin, padding, connected ? "green" : "red"));
 }
 
 void MainWindow::buildCornerWidget(QMenuBar* menuBar, const QString& modeText, const QString& modeTip)

@@ -78,8 +78,9 @@ public slots:
     void on_CheckVersion();
 
 protected:
-    // The command bodies both concrete windows share.
+    // The command and session bodies both concrete windows share.
     friend class WindowCommands;
+    friend class WindowSession;
 
     // The dark label of the logged-out central area.
     QLabel* createPlaceholderLabel();
@@ -110,11 +111,17 @@ protected:
     // Writes the logout time of the open session; the concrete window knows the database.
     virtual void recordLogoutTime();
 
+    // The stored "theme" (fallback when missing) through applyTheme.
+    void applyStoredTheme(const QString& fallback);
+
     // The menu bar's right-hand corner: the mode label and the two database
     // lights (both OFF until the database manager reports).
     void buildCornerWidget(QMenuBar* menuBar, const QString& modeText, const QString& modeTip);
     // Whole style sheet of a corner label.
     static QString lightStyle(int margin, int padding, const char* colour);
+    // The lights after an open attempt; the sales light's spacing is the mode's.
+    void showInventoryLight(bool connected);
+    void showSalesLight(bool connected, int margin, int padding);
     // The "Backup" warning after an automatic backup that failed.
     void showBackupResult(const QString& error);
 
@@ -130,6 +137,9 @@ protected:
     bool posRestartInvoiceMode = false;
     bool posFullScreen = true;
     bool loggedIn = false;
+    // The busy window also while a dialog, the home screen or the sales
+    // screen is built (network mode).
+    bool busyWindows = false;
     QTimer* backupTimer = nullptr;
     QLabel* inventoryDbLight = nullptr;
     QLabel* salesDbLight = nullptr;

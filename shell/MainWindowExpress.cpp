@@ -1,73 +1,36 @@
 #include "MainWindowExpress.h"
 
-#include "BackupSchedule.h"
-#include "BackupThread.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigDialog.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
-#include "ErrorDialog.h"
-#include "LoginDialog.h"
-#include "LoginDialogFactory.h"
-#include "LoginResult.h"
-#include "LaterCommands.h"
-#include "ManageDatabasesLite.h"
 #include "MessageSettings.h"
 #include "Progress.h"
 #include "WelcomeDialog.h"
 #include "WindowCommands.h"
+#include "WindowSession.h"
 #include "ui_MainWindowExpress.h"
 
-#include <QCheckBox>
-#include <QDateTime>
 #include <QDebug>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScroller>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QThread>
 #include <QTimer>
 
-#include <list>
 #include <QAction>
 #include <QCoreApplication>
-#include <QDate>
 #include <QEventLoop>
 #include <QIcon>
-#include <QLatin1String>
-#include <QMenu>
-#include <QScrollerProperties>
-#include <QSharedPointer>
-#include <QSizePolicy>
 #include <QStringList>
-#include <QTime>
-#include <QToolBar>
 #include <QVariant>
 
 namespace {
 
-const char* const GREEN_BUTTON =
-    "color:white; background-color: QLinearGradient( x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #00e700, stop: 0.1 #00a800, "
-    "stop: 0.5 #006e00, stop: 0.9 #005e00, stop: 1 #004e00);";
-const char* const RED_BUTTON =
-    "color:white; background-color: QLinearGradient( x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ff4949, stop: 0.1 #fe2828, "
-    "stop: 0.5 #b40d0d, stop: 0.9 #aa0d0d, stop: 1 #8e0d0d);";
 void letEventsRun()
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
-
-bool windowIsLater(const char* command)
-{
-    return LaterCommands::isLater(QLatin1String(command));
-}
-
 
 }
 
@@ -76,35 +39,16 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     CAppContext* context = CAppContext::instance();
     applyStoredTheme(QStringLiteral("dark"));
     ui->setupUi(this);
-    buildCornerWidget();
+    buildCornerWidget(ui->menuBar, QStringLiteral("EXPRESS MODE"),
+                      tr("Application is operating in Express Mode. You can switch to Network Mode from User menu."));
+    salesDbLight->setStyleSheet(lightStyle(4, 4, "red"));
     ui->actionSwitch_Mode->setText(context->databaseType == 1 ? tr("Switch to Network Mode") : tr("Switch to Express Mode"));
     uiReady = true;
     MessageSettings::instance()->loadSettings();
     updateTitleAndIcon();
     ui->actionManage_Vendors->setVisible(false);
     ui->action_Quick_Pay_Settings->setVisible(false);
-
-    QScroller* scroller = QScroller::scroller(ui->scrollArea);
-    QScrollerProperties properties = scroller->scrollerProperties();
-    properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
-    QScrollerProperties::setDefaultScrollerProperties(properties);
-    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
-
-    for (const QString& command : LaterCommands::allCommands()) {
-        if (!LaterCommands::isLater(command)) {
-            continue;
-        }
-        for (const QString& name : LaterCommands::widgetsOf(command)) {
-            if (QObject* widget = findChild<QObject*>(name)) {
-                widget->setProperty("enabled", false);
-            }
-        }
-    }
-
-    CDBManager::instance()->setListener(this);
-    resizeDocks({ui->dockNavigator}, {240}, Qt::Horizontal);
-    setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
-    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    WindowCommands::setUpFrame(*this);
 
     showLoggedOutState();
 
@@ -121,15 +65,7 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     ui->toolBarPurchase->hide();
     ui->toolBarExpenses->hide();
 
-    settingsPage = 0;
-    QTimer::singleShot(500, this, &MainWindowExpress::UpdateLayout);
-    QTimer::singleShot(1500, this, &MainWindow::on_CheckVersion);
-
-    backupTimer = nullptr;
-    if (appSettings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
-        OnBackupThreadFinished();
-    }
-    updateShiftButton(appSettings()->value(QStringLiteral("shift_started"), false).toBool());
+    WindowCommands::startTimers(*this);
 }
 
 MainWindowExpress::~MainWindowExpress()
@@ -139,49 +75,14 @@ MainWindowExpress::~MainWindowExpress()
     delete ui;
 }
 
-void MainWindowExpress::buildCornerWidget()
-{
-    MainWindow::buildCornerWidget(
-        ui->menuBar, QStringLiteral("EXPRESS MODE"),
-        tr("Application is operating in Express Mode. You can switch to Network Mode from User menu."));
-    salesDbLight->setStyleSheet(lightStyle(4, 4, "red"));
-}
-
 void MainWindowExpress::setInventoryDbStatus(bool connected)
 {
-    if (!inventoryDbLight) {
-        return;
-    }
-    if (connected) {
-        inventoryDbLight->setText(QStringLiteral("Inventory DB: ON"));
-        inventoryDbLight->setToolTip(tr("Inventory database connected and running"));
-        inventoryDbLight->setStyleSheet(lightStyle(4, 2, "green"));
-    } else {
-        inventoryDbLight->setText(QStringLiteral("Inventory DB: OFF"));
-        inventoryDbLight->setToolTip(tr("Inventory database not connected"));
-        inventoryDbLight->setStyleSheet(lightStyle(4, 2, "red"));
-    }
+    showInventoryLight(connected);
 }
 
 void MainWindowExpress::setSalesDbStatus(bool connected)
 {
-    if (!salesDbLight) {
-        return;
-    }
-    if (connected) {
-        salesDbLight->setText(QStringLiteral("Sales DB: ON"));
-        salesDbLight->setToolTip(tr("Sales database connected and running."));
-        salesDbLight->setStyleSheet(lightStyle(5, 3, "green"));
-    } else {
-        salesDbLight->setText(QStringLiteral("Sales DB: OFF"));
-        salesDbLight->setToolTip(tr("Sales database not connected"));
-        salesDbLight->setStyleSheet(lightStyle(5, 3, "red"));
-    }
-}
-
-void MainWindowExpress::setSettingsPage(int row)
-{
-    settingsPage = row;
+    showSalesLight(connected, 5, 3);
 }
 
 void MainWindowExpress::openDatabases()
@@ -204,22 +105,9 @@ void MainWindowExpress::openBarcodeGenerator()
     on_actionBarcode_Generator_triggered();
 }
 
-void MainWindowExpress::setPosRestartState(QString saleId, bool invoiceMode)
-{
-    posRestartPending = true;
-    posRestartSaleId = saleId;
-    posRestartInvoiceMode = invoiceMode;
-}
-
 void MainWindowExpress::applyTheme(QString name)
 {
-    if (name == QLatin1String("dark")) {
-        on_action_Dark_Theme_triggered();
-    } else if (name == QLatin1String("light")) {
-        on_action_Light_Theme_triggered();
-    } else {
-        on_action_No_Theme_triggered();
-    }
+    WindowCommands::applyTheme(*this, name);
 }
 
 void MainWindowExpress::toggleShift()
@@ -234,7 +122,7 @@ void MainWindowExpress::onRestartPOS()
 
 void MainWindowExpress::onPOSClosed()
 {
-    closePosHost();
+    MainWindow::onPOSClosed();
 }
 
 void MainWindowExpress::updateTitleAndIcon()
@@ -245,73 +133,13 @@ void MainWindowExpress::updateTitleAndIcon()
 
 void MainWindowExpress::updateShiftButton(bool started)
 {
-    const QString text = started ? tr("Stop Shift") : tr("Start Shift");
-    const QIcon icon(started ? QStringLiteral(":/resources/images/stop.png") : QStringLiteral(":/resources/images/start.png"));
-    ui->push_start_shift->setText(text);
-    ui->push_start_shift->setIcon(icon);
-    ui->action_Start_Shift->setText(text);
-    ui->action_Start_Shift->setIcon(icon);
-}
-
-void MainWindowExpress::setToolsCommandsEnabled(bool enabled)
-{
-    for (QAction* action : ui->menuTools->actions()) {
-        if (!action->isSeparator()) {
-            WindowCommands::setCommandEnabled(action, enabled);
-        }
-    }
-}
-
-void MainWindowExpress::applyStoredTheme(const QString& fallback)
-{
-    const QString theme = appSettings()->value(QStringLiteral("theme"), fallback).toString();
-    if (theme == QLatin1String("dark")) {
-        on_action_Dark_Theme_triggered();
-    } else if (theme == QLatin1String("light")) {
-        on_action_Light_Theme_triggered();
-    } else {
-        on_action_No_Theme_triggered();
-    }
+    WindowCommands::updateShiftButton(*this, started);
 }
 
 void MainWindowExpress::showLoggedOutState()
 {
     CAppContext* context = CAppContext::instance();
-    setCentralWidget(createPlaceholderLabel());
-    // The last user's screen is not built again after a dialog closes.
-    currentScreen = nullptr;
-
-    for (QWidget* button : {ui->pushPointOfSale, ui->pushInventoryManagement, ui->pushProductManagement,
-                            ui->pushSalesManagement, ui->pushPurchaseManagement, ui->pushExpenseManagement,
-                            ui->pushReportManagement, ui->pushHomeScreen}) {
-        button->setEnabled(false);
-    }
-    for (QMenu* menu : {ui->menuInventory, ui->menu_Ledgers, ui->menuProducts, ui->menuTools, ui->menu_View,
-                        ui->menu_Expenses, ui->menuPurchase, ui->menuReports, ui->menuSales}) {
-        menu->setEnabled(false);
-    }
-    for (QAction* action : {ui->actionLogout, ui->actionLanuch_POS, ui->actionHome, ui->actionManage_Users,
-                            ui->actionManage_Roles, ui->actionShow_Tool_bars, ui->actionCustomer_Ledgers,
-                            ui->actionVendors_Ledgers}) {
-        action->setEnabled(false);
-    }
-    for (QToolBar* bar : {ui->toolBarInventory, ui->toolBarProducts, ui->toolBarExpenses, ui->toolBarTools,
-                          ui->toolBarPurchase}) {
-        bar->setEnabled(false);
-    }
-    setToolsCommandsEnabled(true);
-    ui->actionLogin->setEnabled(true);
-    ui->actionHide_Toolbars->setEnabled(true);
-    loggedIn = false;
-
-    // Nobody is logged in: no name, no role, no modules.
-    context->loginName.clear();
-    context->roleName.clear();
-    context->roleId = QStringLiteral("-1");
-    context->setModulePermissions({});
-
-    ui->pushLoginLogout->setText(tr("Login"));
-    ui->pushLoginLogout->setStyleSheet(QString::fromLatin1(GREEN_BUTTON));
+    WindowSession::showLoggedOutWidgets(*this, WindowSession::loginButtonStyle());
 
     showMaximized();
     applyStoredTheme(QStringLiteral("light"));
@@ -401,139 +229,32 @@ void MainWindowExpress::runFirstStart()
 
 void MainWindowExpress::enterRepairState()
 {
-    CAppContext* context = CAppContext::instance();
-    context->loginName.clear();
-    context->roleName.clear();
-    context->roleId = QStringLiteral("-1");
-    context->setModulePermissions({12, 13});
-    QMessageBox::warning(this, tr("Login/Logout"),
-                         tr("The inventory database could not be opened or read, so nobody can log in. Use Databases... "
-                            "in the Tools menu to choose or create a working inventory database."),
-                         QMessageBox::Ok);
-    ui->menuTools->setEnabled(true);
-    setToolsCommandsEnabled(false);
-    ui->actionDatabases->setEnabled(true);
-    ui->actionSettings->setEnabled(!windowIsLater("Settings"));
+    WindowSession::enterRepairState(
+        *this,
+        tr("The inventory database could not be opened or read, so nobody can log in. Use Databases... in the Tools "
+           "menu to choose or create a working inventory database."),
+        {"actionDatabases"});
 }
 
 void MainWindowExpress::on_actionLogin_triggered()
 {
-    CAppContext* context = CAppContext::instance();
-    CDBManager* manager = CDBManager::instance();
-    QSqlQuery* query = manager->inventoryQuery();
-    if (!manager->isInventoryOpen()) {
-        qDebug() << "login: the inventory database is not open";
-        enterRepairState();
-        return;
-    }
-    query->prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_12 as u, tbl_11 as r "
-                                  "WHERE r.NAME = 'ADMINISTRATOR' AND u.ROLE_ID = r.ID"));
-    if (!query->exec() || !query->next()) {
-        qDebug() << "login: administrator count failed:"
-                 << query->lastError().databaseText() + "    " + query->lastError().driverText();
-        enterRepairState();
-        return;
-    }
-    if (query->value(0).toInt() == 0) {
-        ErrorDialog tip(QStringLiteral("err_msg_5"), tr("Login/Logout"),
-                        tr("<p>Login is disabled at the moment as no <b>'ADMINISTRATOR'</b> user exists. Please add "
-                           "<b>'ADMINISTRATOR'</b> user from the <b>Users</b> dialog to enable this function.</p>"),
-                        this, false, false);
-        tip.exec();
-        context->loginName = QStringLiteral("DEFAULT USER");
-        context->roleName = QStringLiteral("ADMINISTRATOR");
-        enableModules();
-        updateLoginLogoutButton();
-        return;
-    }
-
-    LoginDialogFactory factory(this);
-    QSharedPointer<LoginDialog> dialog = factory.create(context->databaseType);
-    if (!dialog) {
-        return;
-    }
-    LoginResult result;
-    dialog->setResult(&result);
-    dialog->setModal(true);
-    dialog->exec();
-
-    if (result.status != 0) {
-        return;
-    }
-    if (result.roleName == QLatin1String("DB_CHANGED")) {
-        on_actionLogout_triggered();
-        return;
-    }
-    context->roleName = result.roleName;
-    context->loginName = result.loginName;
-    context->roleId = result.roleId;
-    context->loginLogId = result.loginLogId;
-    loginLogDatabase = manager->inventoryDatabase()->databaseName();
-
-    std::list<int> modules;
-    QSqlQuery* permissions = manager->inventoryQuery();
-    permissions->prepare(QStringLiteral("SELECT MODULE_ID FROM tbl_18 WHERE ROLE_ID = :id"));
-    permissions->bindValue(QStringLiteral(":id"), result.roleId);
-    if (permissions->exec()) {
-        while (permissions->next()) {
-            modules.push_back(permissions->value(0).toInt());
-        }
-    } else {
-        qDebug() << "login: module query failed:" << permissions->lastError().databaseText();
-    }
-    context->setModulePermissions(modules);
-    enableModules();
-    updateLoginLogoutButton();
+    WindowSession::logIn(
+        *this, loginLogDatabase,
+        [this] {
+            qDebug() << "login: the inventory database is not open";
+            enterRepairState();
+        },
+        [this] { enterRepairState(); });
 }
 
 void MainWindowExpress::enableModules()
 {
-    ui->dockNavigator->setEnabled(true);
-    for (QWidget* button : {ui->pushPointOfSale, ui->pushInventoryManagement, ui->pushProductManagement,
-                            ui->pushSalesManagement, ui->pushPurchaseManagement, ui->pushExpenseManagement,
-                            ui->pushReportManagement, ui->pushHomeScreen}) {
-        WindowCommands::setCommandEnabled(button, true);
-    }
-    for (QMenu* menu : {ui->menuInventory, ui->menu_Ledgers, ui->menuProducts, ui->menuTools, ui->menu_View,
-                        ui->menu_Expenses, ui->menuPurchase, ui->menuReports, ui->menuSales}) {
-        menu->setEnabled(true);
-    }
-    for (QToolBar* bar : {ui->toolBarInventory, ui->toolBarProducts, ui->toolBarExpenses, ui->toolBarTools,
-                          ui->toolBarPurchase}) {
-        bar->setEnabled(true);
-    }
-    setToolsCommandsEnabled(true);
-    for (QAction* action : {ui->actionLanuch_POS, ui->actionHome, ui->actionManage_Users, ui->actionManage_Roles,
-                            ui->actionCustomer_Ledgers, ui->actionVendors_Ledgers}) {
-        WindowCommands::setCommandEnabled(action, true);
-    }
-    on_actionHome_triggered();
+    WindowSession::enableModules(*this);
 }
 
 void MainWindowExpress::updateLoginLogoutButton()
 {
-    if (ui->actionLogin->isEnabled()) {
-        ui->actionLogin->setEnabled(false);
-        WindowCommands::setCommandEnabled(ui->actionLanuch_POS, true);
-        ui->actionLogout->setEnabled(true);
-        ui->pushLoginLogout->setText(tr("Logout\n") + CAppContext::instance()->userName());
-        ui->pushLoginLogout->setStyleSheet(QString::fromLatin1(RED_BUTTON));
-        loggedIn = true;
-    } else {
-        ui->actionLogin->setEnabled(true);
-        ui->actionLanuch_POS->setEnabled(false);
-        ui->actionLogout->setEnabled(false);
-        ui->pushLoginLogout->setText(tr("Login"));
-        ui->pushLoginLogout->setStyleSheet(QString::fromLatin1(GREEN_BUTTON));
-        loggedIn = false;
-    }
-}
-
-void MainWindowExpress::closeDatabases()
-{
-    CDBManager* manager = CDBManager::instance();
-    manager->closeInventory();
-    manager->closeSales();
+    WindowSession::updateLoginLogoutButton(*this);
 }
 
 void MainWindowExpress::on_actionLogout_triggered()
@@ -541,8 +262,7 @@ void MainWindowExpress::on_actionLogout_triggered()
     if (!removePosScreen()) {
         return;
     }
-    recordLogoutTime();
-    closeDatabases();
+    WindowSession::closeSession(*this);
     showLoggedOutState();
 }
 
@@ -557,71 +277,12 @@ void MainWindowExpress::on_pushLoginLogout_clicked()
 
 void MainWindowExpress::recordLogoutTime()
 {
-    CAppContext* context = CAppContext::instance();
-    if (context->loginLogId.isEmpty()) {
-        return;
-    }
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString statement = QStringLiteral("UPDATE tbl_19 SET LOGGED_OUT_TIME = :lgo WHERE ID = :id");
-    bool written = false;
-
-    // The row lives in the inventory database of the login, which need not be
-    // the active one any more.
-    const QSqlDatabase active = QSqlDatabase::database(QStringLiteral("INVENTORY_DB"), false);
-    if (active.isValid() && active.isOpen() && active.databaseName() == loginLogDatabase) {
-        QSqlQuery* query = CDBManager::instance()->inventoryQuery();
-        query->prepare(statement);
-        query->bindValue(QStringLiteral(":lgo"), now);
-        query->bindValue(QStringLiteral(":id"), context->loginLogId);
-        written = query->exec();
-        if (!written) {
-            qDebug() << "logout time not written:" << query->lastError().databaseText();
-        }
-    } else if (!loginLogDatabase.isEmpty() && context->databaseType == 1) {
-        const QString name = QStringLiteral("LOGIN_LOG_DB");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(loginLogDatabase);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
-            if (db.open()) {
-                QSqlQuery query(db);
-                query.prepare(statement);
-                query.bindValue(QStringLiteral(":lgo"), now);
-                query.bindValue(QStringLiteral(":id"), context->loginLogId);
-                written = query.exec() && query.numRowsAffected() > 0;
-                if (!written) {
-                    qDebug() << "logout time not written:" << query.lastError().databaseText();
-                }
-                db.close();
-            } else {
-                qDebug() << "logout time not written:" << db.lastError().databaseText();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
-    }
-    if (written) {
-        context->loginLogId.clear();
-    }
+    WindowSession::recordLogoutTime(loginLogDatabase);
 }
 
 void MainWindowExpress::on_actionDatabases_triggered()
 {
-    if (!checkPermission(12)) {
-        return;
-    }
-    // A sale on a central sales screen must not be saved into another database.
-    if (!removePosScreen()) {
-        return;
-    }
-    ManageDatabasesLite dialog(this, false);
-    dialog.exec();
-    if (dialog.databaseChanged()) {
-        recordLogoutTime();
-        closeDatabases();
-        showLoggedOutState();
-        return;
-    }
-    rebuildCurrentScreen();
+    WindowCommands::openDatabases(*this);
 }
 
 void MainWindowExpress::on_actionHome_triggered()
@@ -771,12 +432,7 @@ void MainWindowExpress::on_actionExport_Inventory_triggered()
 
 void MainWindowExpress::on_push_start_shift_clicked()
 {
-    const int started = WindowCommands::runShift(*this);
-    if (started < 0) {
-        return;
-    }
-    updateShiftButton(started == 1);
-    rebuildCurrentScreen();
+    WindowCommands::toggleShift(*this);
 }
 
 void MainWindowExpress::on_action_Start_Shift_triggered()
@@ -831,65 +487,29 @@ void MainWindowExpress::on_dockNavigator_visibilityChanged(bool visible)
 
 void MainWindowExpress::UpdateLayout()
 {
-    auto* spacer = new QWidget(this);
-    spacer->setStyleSheet(QStringLiteral("background-color: rgba(0,0,0,0)"));
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    ui->toolBar_View->addWidget(spacer);
-    ui->toolBar_View->addAction(ui->actionHide_Toolbars);
-
-    if (appSettings()->value(QStringLiteral("tool_bars_hidden"), 0).toBool()) {
-        on_actionHide_Toolbars_triggered();
-    }
-
-    static bool tipShown = false;
-    if (tipShown) {
-        return;
-    }
-    tipShown = true;
-    if (!appSettings()->value(QStringLiteral("show_mode_switch_tip_express"), true).toBool()) {
-        return;
-    }
-    ErrorDialog tip(QString(), tr("Corvalo Mode"),
-                    tr("<p><b>Express Mode</b><br><br>Corvalo is currently running in <b>Express Mode</b>. In this mode "
-                       "you do not require any additional database setup, and it is ready to use. All of your data is "
-                       "stored on this computer. You can even transfer your database files on USB drive. However, if you "
-                       "want to switch to <b>Network Mode</b>, you can do that from <b>User Menu</b> or by pressing the "
-                       "<b>Switch Mode</b><img src=':/resources/images/switch_mode.png' height = '20'> button on the tool "
-                       "bar.</p><p><b>What is Network Mode?</b><br><br>In <b>Network Mode</b> you would have to install "
-                       "and configure MySQL server database on this or separate dedicated computer. After this you can "
-                       "connect multiple computers or devices running Corvalo in <b>Network Mode</b> to this central "
-                       "database server. This is a multi-terminal or multi-station solution. You can always switch to "
-                       "<b>Express Mode</b> from User menu, or by pressing the <b>Switch Mode</b> <img "
-                       "src=':/resources/images/switch_mode.png' height = '20'> button available on the above tool bar."),
-                    CAppContext::instance()->mainWindow, true, true);
-    if (auto* frame = tip.findChild<QWidget*>(QStringLiteral("frameCheckBox"))) {
-        frame->setVisible(true);
-    }
-    tip.exec();
-    auto* notAgain = tip.findChild<QCheckBox*>(QStringLiteral("checkNotShow"));
-    appSettings()->setValue(QStringLiteral("show_mode_switch_tip_express"), !(notAgain && notAgain->isChecked()));
+    WindowCommands::updateLayout(
+        *this, QStringLiteral("show_mode_switch_tip_express"),
+        tr("<p><b>Express Mode</b><br><br>Corvalo is currently running in <b>Express Mode</b>. In this mode you do not "
+           "require any additional database setup, and it is ready to use. All of your data is stored on this "
+           "computer. You can even transfer your database files on USB drive. However, if you want to switch to "
+           "<b>Network Mode</b>, you can do that from <b>User Menu</b> or by pressing the <b>Switch Mode</b><img "
+           "src=':/resources/images/switch_mode.png' height = '20'> button on the tool bar.</p><p><b>What is Network "
+           "Mode?</b><br><br>In <b>Network Mode</b> you would have to install and configure MySQL server database on "
+           "this or separate dedicated computer. After this you can connect multiple computers or devices running "
+           "Corvalo in <b>Network Mode</b> to this central database server. This is a multi-terminal or multi-station "
+           "solution. You can always switch to <b>Express Mode</b> from User menu, or by pressing the <b>Switch "
+           "Mode</b> <img src=':/resources/images/switch_mode.png' height = '20'> button available on the above tool "
+           "bar."));
 }
 
 void MainWindowExpress::OnBackupThreadFinished()
 {
-    if (!backupTimer) {
-        backupTimer = new QTimer(this);
-        connect(backupTimer, &QTimer::timeout, this, &MainWindowExpress::BackupDatabases);
-    }
-    backupTimer->start(900000);
+    MainWindow::OnBackupThreadFinished();
 }
 
 void MainWindowExpress::BackupDatabases()
 {
-    WindowCommands::runScheduledBackup(*this, [this]() -> QThread* {
-        // The thread deletes itself when it is done; the window only watches it.
-        auto* thread = new BackupThread(nullptr);
-        connect(thread, &BackupThread::resultReady, this, [this](const QString& error) {
-            showBackupResult(error);
-            OnBackupThreadFinished();
-        });
-        return thread;
-    });
+    WindowCommands::runScheduledBackup(*this);
 }
 
 void MainWindowExpress::on_pushSettings_clicked()

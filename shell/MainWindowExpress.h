@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "WindowSession.h"
 
 #include <QList>
 #include <QObject>
@@ -24,7 +25,6 @@ public:
 
     void setInventoryDbStatus(bool connected) override;
     void setSalesDbStatus(bool connected) override;
-    void setSettingsPage(int row) override;
     void openDatabases() override;
     void resetSession() override;
     void openBackupDialog() override;
@@ -37,7 +37,6 @@ public:
     void showHomeScreen() override;
     void launchPos() override;
     void openSettings() override;
-    void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
 
@@ -122,15 +121,11 @@ protected:
     void recordLogoutTime() override;
 
 private:
-    void buildCornerWidget();
-    void applyStoredTheme(const QString& fallback);
     void runFirstStart();
-    void closeDatabases();
     // A session that cannot be checked against the database: nobody is logged
     // in and only the database and settings commands remain.
     void enterRepairState();
-    void setToolsCommandsEnabled(bool enabled);
 
-    // Full path of the inventory file that holds the open login-log row.
-    QString loginLogDatabase;
+    // The inventory file that holds the open login-log row.
+    LoginLogTarget loginLogDatabase;
 };

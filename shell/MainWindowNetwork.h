@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "WindowSession.h"
 
 #include <QObject>
 #include <QString>
@@ -24,7 +25,6 @@ public:
 
     void setInventoryDbStatus(bool connected) override;
     void setSalesDbStatus(bool connected) override;
-    void setSettingsPage(int row) override;
     void openManageCategories() override;
     void openAddNewBatch() override;
     void launchPos() override;
@@ -37,7 +37,6 @@ public:
     void openProductManagement() override;
     void openInventoryManagement() override;
     void showHomeScreen() override;
-    void setPosRestartState(QString saleId, bool invoiceMode) override;
     void applyTheme(QString name) override;
     void toggleShift() override;
 
@@ -124,23 +123,12 @@ protected:
     void recordLogoutTime() override;
 
 private:
-    void applyStoredTheme(const QString& fallback);
-    void closeDatabases();
     // Logout time, both schemas closed, logged-out state (and so a new login).
     void logOutSession();
     // Nobody logged in: only the database and server commands (and Settings
     // while it can be opened) remain.
     void enterRepairState(bool explain);
-    void setToolsCommandsEnabled(bool enabled);
 
-    // Where the open session's login-log row lives, kept in memory only.
-    struct LoginLogTarget
-    {
-        QString host;
-        int port = 0;
-        QString user;
-        QString password;
-        QString schema;
-    };
+    // The server, port, user and schema that hold the open login-log row.
     LoginLogTarget loginLogDatabase;
 };

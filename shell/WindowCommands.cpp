@@ -3,6 +3,7 @@
 #include "AboutDialog.h"
 #include "AddEditProductDialog.h"
 #include "AutoBackupRule.h"
+#include "BackupThread.h"
 #include "BackupSchedule.h"
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
@@ -20,16 +21,29 @@
 #include "InventoryImporter.h"
 #include "InventoryManagement.h"
 #include "LaterCommands.h"
+#include "ManageDatabases.h"
+#include "ManageDatabasesFactory.h"
 #include "MainWindow.h"
 #include "ManageCategories.h"
 #include "ManageShift.h"
 #include "ModeSwitch.h"
+#include "NetworkBackupThread.h"
 #include "ProductManagement.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
 #include "QuickpayShorcuts.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QSet>
+#include <QSharedPointer>
+#include <QSizePolicy>
 #include <QDate>
 #include <QDateTime>
 #include <QDockWidget>
@@ -51,7 +65,9 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <QEventLoop>
 #include <QLatin1String>
 #include <QObject>
@@ -93,12 +109,184 @@ QSettings* settings()
     return CAppContext::instance()->settings;
 }
 
+// The busy window "Please wait..." while a screen or dialog is built, in the
+// modes whose window shows it; gone at the latest with the command.
+class WindowCommandsBusy
+{
+public:
+    WindowCommandsBusy(MainWindow& window, bool shown, int eventRounds)
+    {
+        if (!shown) {
+            return;
+        }
+        progress = std::make_unique<Progress>(&window, QCoreApplication::translate("MainWindow", "Please wait..."),
+                                              false);
+        progress->show();
+        letEventsRun(eventRounds);
+    }
+
+    void hide()
+    {
+        if (progress) {
+            progress->hide();
+        }
+    }
+
+private:
+    std::unique_ptr<Progress> progress;
+};
+
+// A modal dialog of a command, built behind the busy window when busy.
+template <class Dialog, class... Args>
+void runCommandDialog(MainWindow& window, bool busy, Args&&... args)
+{
+    WindowCommandsBusy wait(window, busy, 2);
+    Dialog dialog(&window, std::forward<Args>(args)...);
+    dialog.setModal(true);
+    wait.hide();
+    dialog.exec();
+}
+
+// The automatic backup thread of a mode; it deletes itself when done.
+template <class Thread>
+QThread* makeScheduledBackupThread(MainWindow& window, const std::function<void(const QString&)>& finished)
+{
+    auto* thread = new Thread(nullptr);
+    QObject::connect(thread, &Thread::resultReady, &window, finished);
+    return thread;
+}
+
+}
+
+void WindowCommands::setUpFrame(MainWindow& window)
+{
+    if (auto* area = window.findChild<QScrollArea*>(QStringLiteral("scrollArea"))) {
+        QScroller* scroller = QScroller::scroller(area);
+        QScrollerProperties properties = scroller->scrollerProperties();
+        properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+        QScrollerProperties::setDefaultScrollerProperties(properties);
+        QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+    }
+
+    for (const QString& command : LaterCommands::allCommands()) {
+        if (!LaterCommands::isLater(command)) {
+            continue;
+        }
+        for (const QString& name : LaterCommands::widgetsOf(command)) {
+            if (QObject* widget = window.findChild<QObject*>(name)) {
+                widget->setProperty("enabled", false);
+            }
+        }
+    }
+
+    CDBManager::instance()->setListener(&window);
+    if (auto* dock = window.findChild<QDockWidget*>(QStringLiteral("dockNavigator"))) {
+        window.resizeDocks({dock}, {240}, Qt::Horizontal);
+    }
+    window.setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+    window.setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+}
+
+void WindowCommands::startTimers(MainWindow& window)
+{
+    window.settingsPage = 0;
+    MainWindow* w = &window;
+    QTimer::singleShot(500, w, [w] { QMetaObject::invokeMethod(w, "UpdateLayout"); });
+    QTimer::singleShot(1500, w, &MainWindow::on_CheckVersion);
+
+    window.backupTimer = nullptr;
+    if (settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
+        window.OnBackupThreadFinished();
+    }
+    updateShiftButton(window, settings()->value(QStringLiteral("shift_started"), false).toBool());
+}
+
+void WindowCommands::updateLayout(MainWindow& window, const QString& tipKey, const QString& tipText)
+{
+    auto* spacer = new QWidget(&window);
+    spacer->setStyleSheet(QStringLiteral("background-color: rgba(0,0,0,0)"));
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* viewBar = window.findChild<QToolBar*>(QStringLiteral("toolBar_View"));
+    auto* hideBars = window.findChild<QAction*>(QStringLiteral("actionHide_Toolbars"));
+    if (viewBar && hideBars) {
+        viewBar->addWidget(spacer);
+        viewBar->addAction(hideBars);
+    }
+
+    if (settings()->value(QStringLiteral("tool_bars_hidden"), 0).toBool()) {
+        hideToolbars(window);
+    }
+
+    // The mode tip comes at most once per process.
+    static QSet<QString> tipsShown;
+    if (tipsShown.contains(tipKey)) {
+        return;
+    }
+    tipsShown.insert(tipKey);
+    if (!settings()->value(tipKey, true).toBool()) {
+        return;
+    }
+    ErrorDialog tip(QString(), QCoreApplication::translate("MainWindow", "Corvalo Mode"), tipText,
+                    CAppContext::instance()->mainWindow, true, true);
+    if (auto* frame = tip.findChild<QWidget*>(QStringLiteral("frameCheckBox"))) {
+        frame->setVisible(true);
+    }
+    tip.exec();
+    auto* notAgain = tip.findChild<QCheckBox*>(QStringLiteral("checkNotShow"));
+    settings()->setValue(tipKey, !(notAgain && notAgain->isChecked()));
+}
+
+void WindowCommands::openDatabases(MainWindow& window)
+{
+    if (!window.checkPermission(12)) {
+        return;
+    }
+    // A sale on a central sales screen must not be saved into another database.
+    if (!window.removePosScreen()) {
+        return;
+    }
+    ManageDatabasesFactory factory(&window);
+    QSharedPointer<ManageDatabases> dialog = factory.create(CAppContext::instance()->databaseType, false);
+    if (!dialog) {
+        return;
+    }
+    dialog->exec();
+    if (dialog->databaseChanged()) {
+        window.resetSession();
+        return;
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::toggleShift(MainWindow& window)
+{
+    const int started = runShift(window);
+    if (started < 0) {
+        return;
+    }
+    updateShiftButton(window, started == 1);
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::updateShiftButton(MainWindow& window, bool started)
+{
+    const QString text = started ? QCoreApplication::translate("MainWindow", "Stop Shift")
+                                 : QCoreApplication::translate("MainWindow", "Start Shift");
+    const QIcon icon(started ? QStringLiteral(":/resources/images/stop.png") : QStringLiteral(":/resources/images/start.png"));
+    if (auto* button = window.findChild<QPushButton*>(QStringLiteral("push_start_shift"))) {
+        button->setText(text);
+        button->setIcon(icon);
+    }
+    if (auto* action = window.findChild<QAction*>(QStringLiteral("action_Start_Shift"))) {
+        action->setText(text);
+        action->setIcon(icon);
+    }
 }
 
 void WindowCommands::showHome(MainWindow& window, bool withProgress)
 {
     MainWindow* w = &window;
-    window.openScreen(-1, [w]() -> QWidget* { return new HomeScreen(w, w); }, withProgress);
+    window.openScreen(-1, [w]() -> QWidget* { return new HomeScreen(w, w); }, withProgress || window.busyWindows);
 }
 
 namespace {
@@ -121,7 +309,7 @@ void windowCommandsSetBarsVisible(MainWindow& window, std::initializer_list<cons
 
 }
 
-void WindowCommands::runScheduledBackup(MainWindow& window, const std::function<QThread*()>& makeThread)
+void WindowCommands::runScheduledBackup(MainWindow& window)
 {
     qDebug() << "Insidde BackupDatabase()";
     if (!settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
@@ -141,7 +329,14 @@ void WindowCommands::runScheduledBackup(MainWindow& window, const std::function<
     if (window.backupTimer) {
         window.backupTimer->stop();
     }
-    QThread* thread = makeThread();
+    // Its end shows a failure and restarts the timer.
+    const auto finished = [&window](const QString& error) {
+        window.showBackupResult(error);
+        window.OnBackupThreadFinished();
+    };
+    QThread* thread = CAppContext::instance()->databaseType == 1
+                          ? makeScheduledBackupThread<BackupThread>(window, finished)
+                          : makeScheduledBackupThread<NetworkBackupThread>(window, finished);
     window.backupThread = thread;
     // The thread reads the settings file itself.
     settings()->sync();
@@ -208,6 +403,8 @@ void WindowCommands::launchPos(MainWindow& window)
         return;
     }
     window.posFullScreen = settings()->value(QStringLiteral("launch_pos_full_screen"), 1).toBool();
+    // In the modes that show it, the busy window stays until the launch returns.
+    WindowCommandsBusy wait(window, window.busyWindows, 4);
     // The pending sale is handed over once; a launch nested in the host's
     // loop (a restart) must not open it again.
     const bool pending = window.posRestartPending;
@@ -278,9 +475,7 @@ void WindowCommands::openAddNewProduct(MainWindow& window)
     if (isLater("Add product") || !window.checkPermission(1)) {
         return;
     }
-    AddEditProductDialog dialog(&window);
-    dialog.setModal(true);
-    dialog.exec();
+    runCommandDialog<AddEditProductDialog>(window, window.busyWindows);
     window.rebuildCurrentScreen();
 }
 
@@ -289,20 +484,18 @@ void WindowCommands::openAddNewBatch(MainWindow& window)
     if (isLater("Add stock row") || !window.checkPermission(2)) {
         return;
     }
-    CAddNewItemsBatch dialog(&window);
-    dialog.setModal(true);
-    dialog.exec();
+    runCommandDialog<CAddNewItemsBatch>(window, window.busyWindows);
     window.rebuildCurrentScreen();
 }
 
 void WindowCommands::openManageCategories(MainWindow& window)
 {
-    if (isLater("Categories")) {
+    if (isLater("Categories") || !window.checkPermission(7)) {
         return;
     }
-    if (ManageCategories::runGated(1)) {
-        window.rebuildCurrentScreen();
-    }
+    // Kind 1: product categories.
+    runCommandDialog<ManageCategories>(window, window.busyWindows, 1);
+    window.rebuildCurrentScreen();
 }
 
 void WindowCommands::importInventory(MainWindow& window)

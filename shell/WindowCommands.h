@@ -2,10 +2,7 @@
 
 #include <QString>
 
-#include <functional>
-
 class QObject;
-class QThread;
 class QTime;
 
 class MainWindow;
@@ -16,9 +13,29 @@ class MainWindow;
 class WindowCommands
 {
 public:
-    // Home: a new dashboard as the central screen, no gate, no progress window.
+    // The frame steps of both constructors: touch scrolling on the
+    // navigator, the commands still to come disabled, the window as the
+    // database manager's listener, the dock's width and corners.
+    static void setUpFrame(MainWindow& window);
+    // The last constructor steps: settings page 0, the layout pass and the
+    // version check on timers, the backup timer while automatic backups are
+    // on, and the shift button from "shift_started".
+    static void startTimers(MainWindow& window);
+    // The layout pass: Hide Toolbars at the right end of the View toolbar,
+    // the stored toolbar state, then once per process the mode tip stored
+    // under tipKey.
+    static void updateLayout(MainWindow& window, const QString& tipKey, const QString& tipText);
+    // Databases: the dialog of the operating mode; a changed inventory
+    // database ends the session (resetSession), else the screen is rebuilt.
+    static void openDatabases(MainWindow& window);
+    // The shift command and the button's text and icon for a running shift.
+    static void toggleShift(MainWindow& window);
+    static void updateShiftButton(MainWindow& window, bool started);
+    // Home: a new dashboard as the central screen, no gate; the busy window
+    // when asked for or when the window shows it for every build.
     static void showHome(MainWindow& window, bool withProgress = false);
-    // The sales-screen launch: full screen in the host or as the central screen.
+    // The sales-screen launch: full screen in the host or as the central
+    // screen (behind the busy window where the window shows it).
     static void launchPos(MainWindow& window);
     // The settings runner on the page of setSettingsPage, then the stored
     // theme again and the current screen rebuilt.
@@ -45,10 +62,10 @@ public:
     static void applyTheme(MainWindow& window, const QString& name);
     static void switchMode(MainWindow& window);
     // The check of the backup timer: stops the timer while automatic backups
-    // are off; when a backup is due, stops it, starts the thread that
-    // makeThread builds (connected, not started, deleting itself) and records
-    // the day. The thread's end restarts the timer.
-    static void runScheduledBackup(MainWindow& window, const std::function<QThread*()>& makeThread);
+    // are off; when a backup is due, stops it, starts the backup thread of
+    // the operating mode (deleting itself) and records the day. The thread's
+    // end shows a failure and restarts the timer.
+    static void runScheduledBackup(MainWindow& window);
     // View menu: the toolbars (Show leaves the purchase and expense bars
     // hidden) with "tool_bars_hidden", and the navigator dock.
     static void hideToolbars(MainWindow& window);

@@ -10,6 +10,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
+#include <QTextStream>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -157,6 +159,19 @@ void keepSettings()
 {
     settings()->sync();
     Artifacts::keep(TestEnvironment::settingsFile(), QStringLiteral("CorvaloDesk.conf"));
+}
+
+bool keepLines(const QString& fileName, const QStringList& lines)
+{
+    QFile file(Artifacts::path(fileName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    for (const QString& line : lines) {
+        out << line << '\n';
+    }
+    return true;
 }
 
 QString createMysqlSchemas(const QString& test)

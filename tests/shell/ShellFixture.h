@@ -25,6 +25,8 @@ QStringList rows(const QString& file, const QString& sql);
 bool exec(const QString& file, const QString& sql);
 // Keeps a copy of the settings file in the test's artifacts.
 void keepSettings();
+// Writes the lines into a file of the test's artifacts.
+bool keepLines(const QString& fileName, const QStringList& lines);
 
 // The kept schema pair of a network test, "corvalo_check_<test>_inv" and
 // "_sales", made anew (dropped first) through the MySQL back end and made the

@@ -4,10 +4,12 @@
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PasswordHash.h"
+#include "Progress.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QByteArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,8 +20,24 @@
 #include <QString>
 #include <QWidget>
 
+// Counts the busy windows shown.
+class BusyShows : public QObject
+{
+public:
+    int shown = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<Progress*>(watched)) {
+            ++shown;
+        }
+        return false;
+    }
+};
+
 // The permission gates of the network window's available entries: a role
-// without the module gets the fixed text and the central screen stays.
+// without the module gets the fixed text and the central screen stays. The
+// dialogs built behind the busy window run with it hidden.
 class TestNetworkCommands : public QObject
 {
     Q_OBJECT
@@ -91,6 +109,47 @@ private slots:
         QCOMPARE(answerer.last().title, QStringLiteral("Module Permission"));
         QCOMPARE(answerer.last().text, text);
         QCOMPARE(QByteArray(window->centralWidget()->metaObject()->className()), before);
+    }
+
+    void busyWindow_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("add product") << "actionAdd_New_Product" << "AddEditProductDialog";
+        QTest::newRow("add stock rows") << "actionAdd_New_Batch" << "CAddNewItemsBatch";
+        QTest::newRow("categories") << "actionManage_Categories" << "ManageCategories";
+        QTest::newRow("home") << "actionHome" << "";
+    }
+
+    void busyWindow()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, dialog);
+        CAppContext* context = CAppContext::instance();
+        const QString role = context->roleName;
+        context->roleName = QStringLiteral("ADMINISTRATOR");
+        BusyShows busy;
+        qApp->installEventFilter(&busy);
+        int visibleDuringDialog = -1;
+        if (!dialog.isEmpty()) {
+            answerer.answerWith([&](QWidget* w) {
+                visibleDuringDialog = 0;
+                for (Progress* progress : window->findChildren<Progress*>()) {
+                    visibleDuringDialog += progress->isVisible() ? 1 : 0;
+                }
+                QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
+            });
+        }
+        child<QAction>(window, entry.toLatin1().constData())->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        qApp->removeEventFilter(&busy);
+        context->roleName = role;
+        QVERIFY(busy.shown >= 1);
+        if (!dialog.isEmpty()) {
+            QCOMPARE(answerer.last().className, dialog);
+            QCOMPARE(visibleDuringDialog, 0);
+        }
+        QVERIFY(window->findChildren<Progress*>().isEmpty());
     }
 };
 

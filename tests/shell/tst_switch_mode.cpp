@@ -7,11 +7,8 @@
 #include "StartUp.h"
 #include "TestMain.h"
 
-#include <QFile>
 #include <QSettings>
-#include <QTextStream>
 #include <QCoreApplication>
-#include <QIODevice>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
@@ -66,12 +63,7 @@ private slots:
     {
         StartUp::setStarter({});
         answerer.writeTranscript();
-        QFile file(Artifacts::path("restart.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream out(&file);
-        for (const QString& line : starts) {
-            out << line << '\n';
-        }
+        QVERIFY(ShellFixture::keepLines("restart.txt", starts));
         ShellFixture::keepSettings();
     }
 

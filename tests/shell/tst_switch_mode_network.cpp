@@ -10,8 +10,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
-#include <QIODevice>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
@@ -19,7 +17,6 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 #include <QWidget>
 
 // Switch Mode from the network window: usable logged in and logged out; Yes
@@ -56,12 +53,7 @@ private slots:
     {
         StartUp::setStarter({});
         answerer.writeTranscript();
-        QFile file(Artifacts::path("restart.txt"));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
-        QTextStream out(&file);
-        for (const QString& line : starts) {
-            out << line << '\n';
-        }
+        QVERIFY(ShellFixture::keepLines("restart.txt", starts));
         ShellFixture::keepSettings();
     }
 
