@@ -151,6 +151,26 @@ private slots:
         }
         QVERIFY(window->findChildren<Progress*>().isEmpty());
     }
+
+    // The launch keeps its busy window until it returns.
+    void busyLaunch()
+    {
+        CAppContext* context = CAppContext::instance();
+        const QString role = context->roleName;
+        context->roleName = QStringLiteral("ADMINISTRATOR");
+        context->settings->setValue("launch_pos_full_screen", 0);
+        BusyShows busy;
+        qApp->installEventFilter(&busy);
+        child<QAction>(window, "actionLanuch_POS")->trigger();
+        qApp->removeEventFilter(&busy);
+        QCOMPARE(QByteArray(window->centralWidget()->metaObject()->className()), QByteArray("CPOS"));
+        QCOMPARE(busy.shown, 1);
+        QVERIFY(window->findChildren<Progress*>().isEmpty());
+        child<QAction>(window, "actionHome")->trigger();
+        QCOMPARE(QByteArray(window->centralWidget()->metaObject()->className()), QByteArray("HomeScreen"));
+        context->roleName = role;
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
 };
 
 CORVALO_TEST_MAIN(TestNetworkCommands)
