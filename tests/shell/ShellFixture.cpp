@@ -5,9 +5,12 @@
 #include "CDBManager.h"
 #include "Constants.h"
 #include "MysqlTestServer.h"
+#include "Progress.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -253,4 +256,22 @@ QStringList mysqlRows(const QString& schema, const QString& sql)
     return rows;
 }
 
+}
+
+BusyWindowCounter::BusyWindowCounter()
+{
+    qApp->installEventFilter(this);
+}
+
+BusyWindowCounter::~BusyWindowCounter()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool BusyWindowCounter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && qobject_cast<Progress*>(watched)) {
+        ++shown;
+    }
+    return false;
 }

@@ -43,6 +43,21 @@ QStringList mysqlRows(const QString& schema, const QString& sql);
 #include <QObject>
 #include <QTest>
 
+class QEvent;
+
+// Counts the busy windows (Progress) shown while it is installed on the application.
+class BusyWindowCounter : public QObject
+{
+public:
+    BusyWindowCounter();
+    ~BusyWindowCounter() override;
+
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
 // A named child that must exist.
 template <typename T>
 T* child(QObject* parent, const char* name)

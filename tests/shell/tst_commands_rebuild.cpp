@@ -88,6 +88,25 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     }
 
+    // This window builds its dialogs and the home screen without the busy window.
+    void noBusyWindow()
+    {
+        queueLogin();
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        BusyWindowCounter busy;
+        for (const char* entry : {"actionAdd_New_Product", "actionAdd_New_Batch", "actionManage_Categories"}) {
+            answerer.rejectDialog();
+            child<QAction>(&window, entry)->trigger();
+            QVERIFY(answerer.waitUntilDone());
+        }
+        child<QAction>(&window, "actionHome")->trigger();
+        QVERIFY(qobject_cast<HomeScreen*>(window.centralWidget()));
+        QCOMPARE(busy.shown, 0);
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
     void settingsRunner()
     {
         QList<int> pages;

@@ -9,7 +9,6 @@
 #include "TestMain.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QByteArray>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,20 +19,7 @@
 #include <QString>
 #include <QWidget>
 
-// Counts the busy windows shown.
-class BusyShows : public QObject
-{
-public:
-    int shown = 0;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && qobject_cast<Progress*>(watched)) {
-            ++shown;
-        }
-        return false;
-    }
-};
+#include <memory>
 
 // The permission gates of the network window's available entries: a role
 // without the module gets the fixed text and the central screen stays. The
@@ -128,8 +114,6 @@ private slots:
         CAppContext* context = CAppContext::instance();
         const QString role = context->roleName;
         context->roleName = QStringLiteral("ADMINISTRATOR");
-        BusyShows busy;
-        qApp->installEventFilter(&busy);
         int visibleDuringDialog = -1;
         if (!dialog.isEmpty()) {
             answerer.answerWith([&](QWidget* w) {
@@ -140,11 +124,13 @@ private slots:
                 QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection);
             });
         }
+        auto busy = std::make_unique<BusyWindowCounter>();
         child<QAction>(window, entry.toLatin1().constData())->trigger();
         QVERIFY(answerer.waitUntilDone());
-        qApp->removeEventFilter(&busy);
+        const int shown = busy->shown;
+        busy.reset();
         context->roleName = role;
-        QVERIFY(busy.shown >= 1);
+        QVERIFY(shown >= 1);
         if (!dialog.isEmpty()) {
             QCOMPARE(answerer.last().className, dialog);
             QCOMPARE(visibleDuringDialog, 0);
@@ -159,12 +145,11 @@ private slots:
         const QString role = context->roleName;
         context->roleName = QStringLiteral("ADMINISTRATOR");
         context->settings->setValue("launch_pos_full_screen", 0);
-        BusyShows busy;
-        qApp->installEventFilter(&busy);
+        auto busy = std::make_unique<BusyWindowCounter>();
         child<QAction>(window, "actionLanuch_POS")->trigger();
-        qApp->removeEventFilter(&busy);
+        QCOMPARE(busy->shown, 1);
+        busy.reset();
         QCOMPARE(QByteArray(window->centralWidget()->metaObject()->className()), QByteArray("CPOS"));
-        QCOMPARE(busy.shown, 1);
         QVERIFY(window->findChildren<Progress*>().isEmpty());
         child<QAction>(window, "actionHome")->trigger();
         QCOMPARE(QByteArray(window->centralWidget()->metaObject()->className()), QByteArray("HomeScreen"));
