@@ -1,5 +1,6 @@
 #include "CAppContext.h"
 #include "CorvaloResources.h"
+#include "CustomerPicker.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
 #include "SingleInstanceGuard.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     }
 
     registerInventoryPickers();
+    registerCustomerPicker();
     registerUnlockPrompt();
     auto* window = new MainWindowExpress();
     if (!translated) {

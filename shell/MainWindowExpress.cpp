@@ -803,6 +803,35 @@ void MainWindowExpress::openManageCategories()
     on_actionManage_Categories_triggered();
 }
 
+void MainWindowExpress::on_actionManager_Customers_triggered()
+{
+    WindowCommands::openManageCustomers(*this);
+}
+
+void MainWindowExpress::openManageCustomers()
+{
+    on_actionManager_Customers_triggered();
+}
+
+void MainWindowExpress::on_actionCustomer_Ledgers_triggered()
+{
+    WindowCommands::openCustomerLedgers(*this);
+}
+
+void MainWindowExpress::on_actionVendors_Ledgers_triggered()
+{
+    WindowCommands::openVendorLedgers(*this);
+}
+
+void MainWindowExpress::on_pushLedgers_clicked()
+{
+    if (WindowCommands::chooseLedger(*this) == 1) {
+        on_actionCustomer_Ledgers_triggered();
+    } else {
+        on_actionVendors_Ledgers_triggered();
+    }
+}
+
 void MainWindowExpress::on_actionImport_Inventory_triggered()
 {
     WindowCommands::importInventory(*this);

@@ -32,6 +32,7 @@ public:
     void openAddNewBatch() override;
     void openBarcodeGenerator() override;
     void openManageCategories() override;
+    void openManageCustomers() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
     void showHomeScreen() override;
@@ -76,6 +77,7 @@ private slots:
     void on_actionDatabases_triggered();
     void on_action_Dark_Theme_triggered();
     void on_action_Light_Theme_triggered();
+    void on_actionManager_Customers_triggered();
     void on_actionBarcode_Generator_triggered();
 public slots:
     void BackupDatabases();
@@ -93,6 +95,9 @@ private slots:
     void on_pushLoginLogout_clicked();
     void on_pushHomeScreen_clicked();
     void on_actionSwitch_Mode_triggered();
+    void on_actionCustomer_Ledgers_triggered();
+    void on_actionVendors_Ledgers_triggered();
+    void on_pushLedgers_clicked();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
 

@@ -7,6 +7,8 @@
 #include "BarcodeSettings.h"
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
+#include "CLedgerManagement.h"
+#include "CLedgerSelector.h"
 #include "CPOS.h"
 #include "Constants.h"
 #include "DialogRegistry.h"
@@ -16,10 +18,12 @@
 #include "InventoryManagement.h"
 #include "LaterCommands.h"
 #include "MainWindow.h"
+#include "ManageCustomers.h"
 #include "ManageCategories.h"
 #include "ManageShift.h"
 #include "ModeSwitch.h"
 #include "ProductManagement.h"
+#include "VLedgerManagement.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
 
@@ -284,4 +288,38 @@ void WindowCommands::openUserManual()
 void WindowCommands::openTutorials()
 {
     openHelpPage(TUTORIALS_URL);
+}
+
+void WindowCommands::openManageCustomers(MainWindow& window)
+{
+    if (isLater("Customers") || !window.checkPermission(9)) {
+        return;
+    }
+    {
+        ManageCustomers dialog(&window, false);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openCustomerLedgers(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.openScreen(9, [w]() -> QWidget* { return new CLedgerManagement(w); });
+}
+
+void WindowCommands::openVendorLedgers(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.openScreen(4, [w]() -> QWidget* { return new VLedgerManagement(w); });
+}
+
+int WindowCommands::chooseLedger(MainWindow& window)
+{
+    CLedgerSelector chooser(&window);
+    chooser.selectedLedger = 1;
+    chooser.setModal(true);
+    chooser.exec();
+    return chooser.selectedLedger;
 }
