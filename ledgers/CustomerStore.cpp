@@ -28,11 +28,6 @@ bool customerExec(QSqlQuery& query, const QString& sql, const QVariantList& valu
     return true;
 }
 
-QVariant textOrNull(const QString& text)
-{
-    return text;
-}
-
 }
 
 void CustomerStore::load(QSqlQueryModel* model, const QString& filter)
@@ -61,14 +56,14 @@ bool CustomerStore::add(const Customer& customer)
         return customerExec(query,
                             QStringLiteral("INSERT INTO tbl_7 (NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
                                            "VALUES (?, ?, ?, ?, ?)"),
-                            {customer.name, textOrNull(customer.address), textOrNull(customer.email),
-                             textOrNull(customer.contact), customer.discount});
+                            {customer.name, customer.address, customer.email,
+                             customer.contact, customer.discount});
     }
     return customerExec(query,
                         QStringLiteral("INSERT INTO tbl_7 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"),
-                        {customer.id, customer.name, textOrNull(customer.address), textOrNull(customer.email),
-                         textOrNull(customer.contact), customer.discount});
+                        {customer.id, customer.name, customer.address, customer.email,
+                         customer.contact, customer.discount});
 }
 
 bool CustomerStore::update(const Customer& customer)
@@ -77,8 +72,8 @@ bool CustomerStore::update(const Customer& customer)
     return customerExec(query,
                         QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ?, "
                                        "DISCOUNT = ? WHERE ID = ?"),
-                        {customer.name, textOrNull(customer.address), textOrNull(customer.email),
-                         textOrNull(customer.contact), customer.discount, customer.id});
+                        {customer.name, customer.address, customer.email,
+                         customer.contact, customer.discount, customer.id});
 }
 
 CustomerStore::Lookup CustomerStore::exists(qlonglong id)

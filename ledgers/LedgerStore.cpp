@@ -22,7 +22,7 @@ QString ledgerNow()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+bool ledgerExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
     if (!query.prepare(sql)) {
         DatabaseSupport::logSqlError(query.lastError());
@@ -38,10 +38,10 @@ bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return true;
 }
 
-bool readDouble(const QString& sql, qlonglong id, double* value)
+bool ledgerDouble(const QString& sql, qlonglong id, double* value)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!runBound(query, sql, {id}) || !query.next()) {
+    if (!ledgerExec(query, sql, {id}) || !query.next()) {
         return false;
     }
     *value = query.value(0).toDouble();
@@ -82,7 +82,7 @@ bool LedgerStore::writeBalance(QSqlQuery& query, const LedgerKind& kind, qlonglo
 {
     const QString sql = QStringLiteral("UPDATE %1 SET BALANCE = %2, LAST_MODIFIED = ? WHERE ID = ?")
                             .arg(kind.ledgers(), kind.balanceSubquery());
-    return runBound(query, sql, {ledgerId, ledgerNow(), ledgerId});
+    return ledgerExec(query, sql, {ledgerId, ledgerNow(), ledgerId});
 }
 
 bool LedgerStore::refreshBalance(const LedgerKind& kind, qlonglong ledgerId)
@@ -93,13 +93,13 @@ bool LedgerStore::refreshBalance(const LedgerKind& kind, qlonglong ledgerId)
 
 bool LedgerStore::storedBalance(const LedgerKind& kind, qlonglong ledgerId, double* balance)
 {
-    return readDouble(QStringLiteral("SELECT COALESCE(BALANCE, 0) FROM %1 WHERE ID = ?").arg(kind.ledgers()), ledgerId,
+    return ledgerDouble(QStringLiteral("SELECT COALESCE(BALANCE, 0) FROM %1 WHERE ID = ?").arg(kind.ledgers()), ledgerId,
                       balance);
 }
 
 bool LedgerStore::entrySum(const LedgerKind& kind, qlonglong ledgerId, double* sum)
 {
-    return readDouble(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE LEDGER_ID = ?")
+    return ledgerDouble(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2 WHERE LEDGER_ID = ?")
                           .arg(QString::fromLatin1(kind.balanceTerm), kind.entries()),
                       ledgerId, sum);
 }
@@ -109,7 +109,7 @@ LedgerStore::Lookup LedgerStore::otherActiveLedger(const LedgerKind& kind, qlong
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     const QString sql =
         QStringLiteral("SELECT ID FROM %1 WHERE ACTIVE = 1 AND %2 = ? AND ID <> ?").arg(kind.ledgers(), kind.party());
-    if (!runBound(query, sql, {partyId, ledgerId})) {
+    if (!ledgerExec(query, sql, {partyId, ledgerId})) {
         return Lookup::Failed;
     }
     return query.next() ? Lookup::Found : Lookup::None;
@@ -123,7 +123,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
         if (deactivateOthers) {
             const QString off = QStringLiteral("UPDATE %1 SET ACTIVE = 0 WHERE ACTIVE = 1 AND %2 = ? AND ID <> ?")
                                     .arg(kind.ledgers(), kind.party());
-            if (!runBound(query, off, {values.partyId, *ledgerId})) {
+            if (!ledgerExec(query, off, {values.partyId, *ledgerId})) {
                 return false;
             }
         }
@@ -132,7 +132,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
             const QString insert =
                 QStringLiteral("INSERT INTO %1 (%2, ACTIVE, NAME, LAST_MODIFIED, BALANCE) VALUES (?, ?, ?, ?, 0.0)")
                     .arg(kind.ledgers(), kind.party());
-            if (!runBound(query, insert, {values.partyId, active, values.name, ledgerNow()})) {
+            if (!ledgerExec(query, insert, {values.partyId, active, values.name, ledgerNow()})) {
                 return false;
             }
             newId = query.lastInsertId().toLongLong();
@@ -140,7 +140,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
         }
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, ACTIVE = ?, NAME = ?, LAST_MODIFIED = ? WHERE ID = ?")
                                    .arg(kind.ledgers(), kind.party());
-        return runBound(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId});
+        return ledgerExec(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId});
     });
     if (saved && *ledgerId < 0) {
         *ledgerId = newId;
@@ -153,13 +153,13 @@ bool LedgerStore::saveEntry(const LedgerKind& kind, qlonglong ledgerId, qlonglon
     return inTransaction([&](QSqlQuery& query) {
         bool written;
         if (entryId < 0) {
-            written = runBound(query,
+            written = ledgerExec(query,
                                QStringLiteral("INSERT INTO %1 (LEDGER_ID, ENTRY_TIME_DATE, DETAILS, DEBIT, CREDIT) "
                                               "VALUES (?, ?, ?, ?, ?)")
                                    .arg(kind.entries()),
                                {ledgerId, values.time, values.details, values.debit, values.credit});
         } else {
-            written = runBound(query,
+            written = ledgerExec(query,
                                QStringLiteral("UPDATE %1 SET ENTRY_TIME_DATE = ?, DETAILS = ?, DEBIT = ?, CREDIT = ? "
                                               "WHERE ID = ?")
                                    .arg(kind.entries()),
@@ -173,7 +173,7 @@ bool LedgerStore::saveEntry(const LedgerKind& kind, qlonglong ledgerId, qlonglon
 bool LedgerStore::deleteEntry(const LedgerKind& kind, qlonglong entryId)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!runBound(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.entries()), {entryId})) {
+    if (!ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.entries()), {entryId})) {
         return false;
     }
     return query.numRowsAffected() > 0;
@@ -187,14 +187,14 @@ bool LedgerStore::referenceExists(const LedgerKind& kind, const QVariant& refere
     QSqlQuery* query = kind.customer ? CDBManager::instance()->salesQuery() : CDBManager::instance()->inventoryQuery();
     const QString sql = kind.customer ? QStringLiteral("SELECT ID FROM tbl_21 WHERE ID = ?")
                                       : QStringLiteral("SELECT ID FROM tbl_14 WHERE ID = ?");
-    return runBound(*query, sql, {reference}) && query->next();
+    return ledgerExec(*query, sql, {reference}) && query->next();
 }
 
 bool LedgerStore::deleteLedger(const LedgerKind& kind, qlonglong ledgerId)
 {
     return inTransaction([&](QSqlQuery& query) {
-        return runBound(query, QStringLiteral("DELETE FROM %1 WHERE LEDGER_ID = ?").arg(kind.entries()), {ledgerId})
-            && runBound(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.ledgers()), {ledgerId})
+        return ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE LEDGER_ID = ?").arg(kind.entries()), {ledgerId})
+            && ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.ledgers()), {ledgerId})
             && query.numRowsAffected() > 0;
     });
 }
@@ -202,11 +202,11 @@ bool LedgerStore::deleteLedger(const LedgerKind& kind, qlonglong ledgerId)
 bool LedgerStore::deleteCustomer(qlonglong customerId)
 {
     return inTransaction([&](QSqlQuery& query) {
-        return runBound(query,
+        return ledgerExec(query,
                         QStringLiteral("DELETE FROM tbl_9 WHERE LEDGER_ID IN (SELECT ID FROM tbl_8 WHERE CUSTOMER_ID = ?)"),
                         {customerId})
-            && runBound(query, QStringLiteral("DELETE FROM tbl_8 WHERE CUSTOMER_ID = ?"), {customerId})
-            && runBound(query, QStringLiteral("DELETE FROM tbl_7 WHERE ID = ?"), {customerId})
+            && ledgerExec(query, QStringLiteral("DELETE FROM tbl_8 WHERE CUSTOMER_ID = ?"), {customerId})
+            && ledgerExec(query, QStringLiteral("DELETE FROM tbl_7 WHERE ID = ?"), {customerId})
             && query.numRowsAffected() > 0;
     });
 }

@@ -2,6 +2,7 @@
 #include "AddEditVendorLedger.h"
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "DialogRegistry.h"
 #include "LedgerFixture.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QItemSelectionModel>
@@ -22,6 +24,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +211,41 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(dialog.ui->label_customer_id->text(), QString::number(customer));
         QCOMPARE(dialog.ui->label_customer_name->text(), QStringLiteral("Customer %1").arg(customer));
+    }
+
+    // The vendor comes from the registered "vendor_picker"; without one the button is off.
+    void pickVendor()
+    {
+        {
+            AddEditVendorLedger unregistered(&window, QSqlRecord(), false);
+            QVERIFY(!unregistered.ui->pushSelectCustomer->isEnabled());
+        }
+        DialogRegistry::instance().registerFactory("vendor_picker", [](QWidget* parent, const QVariant&) -> QDialog* {
+            auto* picker = new QDialog(parent);
+            picker->setWindowTitle("Manage Vendors");
+            QObject::connect(picker, &QDialog::finished, picker, [picker] {
+                picker->setProperty("selection", QStringList{"2", "Acme Supplies"});
+            });
+            return picker;
+        });
+        AddEditVendorLedger dialog(&window, QSqlRecord(), false);
+        dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Vendor Ledger"));
+        QCOMPARE(dialog.ui->label_6->text(), QStringLiteral("Payable"));
+        QVERIFY(dialog.ui->pushSelectCustomer->isEnabled());
+        answerer.rejectDialog();
+        dialog.ui->pushSelectCustomer->click();
+        QVERIFY(answerer.waitUntilDone());
+        DialogRegistry::instance().registerFactory("vendor_picker", nullptr);
+        QCOMPARE(dialog.ui->label_customer_id->text(), QStringLiteral("2"));
+        QCOMPARE(dialog.ui->label_customer_name->text(), QStringLiteral("Acme Supplies"));
+        dialog.ui->line_ledger_name->setText("Acme second");
+        dialog.ui->comboBox->setCurrentIndex(1);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        dialog.ui->pushAddUpdateLedger->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(LedgerFixture::lines("SELECT VENDOR_ID, ACTIVE, BALANCE FROM tbl_5 WHERE NAME = 'Acme second'"),
+                 QStringList{"2\t0\t0"});
     }
 
     void balances()
