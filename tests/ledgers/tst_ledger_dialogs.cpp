@@ -2,6 +2,7 @@
 #include "AddEditVendorLedger.h"
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CLedgerManagement.h"
 #include "DialogRegistry.h"
 #include "LedgerFixture.h"
 #include "ModalAnswerer.h"
@@ -9,6 +10,7 @@
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 #include "ui_AddEditCustomerLedger.h"
+#include "ui_CLedgerManagement.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -393,6 +395,22 @@ private slots:
         QCOMPARE(model->index(0, 3).data().toString(), QStringLiteral("hundred"));
         grid->sortByColumn(4, Qt::AscendingOrder);
         Artifacts::saveScreenshot(&dialog, "grid_sorted");
+    }
+
+    // The ledger page reads the stored times (a server's date-times too).
+    void pageCells()
+    {
+        const qlonglong customer = newCustomer();
+        const qlonglong ledger = LedgerFixture::addLedger(true, customer, false, "page cells");
+        CLedgerManagement page(&window);
+        page.ui->line_customer_id->setText(QString::number(customer));
+        page.ui->buttonSearch->click();
+        QAbstractItemModel* model = page.ui->tableViewItems->model();
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->index(0, 0).data().toLongLong(), ledger);
+        QCOMPARE(model->index(0, 5).data().toString(), QStringLiteral("2024-03-31 14:05:09"));
+        QCOMPARE(model->index(0, 5).data(Qt::EditRole).toString(), QStringLiteral("2024-03-31 14:05:09"));
+        QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("0.00"));
     }
 
 private:
