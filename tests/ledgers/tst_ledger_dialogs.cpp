@@ -368,6 +368,31 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 2);
     }
 
+    // An entry that names an existing sale is deleted only after a question.
+    void referencedEntry()
+    {
+        QVERIFY(LedgerFixture::execSales(
+            "INSERT INTO tbl_21 (USER_ID, CUSTOMER_ID, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+            "INVOICE_MODE, STATUS, LAST_MODIFIED) VALUES ('cashier', NULL, '2024-03-01', 10, 0, 10, 0, 0, -1, "
+            "'2024-03-01 10:00:00')"));
+        const qlonglong customer = newCustomer();
+        const qlonglong ledger = LedgerFixture::addLedger(true, customer, false, "invoiced");
+        const qlonglong entry = LedgerFixture::addEntry(true, ledger, 10, 0, "INV");
+        QVERIFY(LedgerFixture::exec("UPDATE tbl_9 SET INVOICE_ID = 1 WHERE ID = ?", {entry}));
+        LedgerStoreRefresh(ledger);
+        AddEditCustomerLedger dialog(&window, ledgerRow(true, ledger), true);
+        dialog.show();
+        dialog.ui->tableViewItems->setCurrentIndex(dialog.ui->tableViewItems->model()->index(0, 1));
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::No);
+        dialog.ui->pushDeleteEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.last().text.startsWith(
+            QStringLiteral("Sales record exists against this ledger entry (LEDGER RECORD ID: %1).").arg(entry)));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_9 WHERE ID = ?", {entry}).toInt(), 1);
+        QCOMPARE(balanceOf(true, ledger), 10.0);
+    }
+
     // The grid sorts amounts as numbers; times show in the display format.
     void sorting()
     {
