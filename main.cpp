@@ -1,5 +1,6 @@
 #include "CAppContext.h"
 #include "CorvaloResources.h"
+#include "CustomerPicker.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
 #include "MainWindowNetwork.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     }
 
     registerInventoryPickers();
+    registerCustomerPicker();
     registerUnlockPrompt();
     MainWindow* window = nullptr;
     if (launch.mode == 2) {

@@ -20,6 +20,8 @@ const Index indexes[] = {
     {"tbl_10", "CREATE INDEX IF NOT EXISTS idx_tbl_10_product_id ON tbl_10(PRODUCT_ID)"},
     {"tbl_21", "CREATE INDEX IF NOT EXISTS idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
     {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
+    {"tbl_6", "CREATE INDEX IF NOT EXISTS idx_tbl_6_ledger_id ON tbl_6(LEDGER_ID)"},
+    {"tbl_9", "CREATE INDEX IF NOT EXISTS idx_tbl_9_ledger_id ON tbl_9(LEDGER_ID)"},
 };
 
 }

@@ -30,7 +30,7 @@ const Command commands[] = {
     {"Users", "actionManage_Users", true},
     {"Roles", "actionManage_Roles", true},
     {"Switch Mode", "actionSwitch_Mode", false},
-    {"Customers", "actionManager_Customers", true},
+    {"Customers", "actionManager_Customers", false},
     {"Vendors", "actionManage_Vendors", true},
     {"Purchases", "actionManage_Purchase pushPurchaseManagement", true},
     {"New purchase order", "actionAdd_New_Purchase_Order", true},

@@ -420,6 +420,35 @@ void MainWindowExpress::openManageCategories()
     on_actionManage_Categories_triggered();
 }
 
+void MainWindowExpress::on_actionManager_Customers_triggered()
+{
+    WindowCommands::openManageCustomers(*this);
+}
+
+void MainWindowExpress::openManageCustomers()
+{
+    on_actionManager_Customers_triggered();
+}
+
+void MainWindowExpress::on_actionCustomer_Ledgers_triggered()
+{
+    WindowCommands::openCustomerLedgers(*this);
+}
+
+void MainWindowExpress::on_actionVendors_Ledgers_triggered()
+{
+    WindowCommands::openVendorLedgers(*this);
+}
+
+void MainWindowExpress::on_pushLedgers_clicked()
+{
+    if (WindowCommands::chooseLedger(*this) == 1) {
+        on_actionCustomer_Ledgers_triggered();
+    } else {
+        on_actionVendors_Ledgers_triggered();
+    }
+}
+
 void MainWindowExpress::on_actionImport_Inventory_triggered()
 {
     WindowCommands::importInventory(*this);
@@ -529,7 +558,6 @@ void MainWindowExpress::on_actionManage_Users_triggered() {}
 void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
 void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered() {}
-void MainWindowExpress::on_actionManager_Customers_triggered() {}
 void MainWindowExpress::on_actionManage_Purchase_triggered() {}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
 void MainWindowExpress::on_actionManage_Sales_triggered() {}
@@ -538,9 +566,6 @@ void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
 void MainWindowExpress::on_actionManage_Roles_triggered() {}
-void MainWindowExpress::on_actionCustomer_Ledgers_triggered() {}
-void MainWindowExpress::on_actionVendors_Ledgers_triggered() {}
-void MainWindowExpress::on_pushLedgers_clicked() {}
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 {

@@ -426,7 +426,11 @@ void MainWindowNetwork::on_actionManage_Users_triggered() {}
 void MainWindowNetwork::on_actionManage_Vendors_triggered() {}
 void MainWindowNetwork::on_pushPurchaseManagement_clicked() {}
 void MainWindowNetwork::on_actionAdd_New_Purchase_Order_triggered() {}
-void MainWindowNetwork::on_actionManager_Customers_triggered() {}
+void MainWindowNetwork::on_actionManager_Customers_triggered()
+{
+    WindowCommands::openManageCustomers(*this);
+}
+
 void MainWindowNetwork::on_actionManage_Purchase_triggered() {}
 void MainWindowNetwork::on_actionReports_Management_triggered() {}
 void MainWindowNetwork::on_actionManage_Sales_triggered() {}
@@ -435,9 +439,25 @@ void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
 void MainWindowNetwork::on_action_Add_Expense_triggered() {}
 void MainWindowNetwork::on_actionManage_Roles_triggered() {}
-void MainWindowNetwork::on_actionCustomer_Ledgers_triggered() {}
-void MainWindowNetwork::on_actionVendors_Ledgers_triggered() {}
-void MainWindowNetwork::on_pushLedgers_clicked() {}
+void MainWindowNetwork::on_actionCustomer_Ledgers_triggered()
+{
+    WindowCommands::openCustomerLedgers(*this);
+}
+
+void MainWindowNetwork::on_actionVendors_Ledgers_triggered()
+{
+    WindowCommands::openVendorLedgers(*this);
+}
+
+void MainWindowNetwork::on_pushLedgers_clicked()
+{
+    if (WindowCommands::chooseLedger(*this) == 1) {
+        on_actionCustomer_Ledgers_triggered();
+    } else {
+        on_actionVendors_Ledgers_triggered();
+    }
+}
+
 
 void MainWindowNetwork::on_action_Dark_Theme_triggered()
 {
@@ -526,4 +546,9 @@ void MainWindowNetwork::on_actionNormal_Export_triggered()
 void MainWindowNetwork::on_action_Quick_Pay_Settings_triggered()
 {
     WindowCommands::openQuickPaySettings(*this);
+}
+
+void MainWindowNetwork::openManageCustomers()
+{
+    on_actionManager_Customers_triggered();
 }

@@ -26,6 +26,7 @@ public:
     void setInventoryDbStatus(bool connected) override;
     void setSalesDbStatus(bool connected) override;
     void openManageCategories() override;
+    void openManageCustomers() override;
     void openAddNewBatch() override;
     void launchPos() override;
     void openBarcodeGenerator() override;

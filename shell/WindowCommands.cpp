@@ -11,6 +11,8 @@
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CLedgerManagement.h"
+#include "CLedgerSelector.h"
 #include "CPOS.h"
 #include "CsvFile.h"
 #include "ErrorDialog.h"
@@ -24,11 +26,13 @@
 #include "ManageDatabases.h"
 #include "ManageDatabasesFactory.h"
 #include "MainWindow.h"
+#include "ManageCustomers.h"
 #include "ManageCategories.h"
 #include "ManageShift.h"
 #include "ModeSwitch.h"
 #include "NetworkBackupThread.h"
 #include "ProductManagement.h"
+#include "VLedgerManagement.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
 #include "QuickpayShorcuts.h"
@@ -690,4 +694,38 @@ void WindowCommands::openUserManual()
 void WindowCommands::openTutorials()
 {
     openHelpPage(TUTORIALS_URL);
+}
+
+void WindowCommands::openManageCustomers(MainWindow& window)
+{
+    if (isLater("Customers") || !window.checkPermission(9)) {
+        return;
+    }
+    {
+        ManageCustomers dialog(&window, false);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openCustomerLedgers(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.openScreen(9, [w]() -> QWidget* { return new CLedgerManagement(w); });
+}
+
+void WindowCommands::openVendorLedgers(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.openScreen(4, [w]() -> QWidget* { return new VLedgerManagement(w); });
+}
+
+int WindowCommands::chooseLedger(MainWindow& window)
+{
+    CLedgerSelector chooser(&window);
+    chooser.selectedLedger = 1;
+    chooser.setModal(true);
+    chooser.exec();
+    return chooser.selectedLedger;
 }

@@ -53,6 +53,14 @@ public:
     static void openBarcodeGenerator(MainWindow& window);
     // The quick-pay buttons of the sales screen.
     static void openQuickPaySettings(MainWindow& window);
+    // Customers (module 9), then the current screen rebuilt.
+    static void openManageCustomers(MainWindow& window);
+    // The ledger pages as the central screen: customers behind module 9,
+    // vendors behind module 4.
+    static void openCustomerLedgers(MainWindow& window);
+    static void openVendorLedgers(MainWindow& window);
+    // The ledger chooser (no gate); returns its choice: 1 customers, 2 vendors.
+    static int chooseLedger(MainWindow& window);
     // Backup, with the dialog of the operating mode.
     static void openBackup(MainWindow& window);
     // The shift dialog; returns whether a shift runs afterwards, or -1 when refused.

@@ -54,6 +54,13 @@ private:
                 QStringLiteral("idx_tbl_22_transaction_returned")};
     }
 
+    // Stock rows by product; ledger entries by ledger.
+    static QStringList inventoryIndexes()
+    {
+        return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_6_ledger_id"),
+                QStringLiteral("idx_tbl_9_ledger_id")};
+    }
+
     static bool dropIndexes(const QString& path)
     {
         bool done = false;
@@ -65,7 +72,9 @@ private:
                 done = query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_21_time_stamp"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
-                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"));
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_6_ledger_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_9_ledger_id"));
             }
             db.close();
         }
@@ -98,7 +107,7 @@ private slots:
     {
         PosFixture::closeDatabases();
         QCOMPARE(indexesOf(PosFixture::salesPath()), salesIndexes());
-        QCOMPARE(indexesOf(PosFixture::inventoryPath()), QStringList{QStringLiteral("idx_tbl_10_product_id")});
+        QCOMPARE(indexesOf(PosFixture::inventoryPath()), inventoryIndexes());
     }
 
     void lookupsUseThem()
@@ -146,7 +155,7 @@ private slots:
         QVERIFY(CDBManager::instance()->isInventoryOpen());
         PosFixture::closeDatabases();
         QCOMPARE(indexesOf(salesCopy), salesIndexes());
-        QCOMPARE(indexesOf(inventoryCopy), QStringList{QStringLiteral("idx_tbl_10_product_id")});
+        QCOMPARE(indexesOf(inventoryCopy), inventoryIndexes());
     }
 };
 

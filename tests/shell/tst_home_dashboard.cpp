@@ -212,7 +212,7 @@ private slots:
         } buttons[] = {
             {"pushAddCategories", "openBarcodeGenerator()"}, {"pushAddProducts", "openAddNewProduct()"},
             {"pushAddInventory", "openAddNewBatch()"},       {"pushDatabases", "openDatabases()"},
-            {"pushUsers", nullptr},                          {"pushCustomers", nullptr},
+            {"pushUsers", nullptr},                          {"pushCustomers", "openManageCustomers()"},
             {"pushBackup", "openBackupDialog()"},            {"pushSettings", nullptr},
         };
         for (const auto& entry : buttons) {
@@ -233,7 +233,7 @@ private slots:
             {"label_shift_status", "SHIFT_STATUS", "toggleShift()"},
             {"label_shift_balance", "SHIFT_BALANCE", "toggleShift()"},
             {"label_company_name", "COMPANY_NAME", nullptr},
-            {"label_total_customers", "TOTAL_CUSTOMERS", nullptr},
+            {"label_total_customers", "TOTAL_CUSTOMERS", "openManageCustomers()"},
             {"label_total_products", "TOTAL_PRODUCTS", "openProductManagement()"},
             {"label_inventory_items", "TOTAL_INVENTORY_ITEMS", "openInventoryManagement()"},
         };

@@ -1,0 +1,105 @@
+#include "CustomerStore.h"
+
+#include "CDBManager.h"
+#include "DatabaseSupport.h"
+#include "SqlLike.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QVariant>
+
+namespace {
+
+bool customerExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql)) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+}
+
+void CustomerStore::load(QSqlQueryModel* model, const QString& filter)
+{
+    QString sql = QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT FROM tbl_7");
+    QVariantList values;
+    if (!filter.isEmpty()) {
+        const QString like = QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
+        sql += QStringLiteral(" WHERE NAME") + like + QStringLiteral(" OR ADDRESS") + like + QStringLiteral(" OR EMAIL")
+            + like + QStringLiteral(" OR CONTACT_NUMBER") + like;
+        const QString pattern = SqlLike::contains(filter);
+        values = {pattern, pattern, pattern, pattern};
+    }
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    customerExec(query, sql, values);
+    model->setQuery(query);
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
+}
+
+bool CustomerStore::add(const Customer& customer)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (customer.id.isNull()) {
+        return customerExec(query,
+                            QStringLiteral("INSERT INTO tbl_7 (NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
+                                           "VALUES (?, ?, ?, ?, ?)"),
+                            {customer.name, customer.address, customer.email,
+                             customer.contact, customer.discount});
+    }
+    return customerExec(query,
+                        QStringLiteral("INSERT INTO tbl_7 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)"),
+                        {customer.id, customer.name, customer.address, customer.email,
+                         customer.contact, customer.discount});
+}
+
+bool CustomerStore::update(const Customer& customer)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    return customerExec(query,
+                        QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ?, "
+                                       "DISCOUNT = ? WHERE ID = ?"),
+                        {customer.name, customer.address, customer.email,
+                         customer.contact, customer.discount, customer.id});
+}
+
+CustomerStore::Lookup CustomerStore::exists(qlonglong id)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!customerExec(query, QStringLiteral("SELECT COUNT(*) FROM tbl_7 WHERE ID = ?"), {id}) || !query.next()) {
+        return Lookup::Failed;
+    }
+    return query.value(0).toLongLong() > 0 ? Lookup::Found : Lookup::None;
+}
+
+qlonglong CustomerStore::salesCount(qlonglong id)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    if (!customerExec(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE CUSTOMER_ID = ?"), {id})
+        || !query->next()) {
+        return -1;
+    }
+    return query->value(0).toLongLong();
+}
+
+qlonglong CustomerStore::count()
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_7")) || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
