@@ -758,6 +758,16 @@ void MainWindowExpress::openAddNewBatch()
     on_actionAdd_New_Batch_triggered();
 }
 
+void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered()
+{
+    WindowCommands::openAddNewPurchaseOrder(*this);
+}
+
+void MainWindowExpress::openAddNewPurchaseOrder()
+{
+    on_actionAdd_New_Purchase_Order_triggered();
+}
+
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
     WindowCommands::openBarcodeGenerator(*this);

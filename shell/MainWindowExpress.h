@@ -30,6 +30,7 @@ public:
     void openBackupDialog() override;
     void openAddNewProduct() override;
     void openAddNewBatch() override;
+    void openAddNewPurchaseOrder() override;
     void openBarcodeGenerator() override;
     void openManageCategories() override;
     void openProductManagement() override;
@@ -95,6 +96,7 @@ private slots:
     void on_actionSwitch_Mode_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
+    void on_actionAdd_New_Purchase_Order_triggered();
 
 protected:
     void recordLogoutTime() override;

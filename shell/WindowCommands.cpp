@@ -2,6 +2,7 @@
 
 #include "AboutDialog.h"
 #include "AddEditProductDialog.h"
+#include "AddEditPurchaseOrder.h"
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
 #include "BarcodeSettings.h"
@@ -171,6 +172,19 @@ void WindowCommands::openAddNewBatch(MainWindow& window)
     CAddNewItemsBatch dialog(&window);
     dialog.setModal(true);
     dialog.exec();
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
+{
+    if (isLater("New purchase order") || !window.checkPermission(4)) {
+        return;
+    }
+    {
+        AddEditPurchaseOrder dialog(&window, nullptr);
+        dialog.setModal(true);
+        dialog.exec();
+    }
     window.rebuildCurrentScreen();
 }
 

@@ -54,6 +54,11 @@ private:
                 QStringLiteral("idx_tbl_22_transaction_returned")};
     }
 
+    static QStringList inventoryIndexes()
+    {
+        return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_15_porder_id")};
+    }
+
     static bool dropIndexes(const QString& path)
     {
         bool done = false;
@@ -65,7 +70,8 @@ private:
                 done = query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_21_time_stamp"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
-                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"));
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_15_porder_id"));
             }
             db.close();
         }
@@ -98,7 +104,7 @@ private slots:
     {
         PosFixture::closeDatabases();
         QCOMPARE(indexesOf(PosFixture::salesPath()), salesIndexes());
-        QCOMPARE(indexesOf(PosFixture::inventoryPath()), QStringList{QStringLiteral("idx_tbl_10_product_id")});
+        QCOMPARE(indexesOf(PosFixture::inventoryPath()), inventoryIndexes());
     }
 
     void lookupsUseThem()
@@ -110,6 +116,9 @@ private slots:
         const QString stock =
             plan(manager->inventoryDatabase(), QStringLiteral("SELECT * FROM tbl_10 WHERE PRODUCT_ID=1 ORDER BY ID"));
         QVERIFY2(stock.contains(QLatin1String("idx_tbl_10_product_id")), qPrintable(stock));
+        const QString orderLines =
+            plan(manager->inventoryDatabase(), QStringLiteral("SELECT * FROM tbl_15 WHERE PORDER_ID=1"));
+        QVERIFY2(orderLines.contains(QLatin1String("idx_tbl_15_porder_id")), qPrintable(orderLines));
         // The dashboard's sales of a period: a range on the sale's time stamp.
         const QString period = plan(manager->salesDatabase(),
                                     QStringLiteral("SELECT SUM(l.SUB_TOTAL + l.SUB_TAX) FROM tbl_22 l JOIN tbl_21 s "
@@ -146,7 +155,7 @@ private slots:
         QVERIFY(CDBManager::instance()->isInventoryOpen());
         PosFixture::closeDatabases();
         QCOMPARE(indexesOf(salesCopy), salesIndexes());
-        QCOMPARE(indexesOf(inventoryCopy), QStringList{QStringLiteral("idx_tbl_10_product_id")});
+        QCOMPARE(indexesOf(inventoryCopy), inventoryIndexes());
     }
 };
 
