@@ -14,6 +14,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -150,8 +152,18 @@ QStringList PurchaseFixture::rows(const QString& sql, const QVariantList& values
     for (const QVariantList& row : PosFixture::inventoryRows(sql, values)) {
         QStringList cells;
         for (const QVariant& cell : row) {
-            cells << (cell.type() == QVariant::DateTime ? cell.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                                        : cell.toString());
+            if (cell.type() == QVariant::DateTime) {
+                cells << cell.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            } else if (cell.type() == QVariant::Double) {
+                // As the sqlite3 shell prints a real: 20.0, 1419.744.
+                QString text = QString::number(cell.toDouble(), 'g', 15);
+                if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) {
+                    text += QStringLiteral(".0");
+                }
+                cells << text;
+            } else {
+                cells << cell.toString();
+            }
         }
         lines << cells.join(QLatin1Char('|'));
     }
