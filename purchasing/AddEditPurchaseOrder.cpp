@@ -18,6 +18,7 @@
 #include "StatusLine.h"
 
 #include <QColor>
+#include <QRgb>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,21 +49,27 @@
 
 namespace {
 
-const char* const ORDER_STATUS_COLOURS[] = {"red", "blue", "rgb(97,173,226)", "green", "black"};
-const char* const PAYMENT_STATUS_COLOURS[] = {"red", "rgb(97,173,226)", "green"};
-
-QString comboStyle(const char* colour)
+// A status word's colour: as a style sheet names it, and as a value.
+struct StatusColour
 {
-    return QStringLiteral("QComboBox { background-color: %1; color:white }").arg(QLatin1String(colour));
+    const char* css;
+    QRgb rgb;
+};
+
+const StatusColour ORDER_STATUS_COLOURS[] = {
+    {"red", 0xff0000}, {"blue", 0x0000ff}, {"rgb(97,173,226)", 0x61ade2}, {"green", 0x008000}, {"black", 0x000000}};
+const StatusColour PAYMENT_STATUS_COLOURS[] = {{"red", 0xff0000}, {"rgb(97,173,226)", 0x61ade2}, {"green", 0x008000}};
+
+QString comboStyle(const StatusColour& colour)
+{
+    return QStringLiteral("QComboBox { background-color: %1; color:white }").arg(QLatin1String(colour.css));
 }
 
-void addColouredItem(QComboBox* combo, const QString& text, const char* colour)
+void addColouredItem(QComboBox* combo, const QString& text, const StatusColour& colour)
 {
     combo->addItem(text);
     const int index = combo->count() - 1;
-    combo->setItemData(index, QColor(QString::fromLatin1(colour).startsWith(QLatin1String("rgb")) ? QColor(97, 173, 226)
-                                                                                                : QColor(QLatin1String(colour))),
-                       Qt::BackgroundRole);
+    combo->setItemData(index, QColor(colour.rgb), Qt::BackgroundRole);
     combo->setItemData(index, QColor(Qt::white), Qt::ForegroundRole);
 }
 
@@ -263,15 +270,11 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
     }
 
     itemsModel = new PurchaseItemsModel(this);
-    reloadItems();
     ui->tableView->setModel(itemsModel);
-    for (int column : {0, 1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
-        ui->tableView->setColumnHidden(column, true);
-    }
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableView->setAlternatingRowColors(true);
     ui->tableView->horizontalHeader()->setProperty("autoScroll", true);
-    ui->tableView->resizeColumnsToContents();
+    reloadItems();
 
     taxIndex = ui->comboBoxTaxStatus->currentIndex();
     if (taxIndex == 0) {
@@ -342,6 +345,10 @@ void AddEditPurchaseOrder::reloadItems()
         itemsModel->fetchMore();
     }
     setItemHeaders();
+    // A new query resets the view's columns.
+    for (int column : {0, 1, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+        ui->tableView->setColumnHidden(column, true);
+    }
     ui->tableView->show();
     ui->tableView->resizeColumnsToContents();
 }

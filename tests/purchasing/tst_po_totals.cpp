@@ -1,5 +1,6 @@
 #include "AddEditPurchaseOrder.h"
 #include "Artifacts.h"
+#include "MysqlTestServer.h"
 #include "PosFixture.h"
 #include "PurchaseFixture.h"
 #include "RecordingMainWindow.h"
@@ -17,7 +18,8 @@
 using PurchaseFixture::poChild;
 
 // Totals of an order, its tax switch (all lines or none) and the payment
-// status. The kept inventory file holds one order per totals case.
+// status. The kept inventory file holds one order per totals case. The
+// "_mysql" run switches the tax on MariaDB.
 class TestPoTotals : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,13 @@ class TestPoTotals : public QObject
     }
 
 private slots:
-    void initTestCase() { QVERIFY(PurchaseFixture::setUp(&mainWindow, "totals")); }
+    void initTestCase()
+    {
+        if (PurchaseFixture::mysqlRun()) {
+            CORVALO_REQUIRE_MYSQL();
+        }
+        QVERIFY(PurchaseFixture::setUp(&mainWindow, "totals"));
+    }
 
     void totals_data()
     {
