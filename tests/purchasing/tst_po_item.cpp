@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "MessageCapture.h"
+#include "ModalAnswerer.h"
 #include "PosFixture.h"
 #include "PurchaseFixture.h"
 #include "PurchaseItemsModel.h"
@@ -10,7 +11,11 @@
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
 
+#include <QAbstractItemModel>
+#include <QComboBox>
 #include <QLabel>
+#include <QMetaObject>
+#include <QTableView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QObject>
@@ -240,6 +245,36 @@ private slots:
         QTRY_COMPARE(status(&dialog), QString("Purchase item updated successfully."));
         QCOMPARE(PurchaseFixture::value("select UNIT_PRICE from tbl_15 where ID=?", {line}).toDouble(), 1419.744);
         QCOMPARE(PurchaseFixture::value("select QUANTITY from tbl_15 where ID=?", {line}).toInt(), 3);
+    }
+
+    // The product found by the search line and by the product picker.
+    void productPickers()
+    {
+        AddEditPOItemDialog dialog(&mainWindow, QString::number(taxOrder), false);
+        auto* search = poChild<QComboBox>(&dialog, "comboBoxProducts");
+        search->setEditText("Ten");
+        QMetaObject::invokeMethod(&dialog, "on_comboBoxProducts_activated", Q_ARG(int, 0));
+        QCOMPARE(text(&dialog, "lineProductCode"), QString("P10"));
+        QCOMPARE(search->currentText(), QString());
+
+        ModalAnswerer answerer;
+        answerer.answerWith([](QWidget* w) {
+            auto* view = poChild<QTableView>(w, "tableViewProducts");
+            QAbstractItemModel* model = view->model();
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    if (model->index(row, column).data().toString() == "KG") {
+                        emit view->doubleClicked(model->index(row, column));
+                        return;
+                    }
+                }
+            }
+            w->close();
+        });
+        poChild<QPushButton>(&dialog, "pushSearchItem")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(text(&dialog, "lineProductCode"), QString("KG"));
+        QCOMPARE(poChild<QLabel>(&dialog, "labelQuantityUnit")->text(), QString("Kg"));
     }
 
     void viewMode()
