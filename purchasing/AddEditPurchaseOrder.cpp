@@ -735,11 +735,15 @@ void AddEditPurchaseOrder::on_comboBoxTaxStatus_currentIndexChanged(int index)
     if (index == 0) {
         ui->lineTax->setText(QStringLiteral("0"));
     }
-    if (orderId.isEmpty() || !itemsModel || !ui->tableView->model()) {
+    if (!itemsModel || !ui->tableView->model()) {
         taxIndex = index;
         return;
     }
     modified = true;
+    if (orderId.isEmpty()) {
+        taxIndex = index;
+        return;
+    }
 
     const QString previousTexts[] = {ui->lineSubTotal->text(), ui->lineTax->text(), ui->lineTotal->text()};
     // The list's statement is done before the lines are rewritten.
@@ -840,8 +844,9 @@ void AddEditPurchaseOrder::on_pushAddItem_clicked()
         showStatus(tr("Please select vendor for this purchase order"), 0);
         return;
     }
-    if (orderId.isEmpty()) {
-        saveOrder();
+    // A line needs its order in the database.
+    if (orderId.isEmpty() && !saveOrder()) {
+        return;
     }
     {
         AddEditPOItemDialog dialog(CAppContext::instance()->mainWindow, orderId,
