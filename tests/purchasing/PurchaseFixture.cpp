@@ -128,9 +128,11 @@ QSqlRecord PurchaseFixture::orderRecord(qlonglong id)
     return query.record();
 }
 
-bool PurchaseFixture::failUpdates(const QString& table, bool fail)
+namespace {
+
+bool failStatements(const QString& table, const QString& event, bool fail)
 {
-    const QString name = QStringLiteral("corvalo_test_fail_%1_update").arg(table);
+    const QString name = QStringLiteral("corvalo_test_fail_%1_%2").arg(table, event.toLower());
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     if (!query.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name)) {
         return false;
@@ -140,10 +142,22 @@ bool PurchaseFixture::failUpdates(const QString& table, bool fail)
     }
     const QString trigger =
         CAppContext::instance()->databaseType == 2
-            ? QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW "
+            ? QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 FOR EACH ROW "
                              "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'locked'")
-            : QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 BEGIN SELECT RAISE(ABORT,'locked'); END");
-    return query.exec(trigger.arg(name, table));
+            : QStringLiteral("CREATE TRIGGER %1 BEFORE %3 ON %2 BEGIN SELECT RAISE(ABORT,'locked'); END");
+    return query.exec(trigger.arg(name, table, event));
+}
+
+}
+
+bool PurchaseFixture::failUpdates(const QString& table, bool fail)
+{
+    return failStatements(table, QStringLiteral("UPDATE"), fail);
+}
+
+bool PurchaseFixture::failInserts(const QString& table, bool fail)
+{
+    return failStatements(table, QStringLiteral("INSERT"), fail);
 }
 
 QStringList PurchaseFixture::rows(const QString& sql, const QVariantList& values)

@@ -53,6 +53,8 @@ QSqlRecord orderRecord(qlonglong id);
 
 // Makes updates of `table` fail with a trigger, or work again.
 bool failUpdates(const QString& table, bool fail);
+// The same for inserts.
+bool failInserts(const QString& table, bool fail);
 
 // Rows of a query on the program's inventory connection, columns joined by "|".
 QStringList rows(const QString& sql, const QVariantList& values = {});

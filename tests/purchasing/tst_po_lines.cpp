@@ -92,6 +92,19 @@ private slots:
         QVERIFY(dialog.orderId.isEmpty());
     }
 
+    // A line needs a stored order: when the new order cannot be saved, no line is asked for.
+    void addWhenTheOrderCannotBeSaved()
+    {
+        AddEditPurchaseOrder dialog(&mainWindow, nullptr);
+        QVERIFY(PurchaseFixture::failInserts("tbl_14", true));
+        const int seen = answerer.records().size();
+        poChild<QPushButton>(&dialog, "pushAddItem")->click();
+        QVERIFY(PurchaseFixture::failInserts("tbl_14", false));
+        QTRY_COMPARE(status(&dialog), QString("Error occurred while saving purchase order."));
+        QCOMPARE(answerer.records().size(), seen);
+        QVERIFY(dialog.orderId.isEmpty());
+    }
+
     void addEditDelete()
     {
         const int ordersBefore = PurchaseFixture::rows("select ID from tbl_14").size();
