@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QIODevice>
 #include <QLatin1Char>
@@ -43,6 +44,11 @@ bool runFixture(const QString& sql, const QVariantList& values, QVariant* insert
     return true;
 }
 
+}
+
+void PurchaseFixture::clearArtifacts()
+{
+    QDir(Artifacts::artifactsDir()).removeRecursively();
 }
 
 bool PurchaseFixture::mysqlRun()
@@ -191,6 +197,10 @@ QVariant PurchaseFixture::value(const QString& sql, const QVariantList& values)
 
 void PurchaseFixture::keepInventory(const QString& fileName)
 {
+    QFile settingsCopy(Artifacts::path(QStringLiteral("settings.ini")));
+    if (settingsCopy.open(QIODevice::WriteOnly)) {
+        settingsCopy.write(PosFixture::settingsFileText());
+    }
     if (mysqlRun()) {
         return;
     }

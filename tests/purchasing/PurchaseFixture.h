@@ -19,6 +19,9 @@ class RecordingMainWindow;
 // Vendors: 1 "NONE", 7 and 8 both "Acme Supplies".
 namespace PurchaseFixture {
 
+// Empties the test's artifacts folder (a run starts from nothing).
+void clearArtifacts();
+
 // Whether this run is the MariaDB variant (its test name ends in "_mysql").
 bool mysqlRun();
 
@@ -60,7 +63,8 @@ bool failInserts(const QString& table, bool fail);
 QStringList rows(const QString& sql, const QVariantList& values = {});
 QVariant value(const QString& sql, const QVariantList& values = {});
 
-// Closes the databases and keeps the inventory file (SQLite) under this name.
+// Keeps a copy of the settings file; then closes the databases and keeps the
+// inventory file (SQLite) under this name.
 void keepInventory(const QString& fileName = QStringLiteral("inventory.corvalodb"));
 // Writes rows as a tab-separated file among the artifacts.
 void keepRows(const QString& fileName, const QString& sql);

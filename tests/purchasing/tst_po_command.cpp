@@ -7,6 +7,7 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
@@ -35,6 +36,7 @@ class TestPoCommand : public QObject
 private slots:
     void initTestCase()
     {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
         ShellFixture::prepareSettings();
         PosFixture::setSetting("do_not_show_help_messages", true);
         inventory = ShellFixture::createInventory(Artifacts::artifactsDir(), "inventory");

@@ -48,6 +48,8 @@ class TestPoDialog : public QObject
     }
 
 private slots:
+    void initTestCase() { PurchaseFixture::clearArtifacts(); }
+
     void cleanupTestCase()
     {
         answerer.writeTranscript();

@@ -66,6 +66,7 @@ class TestPoItem : public QObject
 private slots:
     void initTestCase()
     {
+        PurchaseFixture::clearArtifacts();
         QVERIFY(PurchaseFixture::setUp(&mainWindow, "item"));
         PurchaseFixture::Order order;
         order.disableTax = 1;

@@ -72,6 +72,7 @@ class TestPoLines : public QObject
 private slots:
     void initTestCase()
     {
+        PurchaseFixture::clearArtifacts();
         QVERIFY(PurchaseFixture::setUp(&mainWindow, "lines"));
         DialogRegistry::instance().unregisterRunner("stock_level_report");
     }

@@ -25,6 +25,8 @@ class TestPoPayDialog : public QObject
     ModalAnswerer answerer;
 
 private slots:
+    void initTestCase() { PurchaseFixture::clearArtifacts(); }
+
     void init()
     {
         PosFixture::resetSettings();

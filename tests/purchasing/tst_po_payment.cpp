@@ -57,6 +57,7 @@ class TestPoPayment : public QObject
 private slots:
     void initTestCase()
     {
+        PurchaseFixture::clearArtifacts();
         if (PurchaseFixture::mysqlRun()) {
             CORVALO_REQUIRE_MYSQL();
         }

@@ -25,6 +25,7 @@ class TestPoStatus : public QObject
 private slots:
     void initTestCase()
     {
+        PurchaseFixture::clearArtifacts();
         QVERIFY(PurchaseFixture::setUp(&mainWindow, "status"));
         PosFixture::setSetting("do_not_show_help_messages", false);
     }

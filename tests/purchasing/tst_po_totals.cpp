@@ -50,6 +50,7 @@ class TestPoTotals : public QObject
 private slots:
     void initTestCase()
     {
+        PurchaseFixture::clearArtifacts();
         if (PurchaseFixture::mysqlRun()) {
             CORVALO_REQUIRE_MYSQL();
         }
