@@ -36,11 +36,10 @@ private slots:
         PurchaseFixture::keepInventory();
     }
 
-    void lifeCycle()
+    void sent()
     {
         const qlonglong id = PurchaseFixture::addOrder(PurchaseFixture::Order());
         QSqlRecord record = PurchaseFixture::orderRecord(id);
-        const QStringList stockBefore = PurchaseFixture::rows("select BAR_CODE, QUANTITY from tbl_10 order by ID");
         AddEditPurchaseOrder dialog(&mainWindow, &record);
         answerer.clickChild("pushButton"); // the start-up tip
         QVERIFY(PurchaseFixture::showWhole(&dialog));
@@ -54,7 +53,19 @@ private slots:
                 != "2024-03-01 09:00:00");
         QVERIFY(status->styleSheet().contains("blue"));
         Artifacts::saveScreenshot(&dialog, "status_sent");
+    }
 
+    // The receiving states on another order, so the kept file still shows the SENT one.
+    void receivingStates()
+    {
+        const qlonglong id = PurchaseFixture::addOrder(PurchaseFixture::Order());
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        const QStringList stockBefore = PurchaseFixture::rows("select BAR_CODE, QUANTITY from tbl_10 order by ID");
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        answerer.clickChild("pushButton"); // the start-up tip
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        QVERIFY(answerer.waitUntilDone());
+        auto* status = poChild<QComboBox>(&dialog, "comboStatus");
         for (int code : {2, 3}) {
             answerer.clickChild("pushButton");
             status->setCurrentIndex(code);
