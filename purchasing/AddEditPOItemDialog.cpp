@@ -595,6 +595,7 @@ void AddEditPOItemDialog::on_lineOrderQuantity_returnPressed()
 void AddEditPOItemDialog::setUpdateMode(QSqlRecord itemRow)
 {
     ui->pushButton->hide();
+    ui->label_products->hide();
     ui->frame_product_search->hide();
     ui->pushSearchItem->hide();
     ui->pushUpdate->show();
