@@ -22,6 +22,7 @@ const Index indexes[] = {
     {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
     {"tbl_6", "CREATE INDEX IF NOT EXISTS idx_tbl_6_ledger_id ON tbl_6(LEDGER_ID)"},
     {"tbl_9", "CREATE INDEX IF NOT EXISTS idx_tbl_9_ledger_id ON tbl_9(LEDGER_ID)"},
+    {"tbl_15", "CREATE INDEX IF NOT EXISTS idx_tbl_15_porder_id ON tbl_15(PORDER_ID)"},
 };
 
 }

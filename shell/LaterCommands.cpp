@@ -33,7 +33,7 @@ const Command commands[] = {
     {"Customers", "actionManager_Customers", false},
     {"Vendors", "actionManage_Vendors", true},
     {"Purchases", "actionManage_Purchase pushPurchaseManagement", true},
-    {"New purchase order", "actionAdd_New_Purchase_Order", true},
+    {"New purchase order", "actionAdd_New_Purchase_Order", false},
     {"Sales", "actionManage_Sales pushSalesManagement", true},
     {"Reports", "actionReports_Management pushReportManagement", true},
     {"Settings", "actionSettings", true},

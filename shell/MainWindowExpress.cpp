@@ -375,6 +375,16 @@ void MainWindowExpress::openAddNewBatch()
     on_actionAdd_New_Batch_triggered();
 }
 
+void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered()
+{
+    WindowCommands::openAddNewPurchaseOrder(*this);
+}
+
+void MainWindowExpress::openAddNewPurchaseOrder()
+{
+    on_actionAdd_New_Purchase_Order_triggered();
+}
+
 void MainWindowExpress::on_actionBarcode_Generator_triggered()
 {
     WindowCommands::openBarcodeGenerator(*this);
@@ -557,7 +567,6 @@ void MainWindowExpress::on_pushReportManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Users_triggered() {}
 void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
-void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered() {}
 void MainWindowExpress::on_actionManage_Purchase_triggered() {}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
 void MainWindowExpress::on_actionManage_Sales_triggered() {}

@@ -30,6 +30,7 @@ public:
     void openBackupDialog() override;
     void openAddNewProduct() override;
     void openAddNewBatch() override;
+    void openAddNewPurchaseOrder() override;
     void openBarcodeGenerator() override;
     void openManageCategories() override;
     void openManageCustomers() override;

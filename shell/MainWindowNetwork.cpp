@@ -425,7 +425,11 @@ void MainWindowNetwork::on_pushReportManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Users_triggered() {}
 void MainWindowNetwork::on_actionManage_Vendors_triggered() {}
 void MainWindowNetwork::on_pushPurchaseManagement_clicked() {}
-void MainWindowNetwork::on_actionAdd_New_Purchase_Order_triggered() {}
+void MainWindowNetwork::on_actionAdd_New_Purchase_Order_triggered()
+{
+    WindowCommands::openAddNewPurchaseOrder(*this);
+}
+
 void MainWindowNetwork::on_actionManager_Customers_triggered()
 {
     WindowCommands::openManageCustomers(*this);
@@ -551,4 +555,9 @@ void MainWindowNetwork::on_action_Quick_Pay_Settings_triggered()
 void MainWindowNetwork::openManageCustomers()
 {
     on_actionManager_Customers_triggered();
+}
+
+void MainWindowNetwork::openAddNewPurchaseOrder()
+{
+    on_actionAdd_New_Purchase_Order_triggered();
 }

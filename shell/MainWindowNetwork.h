@@ -27,6 +27,7 @@ public:
     void setSalesDbStatus(bool connected) override;
     void openManageCategories() override;
     void openManageCustomers() override;
+    void openAddNewPurchaseOrder() override;
     void openAddNewBatch() override;
     void launchPos() override;
     void openBarcodeGenerator() override;

@@ -5,6 +5,7 @@
 #include "AutoBackupRule.h"
 #include "BackupThread.h"
 #include "BackupSchedule.h"
+#include "AddEditPurchaseOrder.h"
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
 #include "BarcodeSettings.h"
@@ -489,6 +490,19 @@ void WindowCommands::openAddNewBatch(MainWindow& window)
         return;
     }
     runCommandDialog<CAddNewItemsBatch>(window, window.busyWindows);
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
+{
+    if (isLater("New purchase order") || !window.checkPermission(4)) {
+        return;
+    }
+    {
+        AddEditPurchaseOrder dialog(&window, nullptr);
+        dialog.setModal(true);
+        dialog.exec();
+    }
     window.rebuildCurrentScreen();
 }
 

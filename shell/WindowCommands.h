@@ -44,6 +44,8 @@ public:
     static void openInventoryManagement(MainWindow& window);
     static void openAddNewProduct(MainWindow& window);
     static void openAddNewBatch(MainWindow& window);
+    // A new purchase order, module 4.
+    static void openAddNewPurchaseOrder(MainWindow& window);
     static void openManageCategories(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);

@@ -54,11 +54,11 @@ private:
                 QStringLiteral("idx_tbl_22_transaction_returned")};
     }
 
-    // Stock rows by product; ledger entries by ledger.
+    // Stock rows by product; ledger entries by ledger; order lines by order.
     static QStringList inventoryIndexes()
     {
         return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_6_ledger_id"),
-                QStringLiteral("idx_tbl_9_ledger_id")};
+                QStringLiteral("idx_tbl_9_ledger_id"), QStringLiteral("idx_tbl_15_porder_id")};
     }
 
     static bool dropIndexes(const QString& path)
@@ -74,7 +74,8 @@ private:
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_6_ledger_id"))
-                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_9_ledger_id"));
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_9_ledger_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_15_porder_id"));
             }
             db.close();
         }
@@ -119,6 +120,9 @@ private slots:
         const QString stock =
             plan(manager->inventoryDatabase(), QStringLiteral("SELECT * FROM tbl_10 WHERE PRODUCT_ID=1 ORDER BY ID"));
         QVERIFY2(stock.contains(QLatin1String("idx_tbl_10_product_id")), qPrintable(stock));
+        const QString orderLines =
+            plan(manager->inventoryDatabase(), QStringLiteral("SELECT * FROM tbl_15 WHERE PORDER_ID=1"));
+        QVERIFY2(orderLines.contains(QLatin1String("idx_tbl_15_porder_id")), qPrintable(orderLines));
         // The dashboard's sales of a period: a range on the sale's time stamp.
         const QString period = plan(manager->salesDatabase(),
                                     QStringLiteral("SELECT SUM(l.SUB_TOTAL + l.SUB_TAX) FROM tbl_22 l JOIN tbl_21 s "

@@ -1,0 +1,721 @@
+#include "AddEditPOItemDialog.h"
+#include "ui_AddEditPOItemDialog.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "InventoryManagement.h"
+#include "MainWindow.h"
+#include "ProductManagement.h"
+#include "PurchaseLineStore.h"
+#include "StatusLine.h"
+#include "StockStore.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDate>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScroller>
+#include <QSettings>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+
+AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool orderTaxDisabled)
+    : CorvaloDialog(parent), orderId(orderId), ui(new Ui::AddEditPOItemDialog),
+      locale(*CAppContext::instance()->locale)
+{
+    ui->setupUi(this);
+    statusLine = new StatusLine(ui->labelStatus);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    ui->pushUpdate->hide();
+
+    stockRowsModel = new QSqlQueryModel(this);
+    ui->dateExpiry->setDisplayFormat(CAppContext::instance()->dateFormat());
+    ui->dateExpiry->setDate(QDate::currentDate());
+
+    QSettings* settings = appSettings();
+    if (!settings->value(QStringLiteral("whole_sale_pricing_enabled"), false).toBool()) {
+        ui->label_wholesale->hide();
+        ui->frame_whole_sale_price->hide();
+    }
+
+    const QString rounding = settings->value(QStringLiteral("tax_rounding_off"), QStringLiteral("nearest")).toString();
+    roundingMode = rounding == QLatin1String("round_down") ? 1 : rounding == QLatin1String("round_up") ? 2 : 0;
+    decimals = settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
+    taxDecimals = settings->value(QStringLiteral("tax_decimal_places"), 3).toInt();
+    orderTaxEnabled = !orderTaxDisabled;
+    taxEnabled = settings->value(QStringLiteral("enable_tax"), 1).toBool();
+
+    if (orderTaxEnabled) {
+        if (settings->value(QStringLiteral("apid_default_unit_price_with_tax"), 1).toBool()) {
+            ui->radioUnitPriceWitTax->setChecked(true);
+            ui->lineUnitPrice->setEnabled(false);
+        } else {
+            ui->lineUnitPriceWithTax->setEnabled(false);
+        }
+    } else {
+        ui->labelTaxPerUnit->hide();
+        ui->lineLineTax->hide();
+        ui->labelTaxRate->hide();
+        ui->lineTaxStatus->hide();
+    }
+
+    const bool saleWithTax =
+        taxEnabled && settings->value(QStringLiteral("apid_default_sale_price_with_tax"), 1).toBool();
+    if (saleWithTax) {
+        ui->radioSalePriceWithTax->setChecked(true);
+        ui->radioWholeSalePriceWithTax->setChecked(true);
+    } else {
+        ui->radioSalePriceWithoutTax->setChecked(true);
+        ui->radioWholeSalePriceWithoutTax->setChecked(true);
+    }
+    if (taxEnabled) {
+        ui->lineSalePrice->setEnabled(!saleWithTax);
+        ui->lineWholeSalePrice->setEnabled(!saleWithTax);
+        ui->lineEditSalePriceWithTax->setEnabled(saleWithTax);
+        ui->lineEditWholeSalePriceWithTax->setEnabled(saleWithTax);
+    }
+
+    const QString taxName = settings->value(QStringLiteral("SALES_TAX_NAME"), QStringLiteral("Sales Tax")).toString();
+    ui->radioSalePriceWithoutTax->setText(tr("Without %1").arg(taxName));
+    ui->radioUnitPriceWithoutTax->setText(tr("Without %1").arg(taxName));
+    ui->radioSalePriceWithTax->setText(tr("With %1").arg(taxName));
+    ui->radioUnitPriceWitTax->setText(tr("With %1").arg(taxName));
+    ui->labelTaxPerUnit->setText(tr("Line %1").arg(taxName));
+    ui->labelTaxRate->setText(tr("%1 Rate").arg(taxName));
+
+    if (!taxEnabled) {
+        for (QWidget* widget : {static_cast<QWidget*>(ui->radioSalePriceWithoutTax),
+                                static_cast<QWidget*>(ui->radioSalePriceWithTax),
+                                static_cast<QWidget*>(ui->radioWholeSalePriceWithoutTax),
+                                static_cast<QWidget*>(ui->radioWholeSalePriceWithTax),
+                                static_cast<QWidget*>(ui->lineEditSalePriceWithTax),
+                                static_cast<QWidget*>(ui->lineEditWholeSalePriceWithTax),
+                                static_cast<QWidget*>(ui->labelTaxPerUnit), static_cast<QWidget*>(ui->labelTaxRate),
+                                static_cast<QWidget*>(ui->lineLineTax), static_cast<QWidget*>(ui->lineTaxStatus)}) {
+            widget->hide();
+        }
+        ui->radioSalePriceWithoutTax->setChecked(true);
+        ui->radioWholeSalePriceWithoutTax->setChecked(true);
+        ui->lineSalePrice->setEnabled(true);
+        ui->lineWholeSalePrice->setEnabled(true);
+    }
+    if (!orderTaxEnabled) {
+        ui->radioUnitPriceWithoutTax->hide();
+        ui->radioUnitPriceWitTax->hide();
+        ui->lineUnitPriceWithTax->hide();
+    }
+
+    productSearchModel = new QSqlQueryModel(this);
+    productSearchModel->setQuery(PurchaseLineStore::productSearchQuery(CAppContext::instance()->databaseType),
+                                 *CDBManager::instance()->inventoryDatabase());
+    while (productSearchModel->canFetchMore()) {
+        productSearchModel->fetchMore();
+    }
+    productCompleter = new QCompleter(productSearchModel, this);
+    productCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    productCompleter->setCompletionColumn(1);
+    productCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    productCompleter->setFilterMode(settings->value(QStringLiteral("start_with_search_term"), true).toBool()
+                                        ? Qt::MatchStartsWith
+                                        : Qt::MatchContains);
+    ui->comboBoxProducts->setEditable(true);
+    ui->comboBoxProducts->setModel(productSearchModel);
+    ui->comboBoxProducts->setModelColumn(1);
+    ui->comboBoxProducts->setCompleter(productCompleter);
+    ui->comboBoxProducts->setCurrentIndex(-1);
+    ui->comboBoxProducts->lineEdit()->setPlaceholderText(tr("Search product and press Enter"));
+    ui->comboBoxProducts->setStyleSheet(searchEditStyleSheet());
+    ui->comboBoxProducts->lineEdit()->setStyleSheet(searchEditStyleSheet());
+    ui->comboBoxProducts->setMinimumHeight(ui->comboBoxProducts->lineEdit()->height() + 15);
+    ui->pushSelect->hide();
+
+    resize(900, 600);
+    ui->lineProductCode->clear();
+    ui->checkBoxExpiry->setChecked(true);
+    ui->pushUpdateStock->hide();
+    setWindowTitle(tr("Add Purchase Order Item"));
+
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_B), this);
+    connect(shortcut, &QShortcut::activated, this, &AddEditPOItemDialog::on_CtrlB);
+
+    ui->checkAddToExistingStock->setChecked(
+        settings->value(QStringLiteral("aeptd_add_to_existing_stock"), false).toBool());
+}
+
+AddEditPOItemDialog::~AddEditPOItemDialog()
+{
+    delete ui;
+}
+
+void AddEditPOItemDialog::showStatus(QString message, int kind)
+{
+    statusLine->show(message, kind);
+}
+
+// ---- Numbers ----------------------------------------------------------
+
+double AddEditPOItemDialog::rounded(double value, int places) const
+{
+    switch (roundingMode) {
+    case 1:
+        return CAppContext::roundDown(value, places);
+    case 2:
+        return CAppContext::roundUp(value, places);
+    default:
+        return CAppContext::roundNearest(value, places);
+    }
+}
+
+double AddEditPOItemDialog::number(const QString& text) const
+{
+    bool ok = false;
+    const double value = locale.toDouble(text.trimmed(), &ok);
+    return ok ? value : 0.0;
+}
+
+QString AddEditPOItemDialog::fixed(double value) const
+{
+    return locale.toString(value, 'f', decimals);
+}
+
+double AddEditPOItemDialog::orderTaxFraction() const
+{
+    return taxEnabled && orderTaxEnabled ? number(ui->lineTaxStatus->text()) / 100 : 0.0;
+}
+
+double AddEditPOItemDialog::productTaxFraction() const
+{
+    return number(ui->lineTaxStatus->text()) / 100;
+}
+
+qlonglong AddEditPOItemDialog::quantity() const
+{
+    bool ok = false;
+    const qlonglong value = locale.toLongLong(ui->lineOrderQuantity->text().trimmed(), &ok);
+    return ok ? value : 0;
+}
+
+void AddEditPOItemDialog::setTextQuietly(QLineEdit* edit, const QString& text)
+{
+    const QSignalBlocker blocker(edit);
+    edit->setText(text);
+}
+
+void AddEditPOItemDialog::showLine(double net)
+{
+    const double lineTotal = quantity() * net;
+    ui->lineLineTotal->setText(fixed(lineTotal));
+    ui->lineLineTax->setText(fixed(rounded(lineTotal * orderTaxFraction(), decimals)));
+}
+
+// ---- Unit price and quantity -------------------------------------------
+
+void AddEditPOItemDialog::on_lineUnitPrice_textChanged(QString arg1)
+{
+    if (!ui->radioUnitPriceWithoutTax->isChecked()) {
+        return;
+    }
+    const double net = number(arg1);
+    const double p = orderTaxFraction();
+    unitPriceWithTax = CAppContext::roundNearest(net * (1 + p), decimals + 3);
+    showLine(net);
+    setTextQuietly(ui->lineUnitPriceWithTax, fixed(net * (1 + p)));
+}
+
+void AddEditPOItemDialog::on_lineUnitPriceWithTax_textChanged(QString arg1)
+{
+    if (!ui->radioUnitPriceWitTax->isChecked()) {
+        return;
+    }
+    unitPriceWithTax = number(arg1);
+    const double net = unitPriceWithTax / (1 + orderTaxFraction());
+    setTextQuietly(ui->lineUnitPrice, fixed(net));
+    showLine(net);
+}
+
+void AddEditPOItemDialog::on_lineOrderQuantity_textChanged(QString)
+{
+    const double net = unitPriceWithTax / (1 + orderTaxFraction());
+    setTextQuietly(ui->lineUnitPrice, fixed(net));
+    showLine(net);
+}
+
+void AddEditPOItemDialog::on_radioUnitPriceWithoutTax_toggled(bool checked)
+{
+    ui->lineUnitPrice->setEnabled(checked);
+    ui->lineUnitPriceWithTax->setEnabled(!checked);
+    if (checked) {
+        on_lineUnitPrice_textChanged(ui->lineUnitPrice->text());
+    } else {
+        on_lineUnitPriceWithTax_textChanged(ui->lineUnitPriceWithTax->text());
+    }
+}
+
+// ---- Sale and wholesale prices -------------------------------------------
+
+void AddEditPOItemDialog::updateSalePriceWithTax()
+{
+    salePrice = number(ui->lineSalePrice->text());
+    setTextQuietly(ui->lineEditSalePriceWithTax, fixed(rounded((1 + productTaxFraction()) * salePrice, decimals)));
+}
+
+void AddEditPOItemDialog::updateSalePriceWithoutTax()
+{
+    const double net = number(ui->lineEditSalePriceWithTax->text()) / (1 + productTaxFraction());
+    salePrice = CAppContext::roundNearest(net, decimals + 3);
+    setTextQuietly(ui->lineSalePrice, fixed(net));
+}
+
+void AddEditPOItemDialog::updateWholeSalePriceWithTax()
+{
+    wholeSalePrice = number(ui->lineWholeSalePrice->text());
+    setTextQuietly(ui->lineEditWholeSalePriceWithTax,
+                   fixed(rounded((1 + productTaxFraction()) * wholeSalePrice, decimals)));
+}
+
+void AddEditPOItemDialog::updateWholeSalePriceWithoutTax()
+{
+    const double net = number(ui->lineEditWholeSalePriceWithTax->text()) / (1 + productTaxFraction());
+    wholeSalePrice = CAppContext::roundNearest(net, decimals + 3);
+    setTextQuietly(ui->lineWholeSalePrice, fixed(net));
+}
+
+void AddEditPOItemDialog::on_lineSalePrice_textChanged(QString)
+{
+    if (ui->radioSalePriceWithoutTax->isChecked()) {
+        updateSalePriceWithTax();
+    }
+}
+
+void AddEditPOItemDialog::on_lineEditSalePriceWithTax_textChanged(QString)
+{
+    if (ui->radioSalePriceWithTax->isChecked()) {
+        updateSalePriceWithoutTax();
+    }
+}
+
+void AddEditPOItemDialog::on_lineWholeSalePrice_textChanged(QString)
+{
+    if (ui->radioWholeSalePriceWithoutTax->isChecked()) {
+        updateWholeSalePriceWithTax();
+    }
+}
+
+void AddEditPOItemDialog::on_lineEditWholeSalePriceWithTax_textChanged(QString)
+{
+    if (ui->radioWholeSalePriceWithTax->isChecked()) {
+        updateWholeSalePriceWithoutTax();
+    }
+}
+
+void AddEditPOItemDialog::on_radioSalePriceWithoutTax_toggled(bool checked)
+{
+    ui->lineSalePrice->setEnabled(checked);
+    ui->lineEditSalePriceWithTax->setEnabled(!checked);
+    if (checked) {
+        updateSalePriceWithTax();
+    } else if (ui->radioSalePriceWithTax->isChecked()) {
+        updateSalePriceWithoutTax();
+    }
+}
+
+void AddEditPOItemDialog::on_radioWholeSalePriceWithoutTax_toggled(bool checked)
+{
+    ui->lineWholeSalePrice->setEnabled(checked);
+    ui->lineEditWholeSalePriceWithTax->setEnabled(!checked);
+    if (checked) {
+        updateWholeSalePriceWithTax();
+    } else if (ui->radioWholeSalePriceWithTax->isChecked()) {
+        updateWholeSalePriceWithoutTax();
+    }
+}
+
+// ---- Product lookup and pickers ----------------------------------------
+
+void AddEditPOItemDialog::on_lineProductCode_textChanged(QString arg1)
+{
+    if (arg1.isEmpty()) {
+        return;
+    }
+    showStatus(QString(), 2);
+    ui->lineAvailableStock->clear();
+
+    StockProduct product;
+    const StockStore::Lookup found = StockStore::findProduct(arg1, &product);
+    if (found == StockStore::Lookup::Failed) {
+        return;
+    }
+    if (found == StockStore::Lookup::Missing) {
+        showStatus(tr("No product found with code %1").arg(arg1), 0);
+        ui->lineItemName->clear();
+        ui->lineAvailableStock->clear();
+        ui->lineUnitPrice->clear();
+        ui->labelQuantityUnit->clear();
+        return;
+    }
+    ui->labelQuantityUnit->setText(product.unitName);
+    ui->lineTaxStatus->setText(locale.toString(product.taxRate, 'f', taxDecimals));
+    const QString name = product.name + QLatin1Char(' ') + product.attribute1 + QLatin1Char(' ') + product.attribute2
+                         + QLatin1Char(' ') + product.attribute3;
+    ui->lineItemName->setText(name);
+    ui->lineItemName->setToolTip(name);
+    ui->lineItemName->setCursorPosition(0);
+    ui->lineRSItemName->setText(name);
+    ui->lineRSItemName->setToolTip(name);
+
+    qlonglong total = 0;
+    PurchaseLineStore::stockTotal(arg1, &total);
+    ui->lineAvailableStock->setText(locale.toString(total));
+
+    PurchaseLineStore::loadStockRows(stockRowsModel, arg1);
+    ui->comboStockPrices->setModel(stockRowsModel);
+    ui->comboStockPrices->setModelColumn(0);
+    ui->comboSelectStock->setModel(stockRowsModel);
+    ui->comboSelectStock->setModelColumn(0);
+}
+
+void AddEditPOItemDialog::on_comboStockPrices_currentIndexChanged(int index)
+{
+    if (index < 0) {
+        ui->lineStockPrice->clear();
+        return;
+    }
+    ui->lineStockPrice->setText(locale.toString(stockRowsModel->index(index, 1).data().toDouble(), 'g', 6));
+}
+
+void AddEditPOItemDialog::on_comboBoxProducts_activated(int)
+{
+    productCompleter->setCompletionPrefix(ui->comboBoxProducts->currentText());
+    const QString code = productCompleter->currentRow() >= 0 && productCompleter->currentIndex().isValid()
+                             ? productCompleter->completionModel()->index(productCompleter->currentRow(), 0).data().toString()
+                             : QString();
+    ui->lineProductCode->setText(code);
+    ui->comboBoxProducts->setCurrentIndex(-1);
+    ui->comboBoxProducts->clearEditText();
+    ui->comboBoxProducts->setFocus();
+}
+
+void AddEditPOItemDialog::on_pushSelect_clicked()
+{
+    on_comboBoxProducts_activated(ui->comboBoxProducts->currentIndex());
+}
+
+void AddEditPOItemDialog::on_pushSearchItem_clicked()
+{
+    auto* host = new CorvaloDialog(CAppContext::instance()->mainWindow);
+    auto* layout = new QGridLayout(host);
+    host->resize(1000, 675);
+    host->setModal(true);
+    auto* picker = new ProductManagement(host, true);
+    layout->addWidget(picker);
+    host->exec();
+    ui->lineProductCode->setText(picker->selectedProductCode());
+    delete host;
+}
+
+void AddEditPOItemDialog::browseStock()
+{
+    auto* host = new CorvaloDialog(CAppContext::instance()->mainWindow);
+    auto* layout = new QGridLayout(host);
+    host->resize(1000, 670);
+    host->setModal(true);
+    auto* screen = new InventoryManagement(host, true);
+    layout->addWidget(screen);
+    if (QWidget* frame = screen->findChild<QWidget*>(QStringLiteral("frameCloseButton"))) {
+        frame->show();
+    }
+    if (QWidget* select = screen->findChild<QWidget*>(QStringLiteral("pushSelect"))) {
+        select->hide();
+    }
+    if (auto* heading = screen->findChild<QLabel*>(QStringLiteral("labelStatus"))) {
+        heading->setText(QCoreApplication::translate("InventoryManagement", "SEARCH STOCK"));
+    }
+    host->exec();
+    delete host;
+}
+
+void AddEditPOItemDialog::on_pushInventorySearch_clicked()
+{
+    browseStock();
+}
+
+void AddEditPOItemDialog::on_pushRSSearchStock_clicked()
+{
+    browseStock();
+}
+
+void AddEditPOItemDialog::on_CtrlB()
+{
+    if (receiveMode) {
+        if (!ui->checkAutoGenerateNewStockCode->isChecked()) {
+            ui->lineRSNewStockCode->setFocus();
+            ui->lineRSNewStockCode->selectAll();
+        }
+        return;
+    }
+    ui->lineProductCode->setFocus();
+    ui->lineProductCode->selectAll();
+}
+
+// ---- Add, update, view -------------------------------------------------
+
+bool AddEditPOItemDialog::validateItem()
+{
+    if (ui->lineItemName->text().isEmpty()) {
+        showStatus(tr("Please enter valid product code"), 0);
+        return false;
+    }
+    bool ok = false;
+    locale.toDouble(ui->lineUnitPrice->text().trimmed(), &ok);
+    if (!ok) {
+        showStatus(tr("Please enter valid unit price of product item"), 0);
+        ui->lineUnitPrice->setFocus();
+        return false;
+    }
+    locale.toLongLong(ui->lineOrderQuantity->text().trimmed(), &ok);
+    if (!ok) {
+        showStatus(tr("Please enter valid order quantity"), 0);
+        ui->lineOrderQuantity->setFocus();
+        return false;
+    }
+    return true;
+}
+
+bool AddEditPOItemDialog::lineValues(PurchaseLineValues* values)
+{
+    const QString code = ui->lineProductCode->text();
+    if (code.isEmpty()) {
+        showStatus(tr("Please provide valid product code."), 0);
+        ui->lineProductCode->setFocus();
+        return false;
+    }
+    if (!validateItem()) {
+        return false;
+    }
+    StockProduct product;
+    if (StockStore::findProduct(code, &product) != StockStore::Lookup::Found) {
+        showStatus(tr("Please enter valid product code"), 0);
+        return false;
+    }
+    values->orderId = orderId.toLongLong();
+    values->productId = product.id;
+    values->quantity = quantity();
+    values->unitPrice = unitPriceWithTax;
+    values->lineTotal = number(ui->lineLineTotal->text());
+    values->salePrice = salePrice;
+    values->batch = ui->lineBatch->text();
+    values->expiryDate = ui->checkBoxExpiry->isChecked()
+                             ? QVariant(ui->dateExpiry->date().toString(QStringLiteral("yyyy-MM-dd")))
+                             : QVariant();
+    values->storageLocation = ui->combo_location->currentText();
+    values->wholesalePrice = wholeSalePrice;
+    return true;
+}
+
+void AddEditPOItemDialog::storePriceChoices()
+{
+    QSettings* settings = appSettings();
+    settings->setValue(QStringLiteral("apid_default_unit_price_with_tax"), ui->radioUnitPriceWitTax->isChecked());
+    settings->setValue(QStringLiteral("apid_default_sale_price_with_tax"), ui->radioSalePriceWithTax->isChecked());
+}
+
+void AddEditPOItemDialog::on_pushButton_clicked()
+{
+    PurchaseLineValues values;
+    if (!lineValues(&values)) {
+        return;
+    }
+    if (!PurchaseLineStore::insert(values)) {
+        showStatus(tr("Error occurred while adding purchase item."), 0);
+        return;
+    }
+    showStatus(tr("Item added to purchase order successfully."), 1);
+    for (QLineEdit* edit : {ui->lineProductCode, ui->lineItemName, ui->lineLineTotal, ui->lineOrderQuantity,
+                            ui->lineAvailableStock, ui->lineTaxStatus, ui->lineSalePrice, ui->lineWholeSalePrice,
+                            ui->lineUnitPrice, ui->lineUnitPriceWithTax, ui->lineBatch}) {
+        edit->clear();
+    }
+    ui->dateExpiry->setDate(QDate::currentDate());
+    ui->combo_location->setCurrentIndex(-1);
+    ui->labelQuantityUnit->clear();
+    storePriceChoices();
+}
+
+void AddEditPOItemDialog::on_pushUpdate_clicked()
+{
+    PurchaseLineValues values;
+    if (!lineValues(&values)) {
+        return;
+    }
+    if (!PurchaseLineStore::update(itemId.toLongLong(), values)) {
+        showStatus(tr("Error occurred while updating purchase item."), 0);
+        return;
+    }
+    showStatus(tr("Purchase item updated successfully."), 1);
+    storePriceChoices();
+}
+
+void AddEditPOItemDialog::on_pushClose_clicked()
+{
+    close();
+}
+
+void AddEditPOItemDialog::on_lineUnitPriceWithTax_returnPressed()
+{
+    if (!ui->pushUpdate->isHidden()) {
+        on_pushUpdate_clicked();
+    } else {
+        on_pushButton_clicked();
+    }
+}
+
+void AddEditPOItemDialog::on_lineUnitPrice_returnPressed()
+{
+    on_lineUnitPriceWithTax_returnPressed();
+}
+
+void AddEditPOItemDialog::on_lineOrderQuantity_returnPressed()
+{
+    on_lineUnitPriceWithTax_returnPressed();
+}
+
+void AddEditPOItemDialog::setUpdateMode(QSqlRecord itemRow)
+{
+    ui->pushButton->hide();
+    ui->label_products->hide();
+    ui->frame_product_search->hide();
+    ui->pushSearchItem->hide();
+    ui->pushUpdate->show();
+    ui->lineProductCode->setEnabled(false);
+    setWindowTitle(tr("Update Purchase Order Item"));
+
+    itemId = itemRow.value(0).toString();
+    ui->lineProductCode->setText(itemRow.value(2).toString());
+    ui->lineRSItemCode->setText(itemRow.value(2).toString());
+    const QString quantityText = locale.toString(itemRow.value(4).toLongLong());
+    ui->lineOrderQuantity->setText(quantityText);
+    ui->lineRSOrderedQty->setText(quantityText);
+    const double storedPrice = itemRow.value(6).toDouble();
+    setTextQuietly(ui->lineUnitPriceWithTax, locale.toString(storedPrice, 'g', QLocale::FloatingPointShortest));
+
+    if (!taxEnabled) {
+        ui->lineTaxStatus->setText(QStringLiteral("0"));
+    }
+    const double rate = number(ui->lineTaxStatus->text()) / 100;
+    setTextQuietly(ui->lineUnitPrice, orderTaxEnabled
+                                          ? fixed(storedPrice / (1 + rate))
+                                          : locale.toString(storedPrice, 'g', QLocale::FloatingPointShortest));
+
+    salePrice = itemRow.value(QStringLiteral("SALE_PRICE")).toDouble();
+    setTextQuietly(ui->lineSalePrice, locale.toString(salePrice, 'g', QLocale::FloatingPointShortest));
+    setTextQuietly(ui->lineEditSalePriceWithTax, fixed(rounded((1 + rate) * salePrice, decimals)));
+    wholeSalePrice = itemRow.value(QStringLiteral("WHOLE_SALE_PRICE")).toDouble();
+    setTextQuietly(ui->lineWholeSalePrice, locale.toString(wholeSalePrice, 'g', QLocale::FloatingPointShortest));
+    setTextQuietly(ui->lineEditWholeSalePriceWithTax, fixed(rounded((1 + rate) * wholeSalePrice, decimals)));
+
+    loadStorageLocations();
+    ui->combo_location->setCurrentIndex(
+        ui->combo_location->findText(itemRow.value(QStringLiteral("STORAGE_LOCATION")).toString()));
+    ui->lineBatch->setText(itemRow.value(QStringLiteral("BATCH_NUMBER")).toString());
+
+    // The line's expiry stays as stored unless it is edited.
+    const QString expiry = itemRow.value(10).toString();
+    ui->checkBoxExpiry->setChecked(!expiry.isEmpty());
+    ui->dateExpiry->setEnabled(!expiry.isEmpty());
+    if (!expiry.isEmpty()) {
+        ui->dateExpiry->setDate(QDate::fromString(expiry, CAppContext::instance()->dateFormat()));
+    }
+
+    // The stored price stands until a price field is edited.
+    unitPriceWithTax = storedPrice;
+    showLine(storedPrice / (1 + orderTaxFraction()));
+}
+
+void AddEditPOItemDialog::setViewMode()
+{
+    ui->pushUpdate->hide();
+    for (QWidget* widget : {static_cast<QWidget*>(ui->lineProductCode), static_cast<QWidget*>(ui->lineUnitPrice),
+                            static_cast<QWidget*>(ui->lineUnitPriceWithTax),
+                            static_cast<QWidget*>(ui->radioUnitPriceWithoutTax),
+                            static_cast<QWidget*>(ui->radioUnitPriceWitTax),
+                            static_cast<QWidget*>(ui->lineOrderQuantity)}) {
+        widget->setEnabled(false);
+    }
+    setWindowTitle(tr("View Purchase Order Item"));
+}
+
+void AddEditPOItemDialog::loadStorageLocations()
+{
+    ui->combo_location->clear();
+    ui->combo_location->addItems(StockStore::storageLocations());
+    ui->combo_location->setCurrentIndex(-1);
+}
+
+// ---- Receiving ---------------------------------------------------------
+// Receive mode writes the delivery and the stock rows; these are its hooks.
+
+void AddEditPOItemDialog::setReceiveMode()
+{
+}
+
+bool AddEditPOItemDialog::validateReceiveStock()
+{
+    return false;
+}
+
+void AddEditPOItemDialog::on_checkAddToExistingStock_toggled(bool)
+{
+}
+
+void AddEditPOItemDialog::on_comboSelectStock_currentIndexChanged(int)
+{
+}
+
+void AddEditPOItemDialog::ShowHelpMessage()
+{
+}
+
+void AddEditPOItemDialog::on_checkBoxExpiry_pressed()
+{
+}
+
+void AddEditPOItemDialog::on_checkCreateNewStock_toggled(bool)
+{
+}
+
+void AddEditPOItemDialog::on_pushUpdateStock_clicked()
+{
+}
+
+void AddEditPOItemDialog::on_lineRSReceivedQty_textChanged(QString)
+{
+}
+
+void AddEditPOItemDialog::on_lineRSNewStockCode_textChanged(QString)
+{
+}
+
+void AddEditPOItemDialog::on_checkAutoGenerateNewStockCode_clicked()
+{
+}
+
+void AddEditPOItemDialog::on_checkAutoGenerateNewStockCode_toggled(bool)
+{
+}
+
+void AddEditPOItemDialog::on_push_manage_locations_clicked()
+{
+}

@@ -1,0 +1,198 @@
+#include "AddEditPurchaseOrder.h"
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "PosFixture.h"
+#include "PurchaseFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+using PurchaseFixture::poChild;
+
+// Saving and loading one order: a new order, vendors of the same name, the
+// closed state, a failing save and the stored time stamp. The "_mysql" run
+// does the same on MariaDB.
+class TestPoDialog : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow mainWindow;
+    ModalAnswerer answerer;
+
+    void prepare(const QString& name)
+    {
+        if (PurchaseFixture::mysqlRun()) {
+            CORVALO_REQUIRE_MYSQL();
+        }
+        QVERIFY(PurchaseFixture::setUp(&mainWindow, name));
+    }
+
+    static QString statusOf(AddEditPurchaseOrder& dialog)
+    {
+        return poChild<QLabel>(&dialog, "labelStatus")->text();
+    }
+
+private slots:
+    void initTestCase() { PurchaseFixture::clearArtifacts(); }
+
+    void cleanupTestCase()
+    {
+        answerer.writeTranscript();
+        PosFixture::closeDatabases();
+    }
+
+    void newOrder()
+    {
+        prepare("new_order");
+        QString savedId;
+        {
+            AddEditPurchaseOrder dialog(&mainWindow, nullptr);
+            QVERIFY(PurchaseFixture::showWhole(&dialog));
+            QCOMPARE(poChild<QLineEdit>(&dialog, "linePoNumber")->text(), QString());
+            QCOMPARE(poChild<QComboBox>(&dialog, "comboVendors")->currentText(), QString("NONE"));
+            QCOMPARE(poChild<QComboBox>(&dialog, "comboBoxTaxStatus")->currentText(),
+                     QString("DISABLE Sales Tax FOR PO ITEMS"));
+            QVERIFY(poChild<QLineEdit>(&dialog, "lineSubTotal")->isHidden());
+            QVERIFY(poChild<QLineEdit>(&dialog, "lineTax")->isHidden());
+            QVERIFY(poChild<QLabel>(&dialog, "labelSubTotal")->isHidden());
+            QCOMPARE(poChild<QDateEdit>(&dialog, "dateSent")->date(), QDate::currentDate());
+            QCOMPARE(poChild<QDateEdit>(&dialog, "dateDeliver")->date(), QDate::currentDate());
+            QCOMPARE(poChild<QTabWidget>(&dialog, "tabWidget")->tabText(2), QString("Notes\\Timestamp"));
+            Artifacts::saveScreenshot(&dialog, "new_order");
+
+            poChild<QPushButton>(&dialog, "pushSave")->click();
+            savedId = poChild<QLineEdit>(&dialog, "linePoNumber")->text();
+            QVERIFY(!savedId.isEmpty());
+            QCOMPARE(dialog.orderId, savedId);
+            poChild<QPushButton>(&dialog, "pushSave")->click();
+            QCOMPARE(dialog.orderId, savedId);
+            QTRY_COMPARE(statusOf(dialog), QString("Purchase order saved successfully."));
+        }
+        QCOMPARE(PurchaseFixture::rows("select count(*), min(STATUS), min(DISABLE_TAX), min(VENDOR_ID) from tbl_14"),
+                 QStringList{"1|0|0|1"});
+        PurchaseFixture::keepInventory("new_order.corvalodb");
+    }
+
+    // Vendor names are not unique: the order keeps the one it was written for.
+    void sameNameVendors()
+    {
+        prepare("vendors");
+        PurchaseFixture::Order order;
+        order.vendorId = 8;
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        {
+            AddEditPurchaseOrder dialog(&mainWindow, &record);
+            QCOMPARE(dialog.vendorId, QString("8"));
+            QCOMPARE(dialog.vendorAddress, QString("South Road 2"));
+            QCOMPARE(poChild<QLineEdit>(&dialog, "lineContact")->text(), QString("south@acme.test"));
+            QCOMPARE(poChild<QDateEdit>(&dialog, "dateSent")->date(), QDate(2024, 3, 1));
+            QCOMPARE(poChild<QDateEdit>(&dialog, "dateDeliver")->date(), QDate(2024, 3, 10));
+            QCOMPARE(poChild<QLineEdit>(&dialog, "lineEditShipVia")->text(), QString("Truck"));
+            poChild<QPushButton>(&dialog, "pushSave")->click();
+        }
+        QCOMPARE(PurchaseFixture::value("select VENDOR_ID from tbl_14 where ID=?", {id}).toLongLong(), 8LL);
+    }
+
+    void closing()
+    {
+        prepare("closing");
+        PurchaseFixture::Order order;
+        order.status = 1;
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        auto* status = poChild<QComboBox>(&dialog, "comboStatus");
+        QCOMPARE(status->currentText(), QString("SENT"));
+
+        answerer.answerMessageBox(QMessageBox::No);
+        status->setCurrentIndex(4);
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QString("PO Status"));
+        QCOMPARE(status->currentIndex(), 1);
+        QCOMPARE(dialog.statusText, QString("SENT"));
+        QVERIFY(!dialog.viewMode);
+        QCOMPARE(PurchaseFixture::value("select STATUS from tbl_14 where ID=?", {id}).toInt(), 1);
+
+        answerer.answerMessageBox(QMessageBox::Yes);
+        status->setCurrentIndex(4);
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(PurchaseFixture::value("select STATUS from tbl_14 where ID=?", {id}).toInt(), 4);
+        QCOMPARE(dialog.windowTitle(), QString("View Purchase Order"));
+        for (const char* name : {"pushSave", "pushAddItem", "pushDeleteItem", "pushReceiveStock"}) {
+            QVERIFY2(poChild<QPushButton>(&dialog, name)->isHidden(), name);
+        }
+        QCOMPARE(poChild<QPushButton>(&dialog, "pushEditItem")->text(), QString("View..."));
+        QVERIFY(!status->isEnabled());
+        QVERIFY(poChild<QPushButton>(&dialog, "pushButton_2")->isVisible());
+        Artifacts::saveScreenshot(&dialog, "closed");
+    }
+
+    // A failed save leaves the changes marked, so Close still asks.
+    void failingSave()
+    {
+        prepare("failing");
+        const qlonglong id = PurchaseFixture::addOrder(PurchaseFixture::Order());
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        poChild<QTextEdit>(&dialog, "textEditNotes")->setPlainText("call before delivery");
+        QVERIFY(PurchaseFixture::failUpdates("tbl_14", true));
+        poChild<QPushButton>(&dialog, "pushSave")->click();
+        QTRY_COMPARE(statusOf(dialog), QString("Error occurred while saving purchase order."));
+        QVERIFY(dialog.modified);
+        QCOMPARE(dialog.orderId, QString::number(id));
+
+        answerer.answerMessageBox(QMessageBox::No);
+        poChild<QPushButton>(&dialog, "pushClose")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QString("Close?"));
+        QCOMPARE(answerer.last().text, QString("Do you want to save changes?"));
+        QVERIFY(PurchaseFixture::failUpdates("tbl_14", false));
+        QCOMPARE(PurchaseFixture::value("select NOTES from tbl_14 where ID=?", {id}).toString(),
+                 QString("fixture order"));
+    }
+
+    // The stored time is shown in the display formats, whatever they are.
+    void storedTimestamp()
+    {
+        prepare("timestamp");
+        PosFixture::setSetting("DATE_FORMAT", "DD/MM/YYYY");
+        PosFixture::setSetting("time_format", 1);
+        CAppContext::instance()->loadDateFormat();
+        CAppContext::instance()->loadTimeFormat();
+        PurchaseFixture::Order order;
+        order.lastModified = "2024-03-31 14:05:09";
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        poChild<QTabWidget>(&dialog, "tabWidget")->setCurrentIndex(2);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        QCOMPARE(poChild<QDateTimeEdit>(&dialog, "dateTimePOTimeStamp")->text(), QString("31-03-2024 2:05:09 PM"));
+        QCOMPARE(poChild<QDateEdit>(&dialog, "dateSent")->date(), QDate(2024, 3, 1));
+        Artifacts::saveScreenshot(&dialog, "timestamp");
+        PosFixture::setSetting("DATE_FORMAT", "YYYY/MM/DD");
+        PosFixture::setSetting("time_format", 0);
+        CAppContext::instance()->loadDateFormat();
+        CAppContext::instance()->loadTimeFormat();
+    }
+};
+
+CORVALO_TEST_MAIN(TestPoDialog)
+#include "tst_po_dialog.moc"
