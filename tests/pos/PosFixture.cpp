@@ -20,6 +20,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextEdit>
 #include <QtTest>
 #include <QWidget>
 #include <QVariant>
@@ -400,6 +401,9 @@ QString PosFixture::text(CPOS* screen, const QString& objectName)
     if (auto* label = screen->findChild<QLabel*>(objectName)) {
         return label->text();
     }
+    if (auto* box = screen->findChild<QTextEdit*>(objectName)) {
+        return box->toPlainText();
+    }
     return QString();
 }
 
@@ -407,6 +411,8 @@ void PosFixture::setText(CPOS* screen, const QString& objectName, const QString&
 {
     if (auto* edit = screen->findChild<QLineEdit*>(objectName)) {
         edit->setText(text);
+    } else if (auto* box = screen->findChild<QTextEdit*>(objectName)) {
+        box->setPlainText(text);
     }
 }
 
