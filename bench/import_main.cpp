@@ -3,6 +3,7 @@
 // update, and a damaged copy imported into another fresh database.
 // Run on demand; not a test.
 
+#include "BenchSupport.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CorvaloResources.h"
@@ -49,13 +50,12 @@ const QString INVENTORY_SCHEMA = QStringLiteral("corvalo_bench_import_inv");
 
 void say(const QString& text)
 {
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
+    BenchSupport::say(text);
 }
 
 void fail(const QString& text)
 {
-    std::fprintf(stderr, "corvalo-bench-import: %s\n", qPrintable(text));
+    BenchSupport::fail(QStringLiteral("corvalo-bench-import"), text);
 }
 
 QString field(const QString& text)
@@ -375,22 +375,6 @@ int runBackend(const QString& backend, const QString& dir)
     return 0;
 }
 
-void isolateSettings(const QString& dir)
-{
-    const QString home = QFileInfo(dir).absoluteFilePath() + QStringLiteral("/home");
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    QDir().mkpath(home + QStringLiteral("/.local/share"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QDir().mkpath(home + QStringLiteral("/runtime"));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
-    }
-    QFile::remove(home + QStringLiteral("/.config/Tessaran/CorvaloDesk.conf"));
-}
-
 }
 
 int main(int argc, char** argv)
@@ -404,7 +388,7 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(dir);
     dir = QFileInfo(dir).absoluteFilePath();
-    isolateSettings(dir);
+    BenchSupport::isolateSettings(dir);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -4,6 +4,7 @@
 // Run on demand; not a test.
 
 #include "AppClock.h"
+#include "BenchSupport.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
@@ -98,13 +99,12 @@ struct Figures
 
 void say(const QString& text)
 {
-    std::printf("%s\n", qPrintable(text));
-    std::fflush(stdout);
+    BenchSupport::say(text);
 }
 
 void fail(const QString& text)
 {
-    std::fprintf(stderr, "corvalo-bench-item-entry: %s\n", qPrintable(text));
+    BenchSupport::fail(QStringLiteral("corvalo-bench-item-entry"), text);
 }
 
 Figures figuresOf(std::vector<double> ms)
@@ -947,23 +947,6 @@ int runMysql(const Options& options)
     return 0;
 }
 
-// A private settings store, so the bench never touches the user's own.
-void isolateSettings(const QString& dir)
-{
-    const QString home = QFileInfo(dir).absoluteFilePath() + QStringLiteral("/home");
-    QDir().mkpath(home + QStringLiteral("/.config"));
-    QDir().mkpath(home + QStringLiteral("/.local/share"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        QDir().mkpath(home + QStringLiteral("/runtime"));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
-    }
-    QFile::remove(home + QStringLiteral("/.config/Tessaran/CorvaloDesk.conf"));
-}
-
 }
 
 int main(int argc, char** argv)
@@ -982,7 +965,7 @@ int main(int argc, char** argv)
             options.dir = QFile::decodeName(argv[i + 1]);
         }
     }
-    isolateSettings(options.dir);
+    BenchSupport::isolateSettings(options.dir);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

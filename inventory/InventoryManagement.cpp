@@ -1,4 +1,5 @@
 #include "InventoryManagement.h"
+#include "StockStore.h"
 
 #include "BarcodeSettings.h"
 #include "CAddNewItemsBatch.h"
@@ -390,31 +391,8 @@ void InventoryManagement::on_buttonDelete_clicked()
             ids << model->record(index.row()).value(QStringLiteral("ID"));
         }
     }
-    // All selected rows go, or none: one transaction.
-    QSqlDatabase db = *CDBManager::instance()->inventoryDatabase();
-    bool ok = db.transaction();
-    QString error = ok ? QString() : db.lastError().text();
-    QSqlQuery query(db);
-    for (const QVariant& id : ids) {
-        if (!ok) {
-            break;
-        }
-        query.prepare(QStringLiteral("DELETE FROM tbl_10 WHERE ID = ?"));
-        query.addBindValue(id);
-        ok = query.exec();
-        if (!ok) {
-            error = query.lastError().text();
-        }
-    }
-    if (ok) {
-        ok = db.commit();
-        if (!ok) {
-            error = db.lastError().text();
-        }
-    }
-    if (!ok) {
-        db.rollback();
-        qDebug() << "stock delete failed:" << error;
+    // All selected rows go, or none.
+    if (!StockStore::removeRows(ids)) {
         QMessageBox::warning(this, tr("Delete Inventory Item"),
                              tr("The selected stock rows could not be deleted. Nothing was deleted."));
     }

@@ -1,4 +1,5 @@
 #include "ProductManagement.h"
+#include "StockStore.h"
 
 #include "AddEditProductDialog.h"
 #include "BarcodeSettings.h"
@@ -573,29 +574,8 @@ void ProductManagement::deleteStockRows()
     for (const QModelIndex& row : rows) {
         ids << stockModel->record(row.row()).value(QStringLiteral("ID"));
     }
-    // All selected rows go, or none: one transaction.
-    QSqlDatabase db = *CDBManager::instance()->inventoryDatabase();
-    bool ok = db.transaction();
-    QString error = ok ? QString() : db.lastError().text();
-    QSqlQuery query(db);
-    for (const QVariant& id : ids) {
-        if (!ok) {
-            break;
-        }
-        query.prepare(QStringLiteral("DELETE FROM tbl_10 WHERE ID = ?"));
-        query.addBindValue(id);
-        ok = query.exec();
-        if (!ok) {
-            error = query.lastError().text();
-        }
-    }
-    if (ok && !db.commit()) {
-        ok = false;
-        error = db.lastError().text();
-    }
-    if (!ok) {
-        db.rollback();
-        qDebug() << "stock delete failed:" << error;
+    // All selected rows go, or none.
+    if (!StockStore::removeRows(ids)) {
         QMessageBox::warning(this, tr("Delete Inventory"),
                              tr("The selected stock rows could not be deleted. Nothing was deleted."));
     }

@@ -251,3 +251,31 @@ QStringList StockStore::storageLocations()
     }
     return names;
 }
+
+bool StockStore::removeRows(const QVariantList& ids)
+{
+    QSqlDatabase db = *CDBManager::instance()->inventoryDatabase();
+    bool ok = db.transaction();
+    QString error = ok ? QString() : db.lastError().text();
+    QSqlQuery query(db);
+    for (const QVariant& id : ids) {
+        if (!ok) {
+            break;
+        }
+        query.prepare(QStringLiteral("DELETE FROM tbl_10 WHERE ID = ?"));
+        query.addBindValue(id);
+        ok = query.exec();
+        if (!ok) {
+            error = query.lastError().text();
+        }
+    }
+    if (ok && !db.commit()) {
+        ok = false;
+        error = db.lastError().text();
+    }
+    if (!ok) {
+        db.rollback();
+        qDebug() << "stock delete failed:" << error;
+    }
+    return ok;
+}

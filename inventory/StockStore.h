@@ -72,5 +72,9 @@ public:
 
     // The code of the product `productId`; empty when it cannot be read.
     static QString productCodeOf(qlonglong productId);
+
+    // Deletes the stock rows `ids` in one transaction: all of them or none.
+    // False, with the reason in the debug output, when nothing was deleted.
+    static bool removeRows(const QVariantList& ids);
     static QStringList storageLocations();
 };

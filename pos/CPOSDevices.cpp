@@ -9,6 +9,16 @@
 #include <QPushButton>
 #include <QString>
 
+void CPOS::on_CtrlA()
+{
+    ui->push_EnableScaleReading->setChecked(true);
+}
+
+void CPOS::on_CtrlZ()
+{
+    ui->push_EnableScaleReading->setChecked(false);
+}
+
 void CPOS::OnInitializePoleDisplay()
 {
     devices->startPoleDisplay();

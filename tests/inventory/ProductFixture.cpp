@@ -20,10 +20,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QtTest>
+#include <QTest>
 #include <QColor>
 #include <QWidget>
 #include <QVariant>
+#include <QLatin1String>
+#include <QList>
 
 namespace ProductFixture {
 

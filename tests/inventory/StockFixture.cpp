@@ -9,8 +9,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QList>
 
 namespace StockFixture {
 

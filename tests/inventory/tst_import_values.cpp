@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVariant>
+#include <QSettings>
 
 using ImportFixture::fields;
 

@@ -24,6 +24,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QVariant>
+#include <QSettings>
 
 // The inventory export: format, options, file name and failures.
 class TestInventoryExport : public QObject

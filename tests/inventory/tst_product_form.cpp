@@ -22,6 +22,7 @@
 #include <QVariantList>
 #include <QWidget>
 #include <QVariant>
+#include <QSettings>
 
 using namespace ProductFixture;
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariant>
+#include <QSettings>
 
 using namespace ProductFixture;
 

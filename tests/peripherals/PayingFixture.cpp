@@ -18,9 +18,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <QWidget>
 #include <QVariant>
+#include <QLatin1Char>
+#include <QList>
+#include <QObject>
+#include <QPair>
 
 bool PayingFixture::onServer = false;
 QString PayingFixture::inventorySchema;

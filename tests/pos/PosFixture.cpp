@@ -20,11 +20,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 #include <QWidget>
 #include <QVariant>
 #include <QSqlRecord>
+#include <QIODevice>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QMap>
 
 namespace {
 

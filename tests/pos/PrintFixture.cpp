@@ -11,9 +11,15 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
+#include <QFile>
+#include <QFileInfo>
+#include <QLatin1Char>
+#include <QLatin1String>
+#include <QPointF>
+#include <QRegularExpressionMatch>
 
 bool PrintFixture::setUp(MainWindow* mainWindow)
 {

@@ -25,6 +25,7 @@
 #include <QSize>
 #include <QString>
 #include <QVariant>
+#include <QSettings>
 
 class TestCustomerScreen : public QObject
 {

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <QVariant>
 #include <QWidget>
+#include <QSettings>
 
 namespace {
 // The settings dialog as a test double: it answers saved or not saved.

@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <QSettings>
 
 namespace {
 

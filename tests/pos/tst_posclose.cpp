@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QSettings>
 
 class TestPosClose : public QObject
 {

@@ -15,11 +15,17 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <QVariant>
 #include <QSqlError>
+#include <QChar>
+#include <QLatin1String>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
 
 // The sale's rules without the sales screen: item entry, the sale record
 // and the totals against real databases, with no form built.

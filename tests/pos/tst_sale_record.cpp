@@ -32,6 +32,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QSettings>
 
 #ifdef CORVALO_SALE_RECORD_MYSQL
 static const bool onServer = true;

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QSettings>
 
 class TestShift : public QObject
 {

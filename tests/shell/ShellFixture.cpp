@@ -18,6 +18,7 @@
 #include <QVariant>
 
 #include <utility>
+#include <QLatin1String>
 
 namespace ShellFixture {
 

@@ -29,7 +29,7 @@ void keepSettings();
 }
 
 #include <QObject>
-#include <QtTest>
+#include <QTest>
 
 // A named child that must exist.
 template <typename T>

@@ -131,8 +131,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Import inventory", "Export inventory", "Users", "Roles", "Switch Mode",
-                                           "Customers", "Sales", "Reports", "Settings"};
+        const QStringList expectedLater = {"Users", "Roles", "Switch Mode", "Customers", "Sales", "Reports", "Settings"};
         QFile file(Artifacts::path("later_commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream out(&file);
@@ -176,7 +175,8 @@ private slots:
         const QString standard = "You are not allowed to access this function. Please contact ADMINISTRATOR user of "
                                  "Corvalo and request desired permissions.";
         for (const char* action : {"actionManageProducts", "actionAdd_New_Product", "actionManage_Inventory",
-                                   "actionAdd_New_Batch", "actionManage_Categories", "actionBarcode_Generator",
+                                   "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
+                                   "actionManage_Categories", "actionBarcode_Generator",
                                    "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings"}) {
             QTest::newRow(action) << action << standard;
         }

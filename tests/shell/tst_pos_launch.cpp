@@ -126,6 +126,10 @@ private slots:
         }
         QVERIFY(!pos->transactionId.isEmpty());
         const QString id = pos->transactionId;
+        // A line, so that the sale is not an empty one the screen may drop.
+        QVERIFY(ShellFixture::exec(sales, "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, "
+                                          "PURCHASE_PRICE, SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, "
+                                          "PURCHASE_SUB_TOTAL, SUB_TAX) VALUES (" + id + ", 1, 'Tea', 1, 1, 2, 0, 0, 2, 1, 0)"));
         const QString select = "select ID, STATUS, GRAND_TOTAL, LAST_MODIFIED from tbl_21 where ID = " + id;
         const QStringList before = ShellFixture::rows(sales, select);
         QVERIFY(ShellFixture::exec(sales, "CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 "

@@ -4,7 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 // Test entry point: a private environment first, then the application.
 #define CORVALO_TEST_MAIN(TestObject)                   \

@@ -1,0 +1,155 @@
+// The sales screen's paying slots: the paid and adjustment boxes, quick-pay
+// amounts, the payment dialog and what it reads and writes on the screen.
+#include "CPOS.h"
+
+#include "ui_CPOS.h"
+
+#include "CAppContext.h"
+#include "MainWindow.h"
+#include "PayDialog.h"
+#include "SaleRecord.h"
+#include "SaleTotals.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QString>
+#include <QTextEdit>
+
+namespace {
+
+// Changing a paid or saved sale.
+const int PAYING_SALES_MANAGEMENT = 3;
+
+}
+
+void CPOS::on_lineEditPaid_textChanged(QString)
+{
+    auto amount = [this](QLineEdit* edit) {
+        bool ok = false;
+        const double value = locale->toDouble(edit->text(), &ok);
+        return ok ? value : 0.0;
+    };
+    ui->lineEditChange->setText(SaleTotals::dueText(*locale, grandTotal, amount(ui->lineEditPaid),
+                                                    amount(ui->lineEditAdjustment), finalAmountPrecision));
+    if (invoiceMode) {
+        updateInvoiceStatus();
+    } else {
+        updateReceiptStatus();
+    }
+}
+
+void CPOS::on_lineEditAdjustment_textChanged(QString)
+{
+    on_lineEditPaid_textChanged(QString());
+}
+
+void CPOS::on_lineEditPaid_returnPressed()
+{
+    // One counter for the whole process: the first Enter saves, the next prints.
+    static int enterCount = 0;
+    if (enterCount == 0) {
+        // Only a stored sale may be printed by the next Enter.
+        if (on_pushButtonPay_clicked() == 0) {
+            enterCount = 1;
+        }
+        return;
+    }
+    on_pushPrint_clicked();
+    enterCount = 0;
+    ui->comboBoxProducts->setFocus();
+}
+
+void CPOS::payQuickAmount(int index)
+{
+    ui->lineEditPaid->setText(quickPayAmounts.value(index));
+    if (invoiceMode) {
+        updateInvoiceStatus();
+    } else {
+        updateReceiptStatus();
+    }
+    saveTransaction();
+}
+
+void CPOS::on_CtrlOne() { payQuickAmount(1); }
+void CPOS::on_CtrlTwo() { payQuickAmount(2); }
+void CPOS::on_CtrlThree() { payQuickAmount(3); }
+void CPOS::on_CtrlFour() { payQuickAmount(4); }
+void CPOS::on_CtrlFive() { payQuickAmount(5); }
+void CPOS::on_CtrlSix() { payQuickAmount(6); }
+void CPOS::on_CtrlSeven() { payQuickAmount(7); }
+void CPOS::on_CtrlEight() { payQuickAmount(8); }
+void CPOS::on_CtrlNine() { payQuickAmount(9); }
+
+void CPOS::setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference)
+{
+    // Types are matched without regard to case: the dialog spells some of them differently.
+    const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
+    if (index >= 0) {
+        ui->comboPaymentType->setCurrentIndex(index);
+    }
+    ui->lineEditAdjustment->setText(adjustment);
+    ui->lineEditPaid->setText(paid);
+    if (invoiceMode) {
+        ui->lineRefNumber_invoice->setText(reference);
+    } else {
+        ui->lineRefNumber_receipt->setText(reference);
+    }
+}
+
+void CPOS::on_pushButtonPAID_clicked()
+{
+    if (transactionId.isEmpty()) {
+        showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
+        return;
+    }
+    if (saleState == 2 && !CAppContext::instance()->hasPermission(PAYING_SALES_MANAGEMENT)) {
+        QMessageBox::information(this, tr("Permission"),
+                                 tr("You are not allowed to make any changes to already paid or saved invoices and "
+                                    "receipts. Please contact ADMINISTRATOR user of Corvalo and request Sales "
+                                    "Management permissions."));
+        return;
+    }
+    const QString discount = locale->toString(totalDiscount, 'f', decimalPlaces);
+    const QString reference = invoiceMode ? ui->lineRefNumber_invoice->text() : ui->lineRefNumber_receipt->text();
+
+    PayDialog dialog(CAppContext::instance()->mainWindow);
+    dialog.pos = this;
+    dialog.setPaymentData(ui->comboPaymentType->currentText(), ui->lineEditTotal->text(), ui->lineEditTax->text(),
+                          ui->lineEditAdjustment->text(), ui->lineEditPaid->text(), ui->lineEditChange->text(),
+                          discount, reference);
+    dialog.setModal(true);
+    dialog.exec();
+}
+
+bool CPOS::usesSerialCashDrawer() const
+{
+    return serialCashDrawer;
+}
+
+void CPOS::setPaymentNotes(const QString& notes)
+{
+    if (invoiceMode) {
+        ui->textNotes->setPlainText(notes);
+    } else {
+        ui->textReceiptNotes->setPlainText(notes);
+    }
+}
+
+bool CPOS::cardApproval(CardApproval* approval) const
+{
+    return saleRecord->cardApproval(transactionId, approval);
+}
+
+void CPOS::keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
+                            const QString& maskedAccount)
+{
+    CardApproval approval;
+    approval.saleId = transactionId;
+    approval.paidBefore = paidBefore;
+    approval.amount = amount;
+    approval.transactionId = cardTransactionId;
+    approval.maskedAccount = maskedAccount;
+    saleRecord->keepCardApproval(approval);
+}
