@@ -2,6 +2,7 @@
 #include "CorvaloResources.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
+#include "ReportsEntries.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     }
 
     registerInventoryPickers();
+    registerReportsEntries();
     registerUnlockPrompt();
     auto* window = new MainWindowExpress();
     if (!translated) {

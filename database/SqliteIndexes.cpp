@@ -20,6 +20,7 @@ const Index indexes[] = {
     {"tbl_10", "CREATE INDEX IF NOT EXISTS idx_tbl_10_product_id ON tbl_10(PRODUCT_ID)"},
     {"tbl_21", "CREATE INDEX IF NOT EXISTS idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
     {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
+    {"tbl_23", "CREATE INDEX IF NOT EXISTS idx_tbl_23_transaction_id ON tbl_23(TRANSACTION_ID)"},
 };
 
 }

@@ -793,6 +793,16 @@ void MainWindowExpress::openInventoryManagement()
     on_pushInventoryManagement_clicked();
 }
 
+void MainWindowExpress::on_pushSalesManagement_clicked()
+{
+    WindowCommands::openSalesManagement(*this);
+}
+
+void MainWindowExpress::on_actionManage_Sales_triggered()
+{
+    on_pushSalesManagement_clicked();
+}
+
 void MainWindowExpress::on_actionManage_Categories_triggered()
 {
     WindowCommands::openManageCategories(*this);

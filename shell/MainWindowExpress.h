@@ -95,6 +95,8 @@ private slots:
     void on_actionSwitch_Mode_triggered();
     void on_push_start_shift_clicked();
     void on_action_Start_Shift_triggered();
+    void on_actionManage_Sales_triggered();
+    void on_pushSalesManagement_clicked();
 
 protected:
     void recordLogoutTime() override;

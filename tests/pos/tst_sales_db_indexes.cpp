@@ -51,7 +51,7 @@ private:
     static QStringList salesIndexes()
     {
         return {QStringLiteral("idx_tbl_21_time_stamp"), QStringLiteral("idx_tbl_22_transaction_id"),
-                QStringLiteral("idx_tbl_22_transaction_returned")};
+                QStringLiteral("idx_tbl_22_transaction_returned"), QStringLiteral("idx_tbl_23_transaction_id")};
     }
 
     static bool dropIndexes(const QString& path)
@@ -65,6 +65,7 @@ private:
                 done = query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_21_time_stamp"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_23_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"));
             }
             db.close();
