@@ -17,6 +17,7 @@
 #include <QList>
 #include <QObject>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QString>
 #include <QTableView>
 #include <QWidget>
@@ -34,6 +35,19 @@ class TestSalePicker : public QObject
     static QPushButton* button(QWidget* screen, const char* name)
     {
         return screen->findChild<QPushButton*>(QLatin1String(name));
+    }
+
+    // Brings the tab that holds `widget` to the front.
+    static void showTabOf(QWidget* widget)
+    {
+        for (QWidget* page = widget; page && page->parentWidget(); page = page->parentWidget()) {
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget())) {
+                if (tabs->indexOf(page) >= 0) {
+                    tabs->setCurrentWidget(page);
+                    return;
+                }
+            }
+        }
     }
 
     static SalesManagement* pageIn(QWidget* host)
@@ -79,6 +93,7 @@ private slots:
             listed = SalesListFixture::ids(page->ui->tableViewSales);
             QVERIFY(page->ui->pushExport->isHidden() && page->ui->buttonDelete->isHidden());
             QVERIFY(!page->ui->pushSelect->isHidden() && !page->ui->pushClose->isHidden());
+            host->resize(1280, 800);
             Artifacts::saveScreenshot(host, "picker_invoices");
             page->ui->pushSelect->click();
             openAfterEmptySelect = host->isVisible();
@@ -95,6 +110,7 @@ private slots:
         QCOMPARE(screen->transactionId, QStringLiteral("7"));
         QCOMPARE(PosFixture::text(screen.get(), "lineInvoiceNumber"), QStringLiteral("7"));
         screen->resize(1280, 800);
+        showTabOf(PosFixture::child(screen.get(), "lineInvoiceNumber"));
         Artifacts::saveScreenshot(screen.get(), "invoice_opened");
 
         // Close chooses nothing: the sale on the screen stays.
