@@ -4,6 +4,7 @@
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
 #include "MainWindowNetwork.h"
+#include "ReportsEntries.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
 
     registerInventoryPickers();
     registerCustomerPicker();
+    registerReportsEntries();
     registerUnlockPrompt();
     MainWindow* window = nullptr;
     if (launch.mode == 2) {

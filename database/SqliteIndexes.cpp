@@ -23,6 +23,7 @@ const Index indexes[] = {
     {"tbl_6", "CREATE INDEX IF NOT EXISTS idx_tbl_6_ledger_id ON tbl_6(LEDGER_ID)"},
     {"tbl_9", "CREATE INDEX IF NOT EXISTS idx_tbl_9_ledger_id ON tbl_9(LEDGER_ID)"},
     {"tbl_15", "CREATE INDEX IF NOT EXISTS idx_tbl_15_porder_id ON tbl_15(PORDER_ID)"},
+    {"tbl_23", "CREATE INDEX IF NOT EXISTS idx_tbl_23_transaction_id ON tbl_23(TRANSACTION_ID)"},
 };
 
 }

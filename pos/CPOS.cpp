@@ -21,7 +21,10 @@
 #include "PendingStock.h"
 #include "PreparedQueries.h"
 #include "Progress.h"
+#include "SaleCustomer.h"
+#include "SaleModes.h"
 #include "SaleRecord.h"
+#include "SavedSales.h"
 #include "SaleTotals.h"
 #include "PosDevices.h"
 #include "PosClosing.h"
@@ -139,6 +142,9 @@ CPOS::CPOS(QWidget* parent)
     codeInput = std::make_unique<CodeInput>(*this, *ui, statements.get());
     lineEdits = std::make_unique<LineEdits>(*this, *ui);
     closing = std::make_unique<PosClosing>(*this, statements.get());
+    saleCustomer = std::make_unique<SaleCustomer>(*this, *ui);
+    savedSales = std::make_unique<SavedSales>(*this, *ui, statements.get());
+    saleModes = std::make_unique<SaleModes>(*this, *ui);
 
     // Captions, lists, tabs and dates.
     PosForm::dress(*this, *ui);
@@ -179,14 +185,11 @@ CPOS::CPOS(QWidget* parent)
     PosForm::showTip(PosForm::StartTip, context->mainWindow);
 
     // Mode button.
+    // Checking the button in invoice mode runs the mode switch.
     invoiceMode = (posMode == 0);
-    ui->pushInvoiceMode->setChecked(invoiceMode);
     ui->pushInvoiceMode->setStyleSheet(invoiceMode ? QStringLiteral("color:white;  background-color: red;")
                                                    : QStringLiteral("color:black;  background-color: yellow;"));
-    if (invoiceMode) {
-        ui->pushInvoiceMode->setText(tr("INVOICE\nMODE"));
-        showModeDetailsPage();
-    }
+    ui->pushInvoiceMode->setChecked(invoiceMode);
     ui->pushButtonPay->setEnabled(true);
     ui->labelStatus->hide();
     statusIsError = false;
@@ -222,6 +225,7 @@ CPOS::CPOS(QWidget* parent)
     // Default buttons, and what the user's permissions lock.
     PosForm::finish(*this, *ui);
     codeInput->enablePickers();
+    savedSales->enableSearch();
     ui->push_lock->setEnabled(PosClosing::lockAvailable());
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);
 }
@@ -505,11 +509,30 @@ void CPOS::openSettings()
     }
 }
 
-void CPOS::openSale(const QString& saleId, bool invoiceMode)
+void CPOS::openSale(const QString& saleId, bool invoiceMode) { savedSales->openSale(saleId, invoiceMode); }
+void CPOS::openInvoice(const QString& saleId) { savedSales->openInvoice(saleId); }
+void CPOS::openReceipt(const QString& saleId) { savedSales->openReceipt(saleId); }
+void CPOS::on_pushInvoiceSearch_clicked() { savedSales->search(true); }
+void CPOS::on_pushSearchReceipt_clicked() { savedSales->search(false); }
+
+void CPOS::on_pushSales_clicked()
 {
-    Q_UNUSED(invoiceMode)
-    qDebug() << "sale" << saleId << "not opened: loading saved sales is not available";
-    showStatusMessage(tr("This sale cannot be opened on the sales screen yet."), true, true);
+    if (invoiceMode) {
+        on_pushInvoiceSearch_clicked();
+    } else {
+        on_pushSearchReceipt_clicked();
+    }
+}
+
+void CPOS::on_pushCustomers_toggled(bool checked) { saleCustomer->toggled(checked); }
+void CPOS::on_pushInvoiceMode_toggled(bool checked) { saleModes->switchMode(checked); }
+void CPOS::on_push_tax_rate_toggled(bool checked) { saleModes->customTaxRate(checked); }
+
+void CPOS::on_checkReturnMode_toggled(bool checked)
+{
+    if (checked) {
+        saleModes->enterReturnMode();
+    }
 }
 
 void CPOS::on_pushButtonClose_clicked()
@@ -885,12 +908,7 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
     PosForm::clearDetails(*ui);
 
     itemIndexes.clear();
-    customerId.clear();
-    customerName.clear();
-    customerAddress.clear();
-    customerEmail.clear();
-    customerContact.clear();
-    customerDiscount = 0.0f;
+    saleCustomer->clearRecord();
     if (ui->pushCustomers->isChecked()) {
         ui->pushCustomers->setChecked(false);
     }
@@ -902,7 +920,10 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
     grandTotal = 0.0;
     totalTax = 0.0;
     totalDiscount = 0.0;
-    customTaxRate = 0.0;
+    // A custom rate lasts while its button is checked.
+    if (!ui->push_tax_rate->isChecked()) {
+        customTaxRate = 0.0;
+    }
     refreshSalesTable();
 
     ui->lineEditBarCode->clear();
@@ -1384,4 +1405,5 @@ void CPOS::loadProductButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}
 void CPOS::on_push_payments_refresh_clicked() {}
+void CPOS::clearPendingPaymentButtons() {}
 void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}

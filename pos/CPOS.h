@@ -30,6 +30,9 @@ class CashDrawer;
 class CodeInput;
 class LineEdits;
 class PosClosing;
+class SaleCustomer;
+class SaleModes;
+class SavedSales;
 class QComboBox;
 class QDateTimeEdit;
 class CustomerScreen;
@@ -113,6 +116,12 @@ public:
 
     // Price and stock check of the code box (sale modes).
     void showPriceCheck();
+
+    // Saved sales: load the sale with that ID when it is of the kind.
+    void openInvoice(const QString& saleId);
+    void openReceipt(const QString& saleId);
+    // Empties the pending-payment buttons (a mode switch reloads them).
+    void clearPendingPaymentButtons();
 
     // Code input: a customer card in the scanner line (sets
     // customerCardScanned); the scanner line's code into the code box, with
@@ -369,6 +378,15 @@ public slots:
     void on_lineEditItems_returnPressed();
     void on_lineEditSubItems_returnPressed();
 
+    // Customer of the sale, saved sales and sale modes.
+    void on_pushCustomers_toggled(bool checked);
+    void on_pushInvoiceSearch_clicked();
+    void on_pushSearchReceipt_clicked();
+    void on_pushSales_clicked();
+    void on_pushInvoiceMode_toggled(bool checked);
+    void on_checkReturnMode_toggled(bool checked);
+    void on_push_tax_rate_toggled(bool checked);
+
     // Sale record.
     int on_pushButtonPay_clicked();
     int on_lineRefNumber_returnPressed();
@@ -463,6 +481,10 @@ private:
     friend class CodeInput;
     friend class LineEdits;
     friend class PosClosing;
+    // The customer, saved sales and modes work on the form too.
+    friend class SaleCustomer;
+    friend class SavedSales;
+    friend class SaleModes;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
@@ -507,6 +529,9 @@ private:
     std::unique_ptr<CodeInput> codeInput;
     std::unique_ptr<LineEdits> lineEdits;
     std::unique_ptr<PosClosing> closing;
+    std::unique_ptr<SaleCustomer> saleCustomer;
+    std::unique_ptr<SavedSales> savedSales;
+    std::unique_ptr<SaleModes> saleModes;
     // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
     qlonglong reversalLineId = 0;
     int reversalItemIndex = 0;

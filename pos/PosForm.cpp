@@ -25,7 +25,6 @@
 
 namespace {
 const int FORM_SALES_MANAGEMENT = 3;
-const int RETURNS_MANAGEMENT = 18;
 }
 
 void PosForm::dressPageButtons(Ui::CPOS& form)
@@ -167,9 +166,6 @@ void PosForm::finish(CPOS& screen, Ui::CPOS& form)
         }
         form.comboPaymentType->setEnabled(false);
     }
-    // Returns need the returns permission.
-    form.checkReturnMode->setEnabled(context->hasPermission(RETURNS_MANAGEMENT));
-
     // Payment type: chosen in the payment dialog.
     form.comboPaymentType->setCurrentText(
         settings->value(QStringLiteral("default_payment_method"), CPOS::tr("CASH")).toString());

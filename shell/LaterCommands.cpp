@@ -34,7 +34,7 @@ const Command commands[] = {
     {"Vendors", "actionManage_Vendors", true},
     {"Purchases", "actionManage_Purchase pushPurchaseManagement", true},
     {"New purchase order", "actionAdd_New_Purchase_Order", false},
-    {"Sales", "actionManage_Sales pushSalesManagement", true},
+    {"Sales", "actionManage_Sales pushSalesManagement", false},
     {"Reports", "actionReports_Management pushReportManagement", true},
     {"Settings", "actionSettings", true},
     {"Barcode generator", "actionBarcode_Generator", false},

@@ -420,6 +420,16 @@ void MainWindowExpress::openInventoryManagement()
     on_pushInventoryManagement_clicked();
 }
 
+void MainWindowExpress::on_pushSalesManagement_clicked()
+{
+    WindowCommands::openSalesManagement(*this);
+}
+
+void MainWindowExpress::on_actionManage_Sales_triggered()
+{
+    on_pushSalesManagement_clicked();
+}
+
 void MainWindowExpress::on_actionManage_Categories_triggered()
 {
     WindowCommands::openManageCategories(*this);
@@ -569,8 +579,6 @@ void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Purchase_triggered() {}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
-void MainWindowExpress::on_actionManage_Sales_triggered() {}
-void MainWindowExpress::on_pushSalesManagement_clicked() {}
 void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}

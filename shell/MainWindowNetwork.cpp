@@ -437,8 +437,16 @@ void MainWindowNetwork::on_actionManager_Customers_triggered()
 
 void MainWindowNetwork::on_actionManage_Purchase_triggered() {}
 void MainWindowNetwork::on_actionReports_Management_triggered() {}
-void MainWindowNetwork::on_actionManage_Sales_triggered() {}
-void MainWindowNetwork::on_pushSalesManagement_clicked() {}
+void MainWindowNetwork::on_actionManage_Sales_triggered()
+{
+    on_pushSalesManagement_clicked();
+}
+
+void MainWindowNetwork::on_pushSalesManagement_clicked()
+{
+    WindowCommands::openSalesManagement(*this);
+}
+
 void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
 void MainWindowNetwork::on_action_Add_Expense_triggered() {}

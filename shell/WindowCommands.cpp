@@ -35,6 +35,7 @@
 #include "ProductManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
+#include "SalesManagement.h"
 #include "QPOSDialog.h"
 #include "QuickpayShorcuts.h"
 
@@ -473,6 +474,15 @@ void WindowCommands::openInventoryManagement(MainWindow& window)
     }
     MainWindow* w = &window;
     window.openScreen(2, [w]() -> QWidget* { return new InventoryManagement(w, false); });
+}
+
+void WindowCommands::openSalesManagement(MainWindow& window)
+{
+    if (isLater("Sales")) {
+        return;
+    }
+    MainWindow* w = &window;
+    window.openScreen(3, [w]() -> QWidget* { return new SalesManagement(w, false, false, 0); });
 }
 
 void WindowCommands::openAddNewProduct(MainWindow& window)

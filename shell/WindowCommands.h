@@ -42,6 +42,8 @@ public:
     static void openSettings(MainWindow& window);
     static void openProductManagement(MainWindow& window);
     static void openInventoryManagement(MainWindow& window);
+    // The sales list as the central screen (module 3).
+    static void openSalesManagement(MainWindow& window);
     static void openAddNewProduct(MainWindow& window);
     static void openAddNewBatch(MainWindow& window);
     // A new purchase order, module 4.

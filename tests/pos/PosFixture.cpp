@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTextEdit>
 #include <QWidget>
 #include <QVariant>
 #include <QSqlRecord>
@@ -404,6 +405,9 @@ QString PosFixture::text(CPOS* screen, const QString& objectName)
     if (auto* label = screen->findChild<QLabel*>(objectName)) {
         return label->text();
     }
+    if (auto* box = screen->findChild<QTextEdit*>(objectName)) {
+        return box->toPlainText();
+    }
     return QString();
 }
 
@@ -411,6 +415,8 @@ void PosFixture::setText(CPOS* screen, const QString& objectName, const QString&
 {
     if (auto* edit = screen->findChild<QLineEdit*>(objectName)) {
         edit->setText(text);
+    } else if (auto* box = screen->findChild<QTextEdit*>(objectName)) {
+        box->setPlainText(text);
     }
 }
 

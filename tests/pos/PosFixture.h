@@ -102,6 +102,7 @@ public:
 
     // Drivers of the screen.
     static QWidget* child(CPOS* screen, const QString& objectName);
+    // Line edits, labels and text boxes.
     static QString text(CPOS* screen, const QString& objectName);
     static void setText(CPOS* screen, const QString& objectName, const QString& text);
     // Types the code into the scanner line and presses Enter.

@@ -63,7 +63,9 @@ private:
         screen->findChild<QPushButton*>(QStringLiteral("checkReturnMode"))->setChecked(entry.returnMode);
         screen->findChild<QPushButton*>(QStringLiteral("push_pricing"))->setChecked(entry.wholesale);
         if (entry.customerDiscount > 0) {
+            screen->suppressCustomerPicker = true;
             screen->findChild<QPushButton*>(QStringLiteral("pushCustomers"))->setChecked(true);
+            screen->suppressCustomerPicker = false;
             screen->customerDiscount = entry.customerDiscount;
         }
         PosFixture::scan(screen, entry.code);

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QList>
 #include <QMessageBox>
@@ -126,7 +127,12 @@ private slots:
         PosFixture::scan(screen.get(), QStringLiteral("T10"));
         QCOMPARE(lastLine().value(7).toDouble(), 10.0);
         screen->customTaxRate = 5.0;
-        screen->findChild<QPushButton*>(QStringLiteral("push_tax_rate"))->setChecked(true);
+        {
+            // The rate is set here; the prompt of the button is not under test.
+            auto* rateButton = screen->findChild<QPushButton*>(QStringLiteral("push_tax_rate"));
+            const QSignalBlocker blocker(rateButton);
+            rateButton->setChecked(true);
+        }
         selectRow(screen.get(), 0);
         QMetaObject::invokeMethod(screen.get(), "on_pushDeleteItem_clicked");
         QCOMPARE(screen->customTaxRate, 5.0);

@@ -51,7 +51,7 @@ private:
     static QStringList salesIndexes()
     {
         return {QStringLiteral("idx_tbl_21_time_stamp"), QStringLiteral("idx_tbl_22_transaction_id"),
-                QStringLiteral("idx_tbl_22_transaction_returned")};
+                QStringLiteral("idx_tbl_22_transaction_returned"), QStringLiteral("idx_tbl_23_transaction_id")};
     }
 
     // Stock rows by product; ledger entries by ledger; order lines by order.
@@ -72,6 +72,7 @@ private:
                 done = query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_21_time_stamp"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_22_transaction_returned"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_23_transaction_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_6_ledger_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_9_ledger_id"))

@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "CPOS.h"
+#include "ModalAnswerer.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "SalesModel.h"
@@ -11,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -231,8 +233,15 @@ private slots:
             QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
         }
         QVERIFY(!screen->findChild<QComboBox*>(QStringLiteral("comboPaymentType"))->isEnabled());
-        // No returns without the returns module, no custom price for a cashier.
-        QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("checkReturnMode"))->isEnabled());
+        // No returns without the returns module (refused when pressed), no custom price for a cashier.
+        {
+            ModalAnswerer answerer;
+            answerer.answerMessageBox(QMessageBox::Ok);
+            screen->findChild<QPushButton*>(QStringLiteral("checkReturnMode"))->click();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Permission"));
+            QVERIFY(!screen->findChild<QPushButton*>(QStringLiteral("checkReturnMode"))->isChecked());
+        }
         QVERIFY(screen->findChild<QLineEdit*>(QStringLiteral("lineSelectedSalePrice"))->isReadOnly());
         Artifacts::saveScreenshot(screen.get(), QStringLiteral("cashier"));
 

@@ -167,10 +167,8 @@ private slots:
         for (const char* available : {"actionHome", "actionLanuch_POS", "action_Support", "actionSwitch_Mode"}) {
             QVERIFY2(child<QAction>(window, available)->isEnabled(), available);
         }
-        for (const char* later : {"pushSalesManagement", "pushReportManagement"}) {
-            QVERIFY2(!child<QPushButton>(window, later)->isEnabled(), later);
-        }
-        for (const char* available : {"pushHomeScreen", "pushPointOfSale"}) {
+        QVERIFY(!child<QPushButton>(window, "pushReportManagement")->isEnabled());
+        for (const char* available : {"pushHomeScreen", "pushPointOfSale", "pushSalesManagement"}) {
             QVERIFY2(child<QPushButton>(window, available)->isEnabled(), available);
         }
         QVERIFY(child<QAction>(window, "action_Backup")->isEnabled());

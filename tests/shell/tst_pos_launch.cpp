@@ -22,7 +22,7 @@
 #include <QVariant>
 
 // The sales-screen launch from the main window: full screen in its host and
-// central, and a central screen whose sale cannot be saved.
+// central, a central screen whose sale cannot be saved, and a pending sale.
 class TestPosLaunch : public QObject
 {
     Q_OBJECT
@@ -150,6 +150,44 @@ private slots:
 
         QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER no_save"));
         window.close();
+    }
+
+    // A sale handed over by the sales list opens on the next launch only.
+    void pendingSale()
+    {
+        QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER IF EXISTS no_save"));
+        settings()->setValue("launch_pos_full_screen", 0);
+        queueLogin();
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+        window.launchPos();
+        auto* pos = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(pos);
+        QVERIFY(!pos->invoiceMode);
+        pos->startTransaction();
+        const QString id = pos->transactionId;
+        QVERIFY(!id.isEmpty());
+        child<QLineEdit>(pos, "lineCustomerName")->setText("Lena Hart");
+        pos->saleModified = true;
+        QCOMPARE(pos->saveTransaction(), 0);
+
+        window.setPosRestartState(id, false);
+        window.launchPos();
+        QPointer<CPOS> opened = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(opened && opened != pos);
+        QCOMPARE(opened->transactionId, id);
+        QCOMPARE(child<QLineEdit>(opened, "lineReceiptNumber")->text(), id);
+        QCOMPARE(child<QLineEdit>(opened, "lineCustomerName")->text(), QStringLiteral("Lena Hart"));
+
+        window.launchPos();
+        QTRY_VERIFY(opened.isNull());
+        auto* next = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(next);
+        QVERIFY(next->transactionId != id);
+        QVERIFY(child<QLineEdit>(next, "lineCustomerName")->text().isEmpty());
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     }
 };
 

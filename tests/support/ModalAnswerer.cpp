@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAction>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 #include <QCoreApplication>
@@ -63,9 +66,11 @@ void ModalAnswerer::leaveAlone(const QString& className)
     m_leftAlone.insert(className);
 }
 
-void ModalAnswerer::enqueue(const QString& description, Action action, int timeoutMs)
+void ModalAnswerer::enqueue(const QString& description, Action action, int timeoutMs, bool menu)
 {
-    m_queue.push_back({description, std::move(action), timeoutMs});
+    Expectation expectation{description, std::move(action), timeoutMs};
+    expectation.menu = menu;
+    m_queue.push_back(std::move(expectation));
 }
 
 void ModalAnswerer::answerMessageBox(QMessageBox::ButtonRole role, int timeoutMs)
@@ -182,6 +187,30 @@ void ModalAnswerer::answerFileDialog(const QString& path, int timeoutMs)
             timeoutMs);
 }
 
+void ModalAnswerer::chooseMenuEntry(const QString& text, int timeoutMs)
+{
+    enqueue(QStringLiteral("menu entry \"%1\"").arg(text),
+            [text](QWidget* w) {
+                auto* menu = qobject_cast<QMenu*>(w);
+                if (menu) {
+                    for (QAction* action : menu->actions()) {
+                        if (plain(action->text()) == plain(text) && action->isEnabled()) {
+                            menu->setActiveAction(action);
+                            QTest::keyClick(menu, Qt::Key_Return);
+                            return;
+                        }
+                    }
+                }
+                closeModal(w);
+            },
+            timeoutMs, true);
+}
+
+void ModalAnswerer::closeMenu(int timeoutMs)
+{
+    enqueue(QStringLiteral("close menu"), [](QWidget* w) { closeModal(w); }, timeoutMs, true);
+}
+
 void ModalAnswerer::answerWith(Action action, int timeoutMs)
 {
     enqueue(QStringLiteral("custom answer"), std::move(action), timeoutMs);
@@ -189,6 +218,15 @@ void ModalAnswerer::answerWith(Action action, int timeoutMs)
 
 QString ModalAnswerer::textOf(QWidget* modal)
 {
+    if (auto* menu = qobject_cast<QMenu*>(modal)) {
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << plain(action->text());
+            }
+        }
+        return entries.join("\n");
+    }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         QString text = box->text();
         if (!box->informativeText().isEmpty()) {
@@ -229,7 +267,13 @@ void ModalAnswerer::poll()
         }
     }
 
-    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* modal = nullptr;
+    if (!m_queue.empty() && m_queue.front().menu) {
+        modal = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    if (!modal) {
+        modal = QApplication::activeModalWidget();
+    }
     bool seen = false;
     for (const auto& p : m_answered) {
         if (p == modal) {

@@ -23,7 +23,9 @@ struct ModalRecord
     bool expected = false;
 };
 
-// Answers modal dialogs and message boxes in the order they are queued.
+// Answers modal dialogs and message boxes in the order they are queued, and
+// menus run with QMenu::exec (the active popup) when a menu answer is next
+// in the queue; other popups are left alone.
 // Queue the answers before the code under test runs exec(). A queued answer
 // whose dialog does not come within its time limit is dropped and reported
 // in failures(); a modal that comes with nothing queued is closed and reported.
@@ -44,6 +46,9 @@ public:
     void rejectDialog(int timeoutMs = 5000);
     void clickChild(const QString& objectName, int timeoutMs = 5000);
     void answerFileDialog(const QString& path, int timeoutMs = 5000);
+    // Chooses the entry with this text in a menu, or closes it with nothing chosen.
+    void chooseMenuEntry(const QString& text, int timeoutMs = 5000);
+    void closeMenu(int timeoutMs = 5000);
     // Any other answer: the action gets the modal widget.
     void answerWith(Action action, int timeoutMs = 5000);
     // Modals of this class (a busy window that ends by itself) are recorded
@@ -72,9 +77,10 @@ private:
         Action action;
         int timeoutMs;
         qint64 deadline = -1;
+        bool menu = false;
     };
 
-    void enqueue(const QString& description, Action action, int timeoutMs);
+    void enqueue(const QString& description, Action action, int timeoutMs, bool menu = false);
     void poll();
 
     std::deque<Expectation> m_queue;

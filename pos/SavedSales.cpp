@@ -1,0 +1,279 @@
+#include "SavedSales.h"
+
+#include "CPOS.h"
+#include "ui_CPOS.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CorvaloDialog.h"
+#include "DialogRegistry.h"
+#include "Progress.h"
+#include "SaleCustomer.h"
+#include "SaleModes.h"
+#include "SaleRecord.h"
+#include "SalesModel.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QDialog>
+#include <QEventLoop>
+#include <QGridLayout>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
+const int SAVED_SALES_MODULE = 3;
+
+void processSavedSalesEvents()
+{
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+}
+
+SavedSales::SavedSales(CPOS& screen, Ui::CPOS& form, PreparedQueries* statements)
+    : screen(screen)
+    , ui(form)
+    , lookup(statements)
+{
+}
+
+void SavedSales::enableSearch()
+{
+    const bool registered = DialogRegistry::instance().isRegistered(SAVED_SALES_PICKER);
+    ui.pushInvoiceSearch->setEnabled(registered && screen.invoiceMode);
+    ui.pushSearchReceipt->setEnabled(registered);
+}
+
+void SavedSales::search(bool invoice)
+{
+    if (!CAppContext::instance()->hasPermission(SAVED_SALES_MODULE)) {
+        QMessageBox::information(
+            &screen, CPOS::tr("Permission"),
+            invoice ? CPOS::tr("You are not allowed to open invoices. Please contact ADMINISTRATOR user of Corvalo "
+                               "and request Sales Management permissions.")
+                    : CPOS::tr("You are not allowed open receipts. Please contact ADMINISTRATOR user of Corvalo and "
+                               "request Sales Management permissions."),
+            QMessageBox::Ok);
+        return;
+    }
+    if (!DialogRegistry::instance().isRegistered(SAVED_SALES_PICKER)) {
+        return;
+    }
+
+    QString saleId;
+    {
+        Progress progress(&screen, CPOS::tr("Please wait..."), false);
+        progress.show();
+        processSavedSalesEvents();
+
+        auto* host = new CorvaloDialog(&screen);
+        host->setModal(true);
+        new QGridLayout(host);
+        QDialog* picker =
+            DialogRegistry::instance().createDialog(SAVED_SALES_PICKER, host, QVariant(invoice ? 2 : 1));
+        if (!picker) {
+            delete host;
+            return;
+        }
+        if (screen.numberPadShown) {
+            screen.showNumberPad(picker);
+        }
+        processSavedSalesEvents();
+        progress.hide();
+        picker->showMaximized();
+        picker->exec();
+        if (screen.numberPadShown) {
+            screen.showNumberPad(nullptr);
+        }
+        saleId = picker->property("selection").toString();
+        if (picker != host) {
+            delete picker;
+        }
+        delete host;
+    }
+    if (saleId.isEmpty()) {
+        return;
+    }
+
+    // A changed sale that cannot be saved stays on screen with its message.
+    const int saved = screen.saveTransaction();
+    if (saved == 1 || saved == 4) {
+        return;
+    }
+    if (invoice) {
+        openInvoice(saleId);
+    } else {
+        openReceipt(saleId);
+    }
+}
+
+bool SavedSales::openInvoice(const QString& saleId) { return load(saleId, true); }
+bool SavedSales::openReceipt(const QString& saleId) { return load(saleId, false); }
+
+bool SavedSales::load(const QString& saleId, bool invoice)
+{
+    const QString notValid = invoice ? CPOS::tr("This is not a valid invoice.") : CPOS::tr("This is not a valid receipt.");
+    bool isNumber = false;
+    const qlonglong id = saleId.trimmed().toLongLong(&isNumber);
+    if (!isNumber) {
+        screen.showStatusMessage(notValid, true, true);
+        return false;
+    }
+
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT * FROM tbl_21 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        qDebug().noquote() << query.lastQuery() << query.lastError().text();
+    }
+    if (!query.next()) {
+        screen.showStatusMessage(notValid, true, true);
+        return false;
+    }
+    const QSqlRecord row = query.record();
+    auto value = [&row](const char* column) { return row.value(QLatin1String(column)); };
+    const int mode = value("INVOICE_MODE").toInt();
+    if (invoice && mode != 1) {
+        screen.showStatusMessage(notValid, true, true);
+        return false;
+    }
+    if (!invoice && mode != 0) {
+        screen.showStatusMessage(CPOS::tr("This is not a valid receipt, but an invoice."), true, true);
+        return false;
+    }
+
+    // The sale that was on screen leaves it.
+    const QString normalizedId = QString::number(id);
+    if (screen.transactionId != normalizedId) {
+        screen.saleRecord->leave(screen.transactionId);
+    }
+    screen.saleLoaded = false;
+    screen.transactionId = normalizedId;
+
+    // The customer of the previous sale goes before the row's texts come in.
+    screen.saleCustomer->releaseQuietly();
+    screen.saleCustomer->clearRecord();
+    (invoice ? ui.lineCustomerEmailInvoice : ui.lineCustomerEmail)->clear();
+
+    const QLocale& locale = *screen.locale;
+    const QString timeFormat = CAppContext::instance()->databaseType == 2 ? QStringLiteral("yyyy-MM-ddThh:mm:ss")
+                                                                           : QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    auto time = [&](const char* column) { return QDateTime::fromString(value(column).toString(), timeFormat); };
+    auto money = [&](const char* column, int decimals) {
+        return locale.toString(value(column).toDouble(), 'f', decimals);
+    };
+
+    ui.lineEditTotal->setText(money("GRAND_TOTAL", screen.finalAmountPrecision));
+    ui.lineEditAdjustment->setText(money("TOTAL_ADJUSTMENT", screen.decimalPlaces));
+    ui.lineEditPaid->setText(money("PAID", screen.finalAmountPrecision));
+    ui.lineEditChange->setText(money("AMOUNT_DUE", screen.finalAmountPrecision));
+    ui.lineEditTax->setText(money("TOTAL_TAX", screen.decimalPlaces));
+
+    const QString paymentType = value("PAYMENT_TYPE").toString();
+    const int typeIndex = ui.comboPaymentType->findText(
+        paymentType.isEmpty() ? QStringLiteral("OTHER") : paymentType, Qt::MatchFixedString);
+    if (typeIndex >= 0) {
+        ui.comboPaymentType->setCurrentIndex(typeIndex);
+    }
+
+    if (invoice) {
+        ui.lineInvoiceNumber->setText(screen.transactionId);
+        ui.textNotes->setPlainText(value("NOTES").toString());
+        ui.comboInvoiceStatus->setCurrentIndex(value("STATUS").toInt());
+        ui.dateTimeInvoiceTimeStamp->setDateTime(time("TIME_STAMP"));
+        ui.dateTimeInvoiceLastUpdated->setDateTime(time("LAST_MODIFIED"));
+        ui.dateSentDate->setDate(QDate::fromString(value("SENT_DATE").toString().left(10), dateFormat));
+        ui.dateDueDate->setDate(QDate::fromString(value("DUE_DATE").toString().left(10), dateFormat));
+        ui.checkShipToCustomerAddress->setChecked(value("SHIP_TO_CUSTOMER_ADDR").toInt() != 0);
+        ui.lineShipName->setText(value("SHIP_NAME").toString());
+        ui.lineShipContact->setText(value("SHIP_CONTACT").toString());
+        ui.textShipAddress->setPlainText(value("SHIP_ADDRESS").toString());
+        ui.lineShipVia->setText(value("SHIP_VIA").toString());
+        ui.lineRefNumber_invoice->setText(value("REFERENCE_NUMBER").toString());
+    } else {
+        ui.lineReceiptNumber->setText(screen.transactionId);
+        ui.textReceiptNotes->setPlainText(value("NOTES").toString());
+        ui.comboReceiptStatus->setCurrentIndex(value("STATUS").toInt());
+        ui.dateTimeReceiptTimeStamp->setDateTime(time("TIME_STAMP"));
+        ui.dateTimeReceiptLastUpdated->setDateTime(time("LAST_MODIFIED"));
+        ui.lineCustomerName->setText(value("SHIP_NAME").toString());
+        ui.lineCustomerContact->setText(value("SHIP_CONTACT").toString());
+        ui.textCustomerAddress->setPlainText(value("SHIP_ADDRESS").toString());
+        ui.lineRefNumber_receipt->setText(value("REFERENCE_NUMBER").toString());
+    }
+
+    screen.grandTotal = locale.toDouble(ui.lineEditTotal->text());
+    screen.totalTax = locale.toDouble(ui.lineEditTax->text());
+    screen.totalDiscount = value("TOTAL_DISCOUNT").toDouble();
+
+    const QString customerId = value("CUSTOMER_ID").toString();
+    const CodeLookup::Customer customer =
+        customerId.isEmpty() ? CodeLookup::Customer() : lookup.customer(customerId);
+    if (customer.found) {
+        screen.customerId = customer.id;
+        screen.customerName = customer.name;
+        screen.customerEmail = customer.email;
+        screen.customerAddress = customer.address;
+        screen.customerContact = customer.contact;
+        screen.customerDiscount = float(customer.discount);
+        (invoice ? ui.lineCustomerEmailInvoice : ui.lineCustomerEmail)->setText(customer.email);
+        screen.suppressCustomerPicker = true;
+        ui.pushCustomers->setChecked(true);
+        screen.suppressCustomerPicker = false;
+        screen.UpdateCustomerSelection(invoice, true);
+    } else {
+        screen.UpdateCustomerSelection(invoice, false);
+    }
+
+    screen.refreshSalesTable();
+    ui.tableViewItems->resizeColumnsToContents();
+    screen.itemIndexes.clear();
+    SalesModel* cart = screen.cartModel();
+    const int indexColumn = cart->record().indexOf(QStringLiteral("ITEM_INDEX"));
+    for (int row = 0; row < cart->rowCount(); ++row) {
+        screen.itemIndexes.push_back(cart->record(row).value(indexColumn).toInt());
+    }
+
+    if (invoice) {
+        screen.showStatusMessage(screen.pendingPaymentOpen ? CPOS::tr("Pending invoice opened")
+                                                           : CPOS::tr("Invoice opened"),
+                                 false, true);
+    } else {
+        screen.showStatusMessage(screen.pendingPaymentOpen ? CPOS::tr("Pending payment opened")
+                                                           : CPOS::tr("Sales receipt has been opened."),
+                                 false, true);
+    }
+    screen.saleState = 1;
+    screen.saleLoaded = true;
+    screen.saleModified = false;
+    return true;
+}
+
+void SavedSales::openSale(const QString& saleId, bool invoiceMode)
+{
+    if (ui.pushInvoiceMode->isChecked() != invoiceMode || screen.invoiceMode != invoiceMode) {
+        ui.pushInvoiceMode->setChecked(invoiceMode);
+        // A switch stopped by a failed save leaves the button as it was.
+        if (ui.pushInvoiceMode->isChecked() != invoiceMode || screen.invoiceMode != invoiceMode) {
+            return;
+        }
+    }
+    if (invoiceMode) {
+        openInvoice(saleId);
+    } else {
+        openReceipt(saleId);
+    }
+    ui.tabWidget->setCurrentIndex(screen.showPosButtons ? 1 : 0);
+    QTimer::singleShot(100, &screen, &CPOS::ResizeTableViewColumns);
+}

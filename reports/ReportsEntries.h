@@ -1,0 +1,8 @@
+#pragma once
+
+// Registers the reports library's entries in the dialog registry; main calls
+// it at start-up. "sale_picker": the sales list in select mode inside the
+// host dialog passed as parent, for the filter given as argument (1 receipts,
+// 2 invoices); when the host finishes, its property "selection" holds the
+// chosen sale's ID (empty: nothing chosen).
+void registerReportsEntries();

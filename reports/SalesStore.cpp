@@ -1,0 +1,66 @@
+#include "SalesStore.h"
+
+#include "CDBManager.h"
+
+#include <QDebug>
+#include <QLatin1String>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const char* const SALE_DELETES[] = {
+    "DELETE FROM tbl_22 WHERE TRANSACTION_ID = ?",
+    "DELETE FROM tbl_23 WHERE TRANSACTION_ID = ?",
+    "DELETE FROM tbl_21 WHERE ID = ?",
+};
+
+}
+
+namespace SalesStore {
+
+bool deleteSales(const QList<qlonglong>& ids)
+{
+    QSqlDatabase db = *CDBManager::instance()->salesDatabase();
+    bool ok = db.transaction();
+    QString error = ok ? QString() : db.lastError().text();
+    QSqlQuery query(db);
+    for (const qlonglong id : ids) {
+        for (const char* statement : SALE_DELETES) {
+            if (!ok) {
+                break;
+            }
+            query.prepare(QLatin1String(statement));
+            query.addBindValue(id);
+            ok = query.exec();
+            if (!ok) {
+                error = query.lastError().text();
+            }
+        }
+    }
+    query.finish();
+    if (ok && !db.commit()) {
+        ok = false;
+        error = db.lastError().text();
+    }
+    if (!ok) {
+        db.rollback();
+        qDebug().noquote() << "sales delete failed:" << error;
+    }
+    return ok;
+}
+
+qlonglong countSales()
+{
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_21")) || !query.next()) {
+        qDebug().noquote() << "sales count failed:" << query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Writes and counts on the sales connection for the sales list.
+namespace SalesStore {
+
+// Deletes the sales `ids` with their lines (tbl_22) and pending payments
+// (tbl_23) in one transaction: all of them or none. Stock and ledgers stay
+// as they are. False, with the driver's text in the debug output, when
+// nothing was deleted.
+bool deleteSales(const QList<qlonglong>& ids);
+
+// The number of sales; -1, with the driver's text in the debug output, when
+// it cannot be read.
+qlonglong countSales();
+
+}
