@@ -527,6 +527,8 @@ void CPOS::on_pushSales_clicked()
 void CPOS::on_pushCustomers_toggled(bool checked) { saleCustomer->toggled(checked); }
 void CPOS::on_pushInvoiceMode_toggled(bool checked) { saleModes->switchMode(checked); }
 void CPOS::on_push_tax_rate_toggled(bool checked) { saleModes->customTaxRate(checked); }
+void CPOS::on_pushPriceCheck_toggled(bool checked) { saleModes->priceCheck(checked); }
+void CPOS::showPriceCheck() { saleModes->showPriceCheck(); }
 
 void CPOS::on_checkReturnMode_toggled(bool checked)
 {
@@ -1400,7 +1402,6 @@ bool CPOS::validateQuantity() { return lineEdits->validateQuantity(); }
 
 // ---------------------------------------------------------------- filled by later parts
 
-void CPOS::showPriceCheck() {}
 void CPOS::loadProductButtons() {}
 void CPOS::on_nextButton_clicked() {}
 void CPOS::on_previousButton_clicked() {}

@@ -385,6 +385,7 @@ public slots:
     void on_pushSales_clicked();
     void on_pushInvoiceMode_toggled(bool checked);
     void on_checkReturnMode_toggled(bool checked);
+    void on_pushPriceCheck_toggled(bool checked);
     void on_push_tax_rate_toggled(bool checked);
 
     // Sale record.

@@ -37,6 +37,20 @@ public:
         bool service = false;
         QString unitName;
         QString subUnitName;
+        // Product details: category (made when missing), sub-category and
+        // attribute values (empty: the lists' empty rows), picture and text.
+        QString category = QStringLiteral("General");
+        QString subCategory;
+        QString attribute1;
+        QString attribute2;
+        QString attribute3;
+        QString imageFile;
+        QString description;
+        // Stock row details; an empty expiry date is stored as NULL.
+        QString batchNumber = QStringLiteral("B1");
+        QString expiryDate;
+        QString storageLocation;
+        bool showOnPos = true;
     };
     // A stock row of the usual kind (purchase price half the price, wholesale 90 %).
     static Stock stock(const QString& code, const QString& name, int itemsPerUnit, double price, qint64 quantity,
