@@ -29,7 +29,9 @@ class Calculator;
 class CashDrawer;
 class CodeInput;
 class LineEdits;
+class PendingPayments;
 class PosClosing;
+class ProductButtons;
 class SaleCustomer;
 class SaleModes;
 class SavedSales;
@@ -100,6 +102,10 @@ public:
     // 0 saved or nothing to save, 1 an amount is not a number, 2 refused (the
     // user was told why), 4 database error.
     int saveTransaction() override;
+    // The checks of a save on the paid and adjustment boxes (an empty paid
+    // box becomes "0"): 0 with both amounts, else the save's result (1 not a
+    // number, 2 over the discount cap) after its message.
+    int checkAmounts(double* paid, double* adjustment);
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
     int resetSale(bool startNew, bool saveFirst);
@@ -120,8 +126,15 @@ public:
     // Saved sales: load the sale with that ID when it is of the kind.
     void openInvoice(const QString& saleId);
     void openReceipt(const QString& saleId);
-    // Empties the pending-payment buttons (a mode switch reloads them).
+    // Pending payments: the buttons of pendingPaymentIds, and their removal.
     void clearPendingPaymentButtons();
+    void createPendingPaymentButtons();
+
+    // Product buttons: entries [first, last) of `items` as the page (fillers
+    // complete it), the page's removal, and page 1 of the combo's category.
+    void createProductButtons(const QList<ProductButtonEntry>& items, int first, int last);
+    void clearProductButtons();
+    void showCategoryButtons();
 
     // Code input: a customer card in the scanner line (sets
     // customerCardScanned); the scanner line's code into the code box, with
@@ -452,10 +465,14 @@ public slots:
     // Pending payments.
     void on_push_payments_refresh_clicked();
     void on_PendingPaymentsRefreshTimerTimeOut();
+    void on_pushPayLater_clicked();
+    void PendingPaymentButtonClicked();
 
     // Product buttons.
     void on_nextButton_clicked();
     void on_previousButton_clicked();
+    void on_pushFavPages_clicked();
+    void on_comboCategory_currentIndexChanged(QString arg1);
 
     // Devices.
     void OnInitializeCustomerScreen();
@@ -486,6 +503,9 @@ private:
     friend class SaleCustomer;
     friend class SavedSales;
     friend class SaleModes;
+    // Product buttons and held sales too.
+    friend class ProductButtons;
+    friend class PendingPayments;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
@@ -506,7 +526,8 @@ private:
     ItemEntry::Input entryInput() const;
     void enterItem();
 
-    // Product buttons, promotion text and layout; filled by their own parts.
+    // Product buttons (appended to productButtonItems, page 1) and the
+    // promotion text.
     void loadProductButtons();
     void splitPromoMessage();
 
@@ -533,6 +554,8 @@ private:
     std::unique_ptr<SaleCustomer> saleCustomer;
     std::unique_ptr<SavedSales> savedSales;
     std::unique_ptr<SaleModes> saleModes;
+    std::unique_ptr<ProductButtons> productButtons;
+    std::unique_ptr<PendingPayments> pendingPayments;
     // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
     qlonglong reversalLineId = 0;
     int reversalItemIndex = 0;
