@@ -321,6 +321,26 @@ bool PosFixture::addCustomer(qlonglong id, const QString& name, double discount,
                {id, name, address, email, contact, discount});
 }
 
+qlonglong PosFixture::addSaleRow(bool invoiceMode)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    if (!run(query,
+             QStringLiteral("INSERT INTO tbl_21 (USER_ID, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+                            "INVOICE_MODE, STATUS, TOTAL_ADJUSTMENT, LAST_MODIFIED, CUSTOMER) "
+                            "VALUES ('other', ?, 0, 0, 0, 0, ?, 0, 0, ?, 'NOT SELECTED')"),
+             {QStringLiteral("2024-05-01 10:00:00"), invoiceMode ? 1 : 0, QStringLiteral("2024-05-01 10:00:00")})) {
+        return -1;
+    }
+    return query->lastInsertId().toLongLong();
+}
+
+bool PosFixture::addPendingRow(qlonglong saleId, int buttonIndex, const QString& name)
+{
+    return run(CDBManager::instance()->salesQuery(),
+               QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) VALUES (?, ?, ?)"),
+               {saleId, buttonIndex, name});
+}
+
 namespace {
 bool failUpdates(QSqlQuery* (CDBManager::*queryOf)(), const QString& table, bool fail)
 {

@@ -94,6 +94,11 @@ public:
     // A tbl_7 customer with this ID; false when it could not be written.
     static bool addCustomer(qlonglong id, const QString& name, double discount, const QString& email = QString(),
                             const QString& address = QString(), const QString& contact = QString());
+    // A saved, unpaid sale of that mode without lines, as another terminal
+    // writes it; its ID, or -1.
+    static qlonglong addSaleRow(bool invoiceMode);
+    // A held sale: a tbl_23 row for sale `saleId`.
+    static bool addPendingRow(qlonglong saleId, int buttonIndex, const QString& name);
     // Makes the next updates of tbl_21 (a sale's save) or of tbl_10 (a stock
     // change) fail with a trigger, or work again; on either back end.
     static bool failSaleUpdates(bool fail);
