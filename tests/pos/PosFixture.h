@@ -40,16 +40,16 @@ public:
         // Product details: category (made when missing), sub-category and
         // attribute values (empty: the lists' empty rows), picture and text.
         QString category = QStringLiteral("General");
-        QString subCategory;
-        QString attribute1;
-        QString attribute2;
-        QString attribute3;
-        QString imageFile;
-        QString description;
+        QString subCategory = QString();
+        QString attribute1 = QString();
+        QString attribute2 = QString();
+        QString attribute3 = QString();
+        QString imageFile = QString();
+        QString description = QString();
         // Stock row details; an empty expiry date is stored as NULL.
         QString batchNumber = QStringLiteral("B1");
-        QString expiryDate;
-        QString storageLocation;
+        QString expiryDate = QString();
+        QString storageLocation = QString();
         bool showOnPos = true;
     };
     // A stock row of the usual kind (purchase price half the price, wholesale 90 %).

@@ -4,6 +4,7 @@
 #include "CPOS.h"
 #include "CPosButton.h"
 #include "ModalAnswerer.h"
+#include "PendingPayments.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
@@ -154,6 +155,29 @@ private slots:
         CDBManager::instance()->inventoryDatabase();
         CDBManager::instance()->salesDatabase();
         QVERIFY(CDBManager::instance()->isSalesOpen());
+    }
+
+    void proposedIndex_data()
+    {
+        QTest::addColumn<QList<int>>("held");
+        QTest::addColumn<int>("proposed");
+        QTest::newRow("none") << QList<int>{} << 1;
+        QTest::newRow("1, 2, 5") << QList<int>{1, 2, 5} << 6;
+        QTest::newRow("2 of 1-4 opened") << QList<int>{1, 3, 4} << 5;
+        QTest::newRow("out of order") << QList<int>{7, 3} << 8;
+    }
+
+    void proposedIndex()
+    {
+        QFETCH(QList<int>, held);
+        QFETCH(int, proposed);
+        QList<PendingPaymentEntry> entries;
+        for (int index : held) {
+            PendingPaymentEntry entry;
+            entry.buttonIndex = index;
+            entries << entry;
+        }
+        QCOMPARE(PendingPayments::nextIndex(entries), proposed);
     }
 
     void refusals()

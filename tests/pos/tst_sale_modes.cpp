@@ -86,7 +86,7 @@ private slots:
         QVERIFY(screen->invoiceMode);
         QVERIFY(button(screen.get(), "pushInvoiceMode")->isChecked());
         QCOMPARE(tabs(screen.get()),
-                 (QStringList{"Product Buttons", "Invoice Details", "Pending Payments"}));
+                 (QStringList{"Product Buttons", "Invoice Details", "Pending"}));
         QCOMPARE(button(screen.get(), "pushInvoiceMode")->text(), QStringLiteral("INVOICE\nMODE"));
         Artifacts::saveScreenshot(screen.get(), QStringLiteral("invoice_mode"));
 
