@@ -73,10 +73,11 @@ class CPOS;
 // PendingStock::changeStock with Kind::Deletion, and the line edits),
 // PosClosing (closing and locking), PosDevices (the serial devices: start-up
 // and the steps of a sale) and the printing classes SaleTemplate,
-// SmallReceipt and ReceiptOutput. Later sales-screen work adds its own
-// concern the same way rather than growing this class: held sales and
-// pending payments, the customer and sale modes and product buttons each get
-// a class of their own here.
+// SmallReceipt and ReceiptOutput, SaleCustomer (the sale's customer),
+// SavedSales (opening saved sales), SaleModes (the mode toggles and the
+// price check through PriceCheckDialog), ProductButtons (the product page)
+// and PendingPayments (held sales). Later sales-screen work adds its own
+// concern the same way rather than growing this class.
 class CPOS : public QScrollArea, public PaymentScreen
 {
     Q_OBJECT
