@@ -6,6 +6,7 @@
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
+#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
 
     registerInventoryPickers();
     registerUnlockPrompt();
+    registerUserDialogs();
     MainWindow* window = nullptr;
     if (launch.mode == 2) {
         window = new MainWindowNetwork();

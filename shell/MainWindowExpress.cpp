@@ -754,6 +754,21 @@ void MainWindowExpress::on_actionManage_Categories_triggered()
     WindowCommands::openManageCategories(*this);
 }
 
+void MainWindowExpress::on_actionManage_Users_triggered()
+{
+    WindowCommands::openManageUsers(*this);
+}
+
+void MainWindowExpress::openManageUsers()
+{
+    on_actionManage_Users_triggered();
+}
+
+void MainWindowExpress::on_actionManage_Roles_triggered()
+{
+    WindowCommands::openManageRoles(*this);
+}
+
 void MainWindowExpress::openManageCategories()
 {
     on_actionManage_Categories_triggered();
@@ -905,7 +920,6 @@ void MainWindowExpress::on_CheckVersion()
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Users_triggered() {}
 void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
 void MainWindowExpress::on_actionAdd_New_Purchase_Order_triggered() {}
@@ -917,7 +931,6 @@ void MainWindowExpress::on_pushSalesManagement_clicked() {}
 void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
-void MainWindowExpress::on_actionManage_Roles_triggered() {}
 void MainWindowExpress::on_actionCustomer_Ledgers_triggered() {}
 void MainWindowExpress::on_actionVendors_Ledgers_triggered() {}
 void MainWindowExpress::on_pushLedgers_clicked() {}

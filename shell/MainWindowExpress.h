@@ -32,6 +32,7 @@ public:
     void openAddNewBatch() override;
     void openBarcodeGenerator() override;
     void openManageCategories() override;
+    void openManageUsers() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
     void showHomeScreen() override;

@@ -26,6 +26,7 @@ public:
     void setSalesDbStatus(bool connected) override;
     void setSettingsPage(int row) override;
     void openManageCategories() override;
+    void openManageUsers() override;
     void openAddNewBatch() override;
     void launchPos() override;
     void openBarcodeGenerator() override;

@@ -28,6 +28,10 @@ public:
     static void openAddNewProduct(MainWindow& window);
     static void openAddNewBatch(MainWindow& window);
     static void openManageCategories(MainWindow& window);
+    // Users: gate of module 11, the busy window in network mode, then rebuild.
+    static void openManageUsers(MainWindow& window);
+    // Roles: the roles dialog's own gated opener, then rebuild.
+    static void openManageRoles(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
     // Normal or scanner export: gate, the tip, then the CSV of every stock

@@ -131,8 +131,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Users", "Roles",
-                                           "Customers", "Sales", "Reports", "Settings"};
+        const QStringList expectedLater = {"Customers", "Sales", "Reports", "Settings"};
         QFile file(Artifacts::path("later_commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream out(&file);
@@ -178,7 +177,8 @@ private slots:
         for (const char* action : {"actionManageProducts", "actionAdd_New_Product", "actionManage_Inventory",
                                    "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
                                    "actionManage_Categories", "actionBarcode_Generator",
-                                   "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings"}) {
+                                   "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings",
+                                   "actionManage_Users", "actionManage_Roles"}) {
             QTest::newRow(action) << action << standard;
         }
         QTest::newRow("pushProductManagement") << "pushProductManagement" << standard;
