@@ -1,13 +1,14 @@
 #include "UserRights.h"
 
 #include "CAppContext.h"
-#include "UserAccounts.h"
+#include "CDBManager.h"
 #include "UserTablesTransaction.h"
 
 #include <QLatin1String>
 #include <algorithm>
 #include <list>
 #include <QMessageBox>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -43,11 +44,16 @@ bool checkModule(int moduleId, QWidget* parent)
 
 bool storedAsAdministrator(const QString& userId)
 {
-    UserAccounts::User user;
-    if (UserAccounts::readById(userId, &user) != UserAccounts::Check::Accepted) {
+    // A query of its own: one left open on a row would keep an SQLite
+    // connection on an old snapshot of the tables.
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    query.prepare(QStringLiteral("SELECT r.NAME FROM tbl_12 as u, tbl_11 as r WHERE u.ID = :id AND u.ROLE_ID = r.ID"));
+    query.bindValue(QStringLiteral(":id"), userId);
+    if (!query.exec()) {
+        UserTablesTransaction::logFailure("user role read failed:", query);
         return true;
     }
-    return user.roleName == QLatin1String(administratorRole);
+    return !query.next() || query.value(0).toString() == QLatin1String(administratorRole);
 }
 
 bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget* parent)

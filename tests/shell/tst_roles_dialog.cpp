@@ -156,6 +156,7 @@ private slots:
         answerer.clear();
         const QString failing = ShellFixture::createInventory(Artifacts::artifactsDir(), "roles_fail");
         QVERIFY(!failing.isEmpty());
+        CDBManager::instance()->removeInventory();
         QVERIFY(ShellFixture::exec(failing, "CREATE TRIGGER permissions_fail BEFORE INSERT ON tbl_18 "
                                             "WHEN (SELECT count(*) FROM tbl_18 WHERE ROLE_ID = NEW.ROLE_ID) >= 1 "
                                             "BEGIN SELECT RAISE(ABORT, 'insert refused'); END"));

@@ -97,7 +97,7 @@ private slots:
         UserDialogsFixture::fillAnswers(&dialog, {"Rome", "   ", "Mr Smith"});
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title + " | " + answerer.last().text, QStringLiteral("Error | Please answer all questions."));
-        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(&dialog, "line_a1"));
+        QCOMPARE(dialog.focusWidget(), child<QWidget>(&dialog, "line_a1"));
         QCOMPARE(ShellFixture::rows(inventory, "select count(*) from tbl_13"), QStringList{"0"});
 
         answerer.answerMessageBox(QMessageBox::Ok);

@@ -27,6 +27,8 @@ class TestUsersDeleteAnswers : public QObject
     static QString makeInventory(const QString& name)
     {
         const QString file = ShellFixture::createInventory(Artifacts::artifactsDir(), name);
+        // The dialogs open the new file.
+        CDBManager::instance()->removeInventory();
         if (file.isEmpty() || !ShellFixture::addUser(file, "Admin", ShellFixture::legacyDigest("a"), "ADMINISTRATOR")
             || !ShellFixture::addUser(file, "Other", ShellFixture::legacyDigest("o"), "ADMINISTRATOR")) {
             return QString();

@@ -30,7 +30,7 @@ class TestUsersRights : public QObject
     QString inventory;
     const QString refusal = QStringLiteral("You are not allowed to access this function. Please contact ADMINISTRATOR "
                                            "user of Corvalo and request desired permissions.");
-    const QString lastAdministrator = QStringLiteral("This is the last ADMINISTRATOR user of the system. It can not be "
+    const QString lastAdministratorText = QStringLiteral("This is the last ADMINISTRATOR user of the system. It can not be "
                                                      "deleted or given another role.");
 
     static void chooseRole(QWidget* dialog, const QString& role)
@@ -186,7 +186,7 @@ private slots:
         child<QPushButton>(&users, "pushButtonDelete")->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Delete User"));
-        QCOMPARE(answerer.last().text, lastAdministrator);
+        QCOMPARE(answerer.last().text, lastAdministratorText);
 
         selectUser(&users, "Admin");
         chooseRole(&users, "MANAGER");
@@ -194,7 +194,7 @@ private slots:
         child<QPushButton>(&users, "pushButtonUpdate")->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Update User"));
-        QCOMPARE(answerer.last().text, lastAdministrator);
+        QCOMPARE(answerer.last().text, lastAdministratorText);
         QCOMPARE(ShellFixture::rows(inventory, "select r.NAME, (select count(*) from tbl_13 a where a.USER_ID=u.ID) "
                                                "from tbl_12 u join tbl_11 r on u.ROLE_ID=r.ID where LOGIN_NAME='Admin'"),
                  QStringList{"ADMINISTRATOR|3"});
