@@ -31,7 +31,14 @@
 
 namespace {
 
-enum UserColumn { ColumnId = 0, ColumnFirstName, ColumnLastName, ColumnLoginName, ColumnPassword, ColumnRole };
+enum ManageUsersColumn {
+    UsersColumnId = 0,
+    UsersColumnFirstName,
+    UsersColumnLastName,
+    UsersColumnLoginName,
+    UsersColumnPassword,
+    UsersColumnRole
+};
 
 QWidget* usersMainWindow()
 {
@@ -48,11 +55,12 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
 
     usersModel = new QSqlRelationalTableModel(this, database);
     usersModel->setTable(QStringLiteral("tbl_12"));
-    usersModel->setRelation(ColumnRole, QSqlRelation(QStringLiteral("tbl_11"), QStringLiteral("ID"), QStringLiteral("NAME")));
-    usersModel->setHeaderData(ColumnFirstName, Qt::Horizontal, tr("First Name"));
-    usersModel->setHeaderData(ColumnLastName, Qt::Horizontal, tr("Last Name"));
-    usersModel->setHeaderData(ColumnLoginName, Qt::Horizontal, tr("Login Name"));
-    usersModel->setHeaderData(ColumnRole, Qt::Horizontal, tr("Role"));
+    usersModel->setRelation(UsersColumnRole,
+                            QSqlRelation(QStringLiteral("tbl_11"), QStringLiteral("ID"), QStringLiteral("NAME")));
+    usersModel->setHeaderData(UsersColumnFirstName, Qt::Horizontal, tr("First Name"));
+    usersModel->setHeaderData(UsersColumnLastName, Qt::Horizontal, tr("Last Name"));
+    usersModel->setHeaderData(UsersColumnLoginName, Qt::Horizontal, tr("Login Name"));
+    usersModel->setHeaderData(UsersColumnRole, Qt::Horizontal, tr("Role"));
     if (!usersModel->select()) {
         qDebug() << "users not read:" << usersModel->lastError().text();
     }
@@ -67,8 +75,8 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     ui->comboRole->setCurrentIndex(-1);
 
     ui->tableView->setModel(usersModel);
-    ui->tableView->hideColumn(ColumnId);
-    ui->tableView->hideColumn(ColumnPassword);
+    ui->tableView->hideColumn(UsersColumnId);
+    ui->tableView->hideColumn(UsersColumnPassword);
     ui->tableView->resizeColumnsToContents();
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);
@@ -189,11 +197,11 @@ void ManageUsers::OnUserSelected()
         return;
     }
     const QSqlRecord record = usersModel->record(index.row());
-    selectedUserId = record.value(ColumnId).toString();
-    ui->editFirstName->setText(record.value(ColumnFirstName).toString());
-    ui->editLastName->setText(record.value(ColumnLastName).toString());
-    ui->editLoginName->setText(record.value(ColumnLoginName).toString());
-    ui->comboRole->setCurrentIndex(ui->comboRole->findText(record.value(ColumnRole).toString(), Qt::MatchExactly));
+    selectedUserId = record.value(UsersColumnId).toString();
+    ui->editFirstName->setText(record.value(UsersColumnFirstName).toString());
+    ui->editLastName->setText(record.value(UsersColumnLastName).toString());
+    ui->editLoginName->setText(record.value(UsersColumnLoginName).toString());
+    ui->comboRole->setCurrentIndex(ui->comboRole->findText(record.value(UsersColumnRole).toString(), Qt::MatchExactly));
     ui->pushButtonUpdate->setEnabled(true);
     ui->pushButtonDelete->setEnabled(true);
 }
@@ -205,7 +213,7 @@ void ManageUsers::OnPushButtonDeleteClicked()
                               QMessageBox::Yes | QMessageBox::No);
     const QModelIndex index = ui->tableView->currentIndex();
     if (answer == QMessageBox::Yes && index.isValid()) {
-        const QString userId = usersModel->record(index.row()).value(ColumnId).toString();
+        const QString userId = usersModel->record(index.row()).value(UsersColumnId).toString();
         if (UserRights::mayTouchUser(userId, this)) {
             switch (UserStore::deleteUser(userId)) {
             case UserStore::Result::Done:
@@ -249,9 +257,9 @@ void ManageUsers::OnPushButtonUpdateClicked()
         return;
     }
     const QSqlRecord record = usersModel->record(index.row());
-    const QString userId = record.value(ColumnId).toString();
+    const QString userId = record.value(UsersColumnId).toString();
     const QString loginName = ui->editLoginName->text();
-    if (loginName != record.value(ColumnLoginName).toString() && UserStore::loginNameExists(loginName)) {
+    if (loginName != record.value(UsersColumnLoginName).toString() && UserStore::loginNameExists(loginName)) {
         QMessageBox::warning(this, tr("User Name"), tr("This user already exists in the system. Please choose some other."));
         return;
     }

@@ -17,12 +17,12 @@
 namespace UserRights {
 
 namespace {
-const char* const administratorRole = "ADMINISTRATOR";
+const char* const userRightsAdministratorRole = "ADMINISTRATOR";
 }
 
 bool sessionIsAdministrator()
 {
-    return CAppContext::instance()->roleName == QLatin1String(administratorRole);
+    return CAppContext::instance()->roleName == QLatin1String(userRightsAdministratorRole);
 }
 
 void showRefusal(QWidget* parent)
@@ -53,7 +53,7 @@ bool storedAsAdministrator(const QString& userId)
         UserTablesTransaction::logFailure("user role read failed:", query);
         return true;
     }
-    return !query.next() || query.value(0).toString() == QLatin1String(administratorRole);
+    return !query.next() || query.value(0).toString() == QLatin1String(userRightsAdministratorRole);
 }
 
 bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget* parent)
@@ -61,7 +61,7 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget*
     if (sessionIsAdministrator()) {
         return true;
     }
-    if (chosenRoleName == QLatin1String(administratorRole) || (!userId.isEmpty() && storedAsAdministrator(userId))) {
+    if (chosenRoleName == QLatin1String(userRightsAdministratorRole) || (!userId.isEmpty() && storedAsAdministrator(userId))) {
         showRefusal(parent);
         return false;
     }
@@ -106,7 +106,7 @@ Guard keepsAnAdministrator(UserTablesTransaction& transaction, const QString& us
     QSqlQuery query(transaction.db());
     query.prepare(QStringLiteral("SELECT u.ID FROM tbl_12 as u, tbl_11 as r WHERE u.ROLE_ID = r.ID AND r.NAME = :role")
                   + (UserTablesTransaction::networkMode() ? QStringLiteral(" FOR UPDATE") : QString()));
-    query.bindValue(QStringLiteral(":role"), QString::fromLatin1(administratorRole));
+    query.bindValue(QStringLiteral(":role"), QString::fromLatin1(userRightsAdministratorRole));
     if (!transaction.exec(query, "administrator count failed:")) {
         return Guard::Failed;
     }
