@@ -3,7 +3,10 @@
 #include "DialogRegistry.h"
 #include "HomeScreen.h"
 #include "MainWindowExpress.h"
+#include "ManageRoles.h"
+#include "ManageUsers.h"
 #include "ModalAnswerer.h"
+#include "SecurityQuestions.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "UserDialogs.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
+#include <QMetaObject>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -113,6 +118,35 @@ private slots:
         QVERIFY(!users->isEnabled());
         QVERIFY(!roles->isEnabled());
         window.close();
+    }
+
+    // The three dialogs declare their slots in this order, and no signals.
+    void dialogSlots()
+    {
+        const struct
+        {
+            const QMetaObject* meta;
+            QStringList expected;
+        } dialogs[] = {
+            {&ManageUsers::staticMetaObject,
+             {"on_pushButtonClose_clicked()", "on_pushButtonAdd_clicked()", "OnUserSelected()",
+              "OnPushButtonDeleteClicked()", "OnPushButtonUpdateClicked()", "IsEmptyText(bool)", "IsEmptyText()",
+              "on_pushRolesManagement_clicked()", "on_pushPasswordRecovery_clicked()", "on_pushGenerateCard_clicked()"}},
+            {&ManageRoles::staticMetaObject,
+             {"on_pushButtonClose_clicked()", "on_pushButtonAdd_clicked()", "OnCategorySelected()",
+              "OnPushButtonDeleteClicked()", "OnPushButtonUpdateClicked()", "IsEmptyText()", "IsSameText()",
+              "on_pushSetPermissions_clicked()"}},
+            {&SecurityQuestions::staticMetaObject, {"on_pushSave_clicked()", "on_pushClose_clicked()"}},
+        };
+        for (const auto& dialog : dialogs) {
+            QStringList declared;
+            for (int i = dialog.meta->methodOffset(); i < dialog.meta->methodCount(); ++i) {
+                const QMetaMethod method = dialog.meta->method(i);
+                QVERIFY2(method.methodType() == QMetaMethod::Slot, method.methodSignature().constData());
+                declared << QString::fromLatin1(method.methodSignature());
+            }
+            QCOMPARE(declared, dialog.expected);
+        }
     }
 
     // A role without modules 11 and 6 is refused at every way in.
