@@ -9,12 +9,14 @@
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PasswordHash.h"
+#include "Progress.h"
 #include "SecurityAnswers.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "UserDialogs.h"
 #include "UserDialogsFixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +159,28 @@ private slots:
         QCOMPARE(CAppContext::instance()->roleName, QStringLiteral("ADMINISTRATOR"));
         QCOMPARE(child<QPushButton>(window.get(), "pushLoginLogout")->text(), QStringLiteral("Logout\nAdmin"));
         QCOMPARE(logRows(), before);
+
+        // The recovered administrator sets a new password in the users dialog
+        // (in network mode built behind the busy window, hidden before it runs).
+        answerer.answerWith([this](QWidget* users) {
+            QCOMPARE(users->metaObject()->className(), "ManageUsers");
+            for (const Progress* busy : users->parentWidget()->findChildren<Progress*>()) {
+                QVERIFY(!busy->isVisible());
+            }
+            const int row = UserDialogsFixture::rowOf(users, 3, "Admin");
+            QVERIFY(row >= 0);
+            UserDialogsFixture::selectRow(users, row);
+            child<QLineEdit>(users, "editPassword")->setText("renewed");
+            child<QLineEdit>(users, "editRepeastPassword")->setText("renewed");
+            answerer.answerMessageBox(QMessageBox::Ok); // the note to keep the password
+            child<QPushButton>(users, "pushButtonUpdate")->click();
+            child<QPushButton>(users, "pushButtonClose")->click();
+        });
+        child<QAction>(window.get(), "actionManage_Users")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.last().title, QStringLiteral("Password"));
+        QVERIFY(verifyPassword("renewed", rows("select PASSWORD from tbl_12 where LOGIN_NAME='Admin'").value(0)));
         window->close();
     }
 };
