@@ -110,6 +110,9 @@ private slots:
         QVERIFY(UserDialogsFixture::rowOf(&dialog, 3, "ann") >= 0);
         QCOMPARE(view->model()->index(UserDialogsFixture::rowOf(&dialog, 3, "ann"), 5).data().toString(),
                  QStringLiteral("SALES PERSON"));
+        // Wide enough for the four columns with the test machine's larger font.
+        dialog.resize(1000, dialog.height());
+        QTest::qWait(50);
         Artifacts::saveScreenshot(&dialog, onServer ? "manage_users_mysql" : "manage_users");
     }
 
