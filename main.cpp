@@ -8,6 +8,7 @@
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
+#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     registerCustomerPicker();
     registerReportsEntries();
     registerUnlockPrompt();
+    registerUserDialogs();
     MainWindow* window = nullptr;
     if (launch.mode == 2) {
         window = new MainWindowNetwork();

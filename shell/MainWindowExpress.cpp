@@ -435,6 +435,21 @@ void MainWindowExpress::on_actionManage_Categories_triggered()
     WindowCommands::openManageCategories(*this);
 }
 
+void MainWindowExpress::on_actionManage_Users_triggered()
+{
+    WindowCommands::openManageUsers(*this);
+}
+
+void MainWindowExpress::openManageUsers()
+{
+    on_actionManage_Users_triggered();
+}
+
+void MainWindowExpress::on_actionManage_Roles_triggered()
+{
+    WindowCommands::openManageRoles(*this);
+}
+
 void MainWindowExpress::openManageCategories()
 {
     on_actionManage_Categories_triggered();
@@ -574,7 +589,6 @@ void MainWindowExpress::on_CheckVersion()
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Users_triggered() {}
 void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Purchase_triggered() {}
@@ -582,7 +596,6 @@ void MainWindowExpress::on_actionReports_Management_triggered() {}
 void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
-void MainWindowExpress::on_actionManage_Roles_triggered() {}
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 {

@@ -34,6 +34,7 @@ public:
     void openBarcodeGenerator() override;
     void openManageCategories() override;
     void openManageCustomers() override;
+    void openManageUsers() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
     void showHomeScreen() override;

@@ -345,6 +345,21 @@ void MainWindowNetwork::on_actionManage_Categories_triggered()
     WindowCommands::openManageCategories(*this);
 }
 
+void MainWindowNetwork::on_actionManage_Users_triggered()
+{
+    WindowCommands::openManageUsers(*this);
+}
+
+void MainWindowNetwork::openManageUsers()
+{
+    on_actionManage_Users_triggered();
+}
+
+void MainWindowNetwork::on_actionManage_Roles_triggered()
+{
+    WindowCommands::openManageRoles(*this);
+}
+
 void MainWindowNetwork::openManageCategories()
 {
     on_actionManage_Categories_triggered();
@@ -422,7 +437,6 @@ void MainWindowNetwork::on_actionExit_triggered()
 
 // Commands whose screens come later: their widgets stay disabled.
 void MainWindowNetwork::on_pushReportManagement_clicked() {}
-void MainWindowNetwork::on_actionManage_Users_triggered() {}
 void MainWindowNetwork::on_actionManage_Vendors_triggered() {}
 void MainWindowNetwork::on_pushPurchaseManagement_clicked() {}
 void MainWindowNetwork::on_actionAdd_New_Purchase_Order_triggered()
@@ -450,7 +464,6 @@ void MainWindowNetwork::on_pushSalesManagement_clicked()
 void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
 void MainWindowNetwork::on_action_Add_Expense_triggered() {}
-void MainWindowNetwork::on_actionManage_Roles_triggered() {}
 void MainWindowNetwork::on_actionCustomer_Ledgers_triggered()
 {
     WindowCommands::openCustomerLedgers(*this);

@@ -28,6 +28,7 @@ public:
     void openManageCategories() override;
     void openManageCustomers() override;
     void openAddNewPurchaseOrder() override;
+    void openManageUsers() override;
     void openAddNewBatch() override;
     void launchPos() override;
     void openBarcodeGenerator() override;

@@ -29,6 +29,8 @@
 #include "MainWindow.h"
 #include "ManageCustomers.h"
 #include "ManageCategories.h"
+#include "ManageRoles.h"
+#include "ManageUsers.h"
 #include "ManageShift.h"
 #include "ModeSwitch.h"
 #include "NetworkBackupThread.h"
@@ -524,6 +526,39 @@ void WindowCommands::openManageCategories(MainWindow& window)
     // Kind 1: product categories.
     runCommandDialog<ManageCategories>(window, window.busyWindows, 1);
     window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openManageUsers(MainWindow& window)
+{
+    if (isLater("Users") || !window.checkPermission(11)) {
+        return;
+    }
+    {
+        std::unique_ptr<Progress> progress;
+        if (CAppContext::instance()->databaseType == 2) {
+            progress = std::make_unique<Progress>(&window, QCoreApplication::translate("MainWindow", "Please wait..."),
+                                                  false);
+            progress->show();
+            letEventsRun(3);
+        }
+        ManageUsers dialog(&window);
+        dialog.setModal(true);
+        if (progress) {
+            progress->hide();
+        }
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openManageRoles(MainWindow& window)
+{
+    if (isLater("Roles")) {
+        return;
+    }
+    if (ManageRoles::runGated(&window) >= 0) {
+        window.rebuildCurrentScreen();
+    }
 }
 
 void WindowCommands::importInventory(MainWindow& window)

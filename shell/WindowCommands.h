@@ -49,6 +49,10 @@ public:
     // A new purchase order, module 4.
     static void openAddNewPurchaseOrder(MainWindow& window);
     static void openManageCategories(MainWindow& window);
+    // Users: gate of module 11, the busy window in network mode, then rebuild.
+    static void openManageUsers(MainWindow& window);
+    // Roles: the roles dialog's own gated opener, then rebuild.
+    static void openManageRoles(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
     // Normal or scanner export: gate, the tip, then the CSV of every stock
