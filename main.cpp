@@ -2,6 +2,7 @@
 #include "CorvaloResources.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
+#include "SettingsRunner.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
@@ -46,7 +47,13 @@ int main(int argc, char** argv)
 
     registerInventoryPickers();
     registerUnlockPrompt();
+    registerSettingsRunner();
     auto* window = new MainWindowExpress();
+    // The first start's settings dialog started the program again.
+    if (StartUp::restartStarted()) {
+        delete window;
+        return 0;
+    }
     if (!translated) {
         StartUp::reportMissingTranslation(window, *context->settings, language);
     }
