@@ -35,12 +35,10 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Runs the dialog's export or import with the file dialog answered by `path`;
-// the rest of the answers are queued by the caller.
-void clickTransfer(ModalAnswerer& answerer, SettingsDialog& dialog, const char* button, const QString& path)
+// Runs the page's export or import; the file dialog's answer comes first in the queue.
+void clickTransfer(SettingsDialog& dialog, const char* button)
 {
-    answerer.answerFileDialog(path);
-    QTest::mouseClick(settingsChild<QPushButton>(&dialog, button), Qt::LeftButton);
+    settingsChild<QPushButton>(&dialog, button)->click();
 }
 
 }
@@ -79,8 +77,9 @@ private slots:
 
         SettingsDialog dialog(nullptr);
         dialog.show();
+        answerer.answerFileDialog(folder);
         answerer.answerMessageBox(QMessageBox::Ok);
-        clickTransfer(answerer, dialog, "pushExportSettings", folder);
+        clickTransfer(dialog, "pushExportSettings");
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         QCOMPARE(answerer.last().title, QStringLiteral("Success"));
@@ -95,8 +94,9 @@ private slots:
 
         // Answering No to the overwrite question keeps the file.
         writeFile(file, "[General]\nmarker=1\n");
+        answerer.answerFileDialog(folder);
         answerer.answerMessageBox(QMessageBox::No);
-        clickTransfer(answerer, dialog, "pushExportSettings", folder);
+        clickTransfer(dialog, "pushExportSettings");
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("File overwrite"));
         QCOMPARE(readFile(file), QByteArray("[General]\nmarker=1\n"));
@@ -113,8 +113,9 @@ private slots:
                         "CORVALO_MODE=NETWORK\nFIRST_TIME_START=1\nno_such_key=1\n");
         SettingsDialog dialog(nullptr);
         dialog.show();
+        answerer.answerFileDialog(file);
         answerer.answerMessageBox(QMessageBox::Ok);
-        clickTransfer(answerer, dialog, "pushImportSettings", file);
+        clickTransfer(dialog, "pushImportSettings");
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         QCOMPARE(answerer.last().title, QStringLiteral("Success"));
@@ -183,13 +184,15 @@ private slots:
         SettingsFixture::store()->sync();
         const QString file = Artifacts::path("corrupt.ini");
         writeFile(file, content);
-        const QByteArray before = readFile(TestEnvironment::settingsFile());
-        SettingsFixture::keepStore("before_corrupt.conf");
-
         SettingsDialog dialog(nullptr);
         dialog.show();
+        // Opening the dialog stores a missing date format; the import itself changes nothing.
+        SettingsFixture::store()->sync();
+        const QByteArray before = readFile(TestEnvironment::settingsFile());
+        SettingsFixture::keepStore("before_corrupt.conf");
+        answerer.answerFileDialog(file);
         answerer.answerMessageBox(QMessageBox::Ok);
-        clickTransfer(answerer, dialog, "pushImportSettings", file);
+        clickTransfer(dialog, "pushImportSettings");
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Error"));
         QCOMPARE(answerer.last().text,
