@@ -56,7 +56,11 @@ const char* const settingsKeyNames[] = {
     "cd_connected_to_receipt_printer", "es_enabled", "es_port", "es_port_speed", "es_data_bits", "es_parity",
     "es_stop_bits", "es_flow_control", "es_time_out", "es_start_pos", "es_weight_digits", "es_weight_divisor",
     "enable_embedded_code", "embedded_code_prefix", "embedded_code_pos", "embedded_code_length", "price_embedded",
-    "sub_code_pos", "sub_code_length", "sub_divisor",
+    "sub_code_pos", "sub_code_length", "sub_divisor", "pole_port", "pole_port_speed", "pole_data_bits",
+    "pole_parity", "pole_stop_bits", "pole_flow_control", "pole_char_count", "pole_line_count", "pole_command_set",
+    // Barcode labels
+    "bc_type", "bc_height", "bc_width", "bc_spacing", "bc_font_size", "bc_quantity", "bc_max_text_length",
+    "bc_rows_per_page", "bc_cols_per_page", "bc_top_margin", "bc_left_margin",
     // Main window
     "tool_bars_hidden", "show_mode_switch_tip_express", "show_mode_switch_tip_network",
 };

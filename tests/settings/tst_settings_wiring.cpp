@@ -134,6 +134,7 @@ private slots:
     // The main window's hook opens the dialog on the remembered row.
     void mainWindowRow()
     {
+        PosFixture::closeDatabases();
         PosFixture::resetContext(nullptr);
         ShellFixture::prepareSettings();
         CAppContext::instance()->settings->setValue("do_not_show_help_messages", true);
@@ -167,6 +168,7 @@ private slots:
     // An inventory file nobody can log in to: Databases and Settings stay offered.
     void repairState()
     {
+        PosFixture::closeDatabases();
         PosFixture::resetContext(nullptr);
         ShellFixture::prepareSettings();
         registerSettingsRunner();

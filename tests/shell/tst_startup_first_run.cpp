@@ -38,17 +38,17 @@ private slots:
             kept.remove(old);
         }
         ModalAnswerer answerer;
-        answerer.answerWith([&answerer](QWidget* config) {
+        answerer.answerWith([](QWidget* config) {
             QCOMPARE(config->metaObject()->className(), "ConfigDialog");
             Artifacts::saveScreenshot(config, "business_type");
             child<QPushButton>(config, "push_pharmacy")->click();
-            // Next with the currency still empty is refused.
-            answerer.answerMessageBox(QMessageBox::Ok);
+            // Next with the currency still empty is refused (the "Error" answer is queued next).
             child<QPushButton>(config, "push_next")->click();
             child<QLineEdit>(config, "line_currency")->setText("Rs");
             Artifacts::saveScreenshot(config, "details");
             child<QPushButton>(config, "push_next")->click();
         });
+        answerer.answerMessageBox(QMessageBox::Ok);       // "Error": no currency yet
         answerer.answerMessageBox(QMessageBox::Ok, 8000); // "Sample Databases"
         answerer.answerMessageBox(QMessageBox::Ok, 30000); // "Settings": the samples are made
         answerer.answerWith([](QWidget* dialog) {          // the settings dialog, on General
