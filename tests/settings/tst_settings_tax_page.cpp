@@ -31,12 +31,14 @@ namespace {
 
 const int taxRow = 3;
 
+#ifndef CORVALO_TAX_PAGE_MYSQL
 QByteArray storeBytes()
 {
     CAppContext::instance()->settings->sync();
     QFile file(TestEnvironment::settingsFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+#endif
 
 bool isServer()
 {
