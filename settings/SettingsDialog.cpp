@@ -77,6 +77,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     ui->contentWidget->setIconSize(QSize(32, 32));
     ui->contentWidget->setMaximumWidth(200);
     ui->contentWidget->setSpacing(5);
+    // Rows whose page is not there yet look disabled under every theme.
+    ui->contentWidget->setStyleSheet(QStringLiteral("QListView::item:disabled { color: #808080; }"));
 
     while (ui->pagesWidget->count() > 0) {
         QWidget* placeholder = ui->pagesWidget->widget(0);
