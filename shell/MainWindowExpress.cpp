@@ -5,6 +5,14 @@
 #include "ConfigDialog.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
+#include "DialogRegistry.h"
+#include "ErrorDialog.h"
+#include "LoginDialog.h"
+#include "LoginDialogFactory.h"
+#include "LoginResult.h"
+#include "LaterCommands.h"
+#include "ManageDatabasesLite.h"
+#include "StartUp.h"
 #include "MessageSettings.h"
 #include "Progress.h"
 #include "WelcomeDialog.h"
@@ -160,6 +168,10 @@ void MainWindowExpress::showLoggedOutState()
 
     if (firstStart != 0) {
         runFirstStart();
+        // A settings change started the program again: this one is ending.
+        if (StartUp::restartStarted()) {
+            return;
+        }
     }
 
     context->mainWindow = this;
@@ -220,10 +232,17 @@ void MainWindowExpress::runFirstStart()
                                 "Databases... in the Tools menu.")
                                  .arg(failed.join(tr(" and "))),
                              QMessageBox::Ok);
+    } else {
+        QMessageBox::information(this, tr("Settings"),
+                                 tr("Sample databases have been create successfully.\nNow you can configure the "
+                                    "settings in detail on next screen. You can also skip this step and configure "
+                                    "these settings at some later stage."),
+                                 QMessageBox::Ok);
     }
 
-    // The settings dialog that the first start opens comes with the settings screens.
-    appSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+    if (!WindowCommands::runFirstStartSettings(*this)) {
+        return;
+    }
     applyStoredTheme(QStringLiteral("light"));
 }
 

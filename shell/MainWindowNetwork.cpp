@@ -103,8 +103,10 @@ void MainWindowNetwork::showLoggedOutState()
         welcome.exec();
     }
     if (networkSettings()->value(QStringLiteral("FIRST_TIME_START"), 1).toInt() != 0) {
-        // The first-run settings dialog comes with the settings screens.
-        networkSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+        if (!WindowCommands::runFirstStartSettings(*this)) {
+            // A settings change started the program again: this one is ending.
+            return;
+        }
         applyStoredTheme(QStringLiteral("light"));
     }
 

@@ -37,6 +37,7 @@
 #include "ProductManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
+#include "StartUp.h"
 #include "SalesManagement.h"
 #include "QPOSDialog.h"
 #include "QuickpayShorcuts.h"
@@ -164,6 +165,20 @@ QThread* makeScheduledBackupThread(MainWindow& window, const std::function<void(
     return thread;
 }
 
+}
+
+bool WindowCommands::runFirstStartSettings(MainWindow& window)
+{
+    {
+        Progress progress(&window, QCoreApplication::translate("MainWindow", "Initializing settings..."), false);
+        progress.show();
+        letEventsRun(1);
+        appSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+        letEventsRun(1);
+        progress.hide();
+    }
+    DialogRegistry::instance().run(QStringLiteral("settings"), &window, 0);
+    return !StartUp::restartStarted();
 }
 
 void WindowCommands::setUpFrame(MainWindow& window)
