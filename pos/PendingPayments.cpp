@@ -255,16 +255,7 @@ void PendingPayments::refresh()
 
 void PendingPayments::clearButtons()
 {
-    QGridLayout* layout = grid();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // The button that was clicked is still sending its signal.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    layout->update();
+    PosButtonStyle::clearGrid(grid());
 }
 
 void PendingPayments::createButtons()

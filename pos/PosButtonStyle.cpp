@@ -1,6 +1,9 @@
 #include "PosButtonStyle.h"
 
+#include <QGridLayout>
 #include <QLatin1String>
+#include <QLayoutItem>
+#include <QWidget>
 #include <QString>
 
 namespace PosButtonStyle {
@@ -27,6 +30,18 @@ QString fixedRules()
                           " CPosButton:pressed { margin: 6px; }"
                           " CPosButton:hover { border: 3px solid QLinearGradient( x1: 0, y1: 0, x2: 0, y2: 1, "
                           "stop: 0 #ffa02f, stop: 1 #d7801a); }");
+}
+
+void clearGrid(QGridLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    layout->update();
 }
 
 }

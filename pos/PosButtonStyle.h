@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QGridLayout;
+
 // The style of product and pending-payment buttons: a fixed square edge and
 // one of eight colours by grid row group, then three fixed rules.
 namespace PosButtonStyle {
@@ -13,5 +15,9 @@ QString sizeRule(int size);
 QString rowRule(int rowGroup, int size);
 // Border, pressed and hover rules, always last.
 QString fixedRules();
+
+// Takes every button off `layout`. Buttons are hidden and deleted later: the
+// one that was clicked may still be sending the signal that rebuilds the page.
+void clearGrid(QGridLayout* layout);
 
 }

@@ -159,16 +159,7 @@ void ProductButtons::previousPage()
 
 void ProductButtons::clear()
 {
-    QGridLayout* layout = grid();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // A button may be the sender of the click that rebuilt the page.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-    layout->update();
+    PosButtonStyle::clearGrid(grid());
 }
 
 void ProductButtons::createPage(const QList<ProductButtonEntry>& items, int first, int last)
