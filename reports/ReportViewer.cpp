@@ -294,6 +294,11 @@ bool ReportViewer::runResults(const QString& sql, const QVariantMap& bindings, c
     currentSql = sql;
     currentBindings = bindings;
     currentOnSales = db.connectionName() == CDBManager::instance()->salesDatabase()->connectionName();
+    if (sql.trimmed().isEmpty()) {
+        // No statement (an expense report's empty text): an empty table, not a failure.
+        resultsModel->clear();
+        return true;
+    }
     QSqlQuery query(db);
     bool ok = query.prepare(sql);
     if (ok) {

@@ -65,11 +65,10 @@ bool addLine(qlonglong sale, int index, const QString& name, const QString& cate
 
 bool addSales()
 {
-    return addSale(1, QStringLiteral("2024-03-05 11:00:00"), QStringLiteral("Ann"), 100, 60, 5)
+    return addSale(1, QStringLiteral("2024-03-05 11:00:00"), QStringLiteral("Ann"), 80, 60, 5)
            && addLine(1, 1, QStringLiteral("Soap"), QStringLiteral("General"), 6, 60, 30, 0)
            && addLine(1, 2, QStringLiteral("Tea"), QStringLiteral("Drinks"), 4, 40, 20, 0)
-           && addSale(2, QStringLiteral("2024-03-05 11:30:00"), QStringLiteral("Ann"), -20, 0, 0)
-           && addLine(2, 1, QStringLiteral("Soap"), QStringLiteral("General"), -2, -20, -10, 1)
+           && addLine(1, 3, QStringLiteral("Soap"), QStringLiteral("General"), -2, -20, -10, 1)
            && addSale(3, QStringLiteral("2024-03-06 10:00:00"), QStringLiteral("Bob"), 30, 50, 0)
            && addSale(4, QStringLiteral("2024-03-06 11:00:00"), QStringLiteral("Cid"), 30, 10, 0)
            && addSale(5, QStringLiteral("2024-03-06 23:59:59"), QStringLiteral("Dee"), 7, 0, 0)

@@ -17,8 +17,8 @@ class ReportViewer;
 //    units, "P-OUT" with 0 and 3 units, "P-TWO" with 2 units (category
 //    "General"), "P-DRINK" with 40 units (category "Drinks");
 //  - 2024-03-05 (the summary example): sale 1 at 11:00 of Soap 60 and Tea 40
-//    (purchase 30 + 20), paid 60, due 40, adjustment 5; sale 2 at 11:30
-//    returning 20 (purchase -10);
+//    (purchase 30 + 20) with a returned Soap of -20 (purchase -10), total 80,
+//    paid 60, adjustment 5;
 //  - 2024-03-06: sale 3 of 30 paid with 50, sale 4 of 30 paid with 10; sale 5
 //    at 23:59:59 (a line of 7, nothing paid), sale 6 at 2024-03-07 00:00:00
 //    (a line of 11);
