@@ -122,7 +122,7 @@ bool addInventory()
                "('O''Neil', 'S1', 'T2', '2024-03-05', '2024-03-05 13:00:00', NULL)"))
            && inventoryExec(QStringLiteral(
                "INSERT INTO tbl_14 (ID, VENDOR_ID, STATUS, SUB_TOTAL, SALES_TAX, TOTAL, NOTES, DISABLE_TAX, "
-               "SHIP_TO_COMPANY_ADDRESS) VALUES (12, 2, 0, 0, 0, 0, 'fixture order', 0, 0)"));
+               "SHIP_TO_COMPANY_ADDRESS, PAYMENT_STATUS, PAID_AMOUNT) VALUES (12, 2, 0, 0, 0, 0, 'fixture order', 0, 0, 0, 0)"));
 }
 
 }
