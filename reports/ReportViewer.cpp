@@ -143,6 +143,8 @@ ReportViewer::ReportViewer(QWidget* parent)
         ui->checkEnableSorting->setChecked(false);
     } else {
         ui->checkEnableSorting->hide();
+        // No sort column until the user picks one: rows keep the statement's order.
+        ui->tableViewItems->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
         ui->tableViewItems->setSortingEnabled(true);
     }
     ui->tableViewItems->verticalHeader()->resizeSections(QHeaderView::ResizeToContents);

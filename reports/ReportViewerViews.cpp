@@ -438,6 +438,7 @@ void ReportViewer::loadReport(bool stockValue, bool withStockDetails)
     details->setEditTriggers(QAbstractItemView::NoEditTriggers);
     details->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(details, &QWidget::customContextMenuRequested, this, &ReportViewer::ShowContextMenuOnDetailsTable);
+    details->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     details->setSortingEnabled(true);
     const QStringList headers{tr("Vendor"), tr("Stock Code"), tr("Batch Number"), tr("Expiry Date"),
                               tr("Storage Location"), tr("Purchase Cost"), tr("Sale Price Without %1").arg(taxName),
