@@ -79,6 +79,14 @@ bool addSales()
            && addSale(8, QStringLiteral("2024-03-07 11:00:00"), QStringLiteral("Gus"), 0, 0, 3);
 }
 
+bool addExpense(const QString& category, const QString& day, double amount, const QString& description)
+{
+    return ReportFixture::inventoryExec(
+        QStringLiteral("INSERT INTO tbl_17 (CATEGORY_ID, DATED, AMOUNT, DESCRIPTION) "
+                       "SELECT ID, ?, ?, ? FROM tbl_16 WHERE NAME = ?"),
+        {day, amount, description, category});
+}
+
 bool addInventory()
 {
     using ReportFixture::inventoryExec;
@@ -108,9 +116,10 @@ bool addInventory()
            && inventoryExec(QStringLiteral("INSERT INTO tbl_2 (NAME) VALUES ('Drinks')"))
            && inventoryExec(QStringLiteral("UPDATE tbl_3 SET CATEGORY_ID = (SELECT ID FROM tbl_2 WHERE NAME = "
                                            "'Drinks') WHERE PRODUCT_CODE = 'P-DRINK'"))
-           && inventoryExec(QStringLiteral("INSERT INTO tbl_17 (CATEGORY_ID, DATED, AMOUNT, DESCRIPTION) VALUES "
-                                           "(1, '2024-03-05', 10, 'taxi'), (2, '2024-03-05', 50, 'helper'), "
-                                           "(3, '2024-03-05', 25.5, 'power'), (1, '2024-03-06', 5, 'bus')"))
+           && addExpense(QStringLiteral("Transport"), QStringLiteral("2024-03-05"), 10, QStringLiteral("taxi"))
+           && addExpense(QStringLiteral("Wages"), QStringLiteral("2024-03-05"), 50, QStringLiteral("helper"))
+           && addExpense(QStringLiteral("Utility Bills"), QStringLiteral("2024-03-05"), 25.5, QStringLiteral("power"))
+           && addExpense(QStringLiteral("Transport"), QStringLiteral("2024-03-06"), 5, QStringLiteral("bus"))
            && inventoryExec(QStringLiteral("INSERT INTO tbl_12 (FIRST_NAME, LAST_NAME, LOGIN_NAME, PASSWORD, ROLE_ID) "
                                            "VALUES ('Carla', 'Clerk', 'clerk', 'x', 2), "
                                            "('Owen', 'O''Neil', 'O''Neil', 'x', 2)"))
