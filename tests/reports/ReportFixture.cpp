@@ -11,6 +11,7 @@
 
 #include <QAbstractItemModel>
 #include <QDebug>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QModelIndex>
@@ -23,6 +24,7 @@
 namespace {
 
 bool serverMode = false;
+bool keepSchemas = false;
 QString inventorySchemaName;
 QString salesSchemaName;
 QString inventoryKept;
@@ -138,8 +140,9 @@ bool addInventory()
 
 namespace ReportFixture {
 
-bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow)
+bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow, bool fixedSchemas)
 {
+    keepSchemas = fixedSchemas;
     serverMode = onServer;
     QScrollerProperties touch;
     touch.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
@@ -149,8 +152,10 @@ bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow
     PosFixture::loginAdministrator();
     bool made = false;
     if (onServer) {
-        inventorySchemaName = MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_inv"));
-        salesSchemaName = MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_sales"));
+        inventorySchemaName = fixedSchemas ? prefix + QStringLiteral("_inv")
+                                           : MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_inv"));
+        salesSchemaName = fixedSchemas ? prefix + QStringLiteral("_sales")
+                                       : MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_sales"));
         made = PosFixture::createMysqlDatabases(inventorySchemaName, salesSchemaName);
     } else {
         made = PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data"));
@@ -161,15 +166,30 @@ bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow
     return made && addInventory() && addSales();
 }
 
-void tearDown()
+void tearDown(bool keepFiles)
 {
     PosFixture::closeDatabases();
     if (serverMode) {
-        MysqlTestServer::dropSchemas({inventorySchemaName, salesSchemaName});
+        if (!keepSchemas) {
+            MysqlTestServer::dropSchemas({inventorySchemaName, salesSchemaName});
+        }
+        return;
+    }
+    if (!keepFiles) {
         return;
     }
     Artifacts::keep(inventoryKept, QStringLiteral("inventory.corvalodb"));
     Artifacts::keep(salesKept, QStringLiteral("sales.corvalodb"));
+}
+
+bool keepInventory(const QString& fileName)
+{
+    PosFixture::closeDatabases();
+    const bool kept = QFileInfo::exists(Artifacts::keep(inventoryKept, fileName));
+    CDBManager* manager = CDBManager::instance();
+    manager->inventoryDatabase();
+    manager->salesDatabase();
+    return kept && manager->isInventoryOpen() && manager->isSalesOpen();
 }
 
 bool onServer()

@@ -31,9 +31,15 @@ class ReportViewer;
 //  - purchase order 12.
 namespace ReportFixture {
 
-bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow);
-// SQLite: keeps both files in the artifacts. MariaDB: drops the schemas.
-void tearDown();
+// With `fixedSchemas` the MariaDB schemas are named "<prefix>_inv" and
+// "<prefix>_sales" and stay on the server for a reviewer.
+bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow, bool fixedSchemas = false);
+// SQLite: keeps both files in the artifacts (unless `keepFiles` is false).
+// MariaDB: drops the schemas.
+void tearDown(bool keepFiles = true);
+// SQLite: closes the databases, copies the inventory file into the
+// artifacts as `fileName` and opens them again.
+bool keepInventory(const QString& fileName);
 bool onServer();
 QString inventoryFile();
 QString salesFile();
