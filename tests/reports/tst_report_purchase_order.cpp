@@ -70,28 +70,8 @@ private slots:
     void cleanupTestCase()
     {
         answerer.writeTranscript();
-        ReportFixture::tearDown();
-    }
-
-    // The third insert fails: nothing of the list stays, and the user is told.
-    void failureAddsNothing()
-    {
-        QVERIFY(ReportFixture::inventoryExec(
-            "CREATE TRIGGER refuse_third_line BEFORE INSERT ON tbl_15 "
-            "WHEN (SELECT COUNT(*) FROM tbl_15 WHERE PORDER_ID = NEW.PORDER_ID) >= 2 "
-            "BEGIN SELECT RAISE(ABORT, 'third line refused'); END"));
-        auto viewer = lowStockList("12");
-        QCOMPARE(viewer->resultsModel->rowCount(), 3);
-        answerer.answerMessageBox(QMessageBox::Ok);
-        viewer->ui->pushAddToPurchaseOrder->click();
-        QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().title, QStringLiteral("Error"));
-        QCOMPARE(answerer.last().text, QStringLiteral("Error occurred while adding purchase items."));
-        QCOMPARE(orderLines(), QStringLiteral("0|"));
-        QVERIFY(ReportFixture::inventoryExec("DROP TRIGGER refuse_third_line"));
-        // The trigger is gone again in the kept copy; the order has no lines.
-        QVERIFY(ReportFixture::keepInventory("inventory_failed.corvalodb"));
-        answerer.writeTranscript();
+        // The copies kept by the cases are the ones to look at.
+        ReportFixture::tearDown(false);
     }
 
     void addsEveryRow()
@@ -177,6 +157,28 @@ private slots:
         QCOMPARE(rows, 3);
         QVERIFY(addEnabled);
         DialogRegistry::instance().unregisterRunner("stock_level_report");
+    }
+
+    // The third insert fails: nothing of the list stays, and the user is told.
+    void failureAddsNothing()
+    {
+        // The file with the added lines stays as it is; the failure starts from an empty order.
+        QVERIFY(ReportFixture::keepInventory("inventory.corvalodb"));
+        QVERIFY(ReportFixture::inventoryExec("DELETE FROM tbl_15 WHERE PORDER_ID = 12"));
+        QVERIFY(ReportFixture::inventoryExec(
+            "CREATE TRIGGER refuse_third_line BEFORE INSERT ON tbl_15 "
+            "WHEN (SELECT COUNT(*) FROM tbl_15 WHERE PORDER_ID = NEW.PORDER_ID) >= 2 "
+            "BEGIN SELECT RAISE(ABORT, 'third line refused'); END"));
+        auto viewer = lowStockList("12");
+        QCOMPARE(viewer->resultsModel->rowCount(), 3);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        viewer->ui->pushAddToPurchaseOrder->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Error"));
+        QCOMPARE(answerer.last().text, QStringLiteral("Error occurred while adding purchase items."));
+        QCOMPARE(orderLines(), QStringLiteral("0|"));
+        QVERIFY(ReportFixture::inventoryExec("DROP TRIGGER refuse_third_line"));
+        QVERIFY(ReportFixture::keepInventory("inventory_failed.corvalodb"));
     }
 };
 
