@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "ColumnConfigFile.h"
+#include "MessageSettings.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PosFixture.h"
@@ -238,6 +239,32 @@ private slots:
             QVERIFY(!viewer->tableColumnsChanged);
         }
         QVERIFY(!QFileInfo::exists(file));
+    }
+
+    // The column tip comes half a second after construction, only while tips are on.
+    void columnTip()
+    {
+        if (onServer) {
+            QSKIP("single-user case");
+        }
+        PosFixture::setSetting("do_not_show_help_messages", false);
+        CAppContext::instance()->settings->remove("err_msg_45");
+        MessageSettings::instance()->loadSettings();
+        {
+            ReportViewer viewer(&mainWindow);
+            answerer.rejectDialog();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().className, QStringLiteral("ErrorDialog"));
+            QCOMPARE(answerer.last().title, QStringLiteral("Hide or Show Columns"));
+        }
+        PosFixture::setSetting("do_not_show_help_messages", true);
+        MessageSettings::instance()->loadSettings();
+        const int seen = answerer.records().size();
+        {
+            ReportViewer viewer(&mainWindow);
+            QTest::qWait(700);
+        }
+        QCOMPARE(answerer.records().size(), seen);
     }
 
     void networkSorting()
