@@ -24,6 +24,10 @@ const Index indexes[] = {
     {"tbl_9", "CREATE INDEX IF NOT EXISTS idx_tbl_9_ledger_id ON tbl_9(LEDGER_ID)"},
     {"tbl_15", "CREATE INDEX IF NOT EXISTS idx_tbl_15_porder_id ON tbl_15(PORDER_ID)"},
     {"tbl_23", "CREATE INDEX IF NOT EXISTS idx_tbl_23_transaction_id ON tbl_23(TRANSACTION_ID)"},
+    {"tbl_3", "CREATE INDEX IF NOT EXISTS idx_tbl_3_category_id ON tbl_3(CATEGORY_ID)"},
+    {"tbl_17", "CREATE INDEX IF NOT EXISTS idx_tbl_17_dated ON tbl_17(DATED)"},
+    {"tbl_19", "CREATE INDEX IF NOT EXISTS idx_tbl_19_logged_in_time ON tbl_19(LOGGED_IN_TIME)"},
+    {"tbl_19", "CREATE INDEX IF NOT EXISTS idx_tbl_19_log_date ON tbl_19(LOG_DATE)"},
 };
 
 }

@@ -1,7 +1,11 @@
 #include "ReportsEntries.h"
 
 #include "DialogRegistry.h"
+#include "CAppContext.h"
+#include "MainWindow.h"
+#include "ReportViewer.h"
 #include "SalesManagement.h"
+#include "ui_ReportViewer.h"
 
 #include <QDialog>
 #include <QLayout>
@@ -9,6 +13,9 @@
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 
 void registerReportsEntries()
@@ -28,5 +35,23 @@ void registerReportsEntries()
                 host->setProperty("selection", picker ? picker->selectedSaleId() : QString());
             });
             return host;
+        });
+
+    // W4-1's stock-level check of a purchase order: the low-stock list in the viewer.
+    DialogRegistry::instance().registerRunner(
+        QStringLiteral("stock_level_report"), [](QWidget*, const QVariant& argument) -> int {
+            const QVariantMap report = argument.toMap();
+            ReportViewer viewer(CAppContext::instance()->mainWindow);
+            viewer.reportTitle = report.value(QStringLiteral("title")).toString();
+            viewer.ui->labelHeading->setText(viewer.reportTitle);
+            viewer.reportSql = report.value(QStringLiteral("sql")).toString();
+            viewer.financialReport = report.value(QStringLiteral("financialReport")).toBool();
+            viewer.setPurchaseOrderId(report.value(QStringLiteral("orderId"), QStringLiteral("-1")).toString());
+            viewer.setModal(true);
+            viewer.loadReport(false, false);
+            if (report.value(QStringLiteral("hideAddToPurchaseOrder")).toBool()) {
+                viewer.ui->pushAddToPurchaseOrder->hide();
+            }
+            return viewer.exec();
         });
 }

@@ -54,11 +54,14 @@ private:
                 QStringLiteral("idx_tbl_22_transaction_returned"), QStringLiteral("idx_tbl_23_transaction_id")};
     }
 
-    // Stock rows by product; ledger entries by ledger; order lines by order.
+    // Stock rows by product, ledger entries by ledger, order lines by order;
+    // products by category, expenses by day, the login log by time and day.
     static QStringList inventoryIndexes()
     {
         return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_15_porder_id"),
-                QStringLiteral("idx_tbl_6_ledger_id"), QStringLiteral("idx_tbl_9_ledger_id")};
+                QStringLiteral("idx_tbl_17_dated"),      QStringLiteral("idx_tbl_19_log_date"),
+                QStringLiteral("idx_tbl_19_logged_in_time"), QStringLiteral("idx_tbl_3_category_id"),
+                QStringLiteral("idx_tbl_6_ledger_id"),   QStringLiteral("idx_tbl_9_ledger_id")};
     }
 
     static bool dropIndexes(const QString& path)
@@ -76,7 +79,11 @@ private:
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_10_product_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_6_ledger_id"))
                        && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_9_ledger_id"))
-                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_15_porder_id"));
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_15_porder_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_3_category_id"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_17_dated"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_19_logged_in_time"))
+                       && query.exec(QStringLiteral("DROP INDEX IF EXISTS idx_tbl_19_log_date"));
             }
             db.close();
         }

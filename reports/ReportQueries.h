@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Statements of the report viewer's views. Values enter as named
+// placeholders: sales ":start"/":end" (period texts), day-based views
+// ":d1"/":d2" ("yyyy-MM-dd"), the time log ":t1"/":t2", a chosen user ":user".
+namespace ReportQueries {
+
+// Sales (returned false) or returns grouped for reportType 4 to 8.
+QString grouped(int type, bool returned, bool subItems);
+QString adjustments();
+QString receivedExact();
+QString receivedWithChange();
+
+QString expenseTotal();
+// 0 individual, 1 by category, 2 by date; `dateTerm` is the context's date select term.
+QString expenses(int view, const QString& dateTerm);
+
+QString workHours(bool network, bool forUser);
+QString timeLog(bool forUser);
+
+// The stock count and value, overall or for the category ":category".
+QString stockCount(bool forCategory);
+QString stockValue(bool forCategory);
+
+QString addPurchaseOrderLine();
+
+}

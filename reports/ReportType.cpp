@@ -1,0 +1,3 @@
+#include "ReportType.h"
+
+int reportType = 11;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLocale>
+#include <QModelIndex>
+#include <QObject>
+#include <QSqlQueryModel>
+#include <QVariant>
+
+// Results model of the report viewer when sub-units are on: its grouped sales
+// views carry a sub-items column after the items column.
+class ReportVeiwerModelSubItems : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    explicit ReportVeiwerModelSubItems(QObject* parent = nullptr);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    int decimalPlaces;
+    QLocale locale;
+};

@@ -1,0 +1,213 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "ReportFixture.h"
+#include "ReportType.h"
+#include "ReportViewer.h"
+#include "TestMain.h"
+#include "ui_ReportViewer.h"
+
+#include <QDate>
+#include <QDir>
+#include <QLabel>
+#include <QObject>
+#include <QRadioButton>
+#include <QSqlQueryModel>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTableView>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include <memory>
+
+#ifdef CORVALO_REPORT_MYSQL
+static const bool onServer = true;
+#else
+static const bool onServer = false;
+#endif
+
+// The viewer's sales mode: the summary figures, the received amounts, the
+// period's bounds and the groupings, the same on SQLite and on MariaDB.
+class TestReportSalesAnalysis : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow mainWindow;
+    ModalAnswerer answerer;
+
+    // A financial report as the generator drives it; the sums of sales and
+    // returns are the generator's, handed over as texts.
+    std::unique_ptr<ReportViewer> financial(const QDate& from, const QTime& fromTime, const QDate& to,
+                                            const QTime& toTime, const QStringList& sales = {},
+                                            const QStringList& returns = {})
+    {
+        auto viewer = std::make_unique<ReportViewer>(&mainWindow);
+        viewer->setPeriod(fromTime, toTime, from, to);
+        viewer->setReturnsSummary(returns.value(0), returns.value(1), returns.value(2), returns.value(3),
+                                  returns.value(4));
+        viewer->reportSql = QStringLiteral("SELECT ID FROM tbl_21 WHERE ID < 0");
+        viewer->showSales();
+        viewer->setSalesSummary(sales.value(0), sales.value(1), sales.value(2), sales.value(3), sales.value(4),
+                                returns.value(4));
+        viewer->reportTitle = QStringLiteral("FINANCIAL REPORT");
+        viewer->ui->labelHeading->setText(viewer->reportTitle);
+        viewer->financialReport = true;
+        return viewer;
+    }
+
+    static QString text(ReportViewer* viewer, const char* name)
+    {
+        return ReportFixture::labelText(viewer, QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+        }
+        QVERIFY(ReportFixture::setUp(onServer, QStringLiteral("report_sales"), &mainWindow));
+    }
+
+    void cleanup() { QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; "))); }
+
+    void cleanupTestCase()
+    {
+        answerer.writeTranscript();
+        ReportFixture::tearDown();
+    }
+
+    void example()
+    {
+        auto viewer = financial(QDate(2024, 3, 5), QTime(0, 0), QDate(2024, 3, 5), QTime(23, 59, 59),
+                                {"100.00", "50.00", "0.00", "0.00", "10"}, {"-20.00", "-10.00", "0.00", "0.00", "-2"});
+        const QString figures = QStringLiteral("net=%1 pending=%2 gross=%3 received=%4 adjustments=%5")
+                                    .arg(text(viewer.get(), "labelNetSales"),
+                                         text(viewer.get(), "label_total_pending_amount"),
+                                         text(viewer.get(), "label_gross_profit"),
+                                         text(viewer.get(), "label_total_recieved_amount"),
+                                         text(viewer.get(), "labelEditAdjustments"));
+        qInfo().noquote() << figures;
+        QCOMPARE(figures, QStringLiteral("net=75.00 pending=15.00 gross=35.00 received=60.00 adjustments=5.00"));
+        QCOMPARE(text(viewer.get(), "labelItemsReturned"), QStringLiteral("-2"));
+        QVERIFY(viewer->ui->group_summary->isVisibleTo(viewer.get()));
+        QVERIFY(viewer->ui->groupExpenses->isHidden());
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        Artifacts::saveScreenshot(viewer.get(), "summary");
+    }
+
+    void emptyPeriod()
+    {
+        auto viewer = financial(QDate(2024, 1, 1), QTime(0, 0), QDate(2024, 1, 1), QTime(23, 59, 59));
+        for (const char* name : {"labelEditAdjustments", "label_total_recieved_amount", "labelNetSales",
+                                 "label_gross_profit", "label_total_pending_amount"}) {
+            QCOMPARE(text(viewer.get(), name), QStringLiteral("0.00"));
+        }
+        QCOMPARE(text(viewer.get(), "labelItemsSold"), QStringLiteral("0"));
+        QCOMPARE(ReportFixture::rows(viewer->ui->tableViewItems).size(), 0);
+    }
+
+    void received()
+    {
+        // 30 paid with 50 counts 30, 30 paid with 10 counts 10, the unpaid boundary sale nothing.
+        auto viewer = financial(QDate(2024, 3, 6), QTime(0, 0), QDate(2024, 3, 6), QTime(23, 59, 59));
+        QCOMPARE(text(viewer.get(), "label_total_recieved_amount"), QStringLiteral("40.00"));
+    }
+
+    void boundaries()
+    {
+        auto viewer = financial(QDate(2024, 3, 6), QTime(0, 0), QDate(2024, 3, 6), QTime(23, 59, 59));
+        viewer->ui->radioDate->setChecked(true);
+        QCOMPARE(reportType, 8);
+        const auto rows = ReportFixture::rows(viewer->ui->tableViewItems);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(0), QStringLiteral("2024-03-06"));
+        QCOMPARE(rows.at(0).at(1), QStringLiteral("7.00"));
+
+        // 10:00 to 12:00 counts the 11:00 adjustment, not the 09:00 one.
+        auto morning = financial(QDate(2024, 3, 7), QTime(10, 0), QDate(2024, 3, 7), QTime(12, 0));
+        QCOMPARE(text(morning.get(), "labelEditAdjustments"), QStringLiteral("3.00"));
+        auto day = financial(QDate(2024, 3, 7), QTime(0, 0), QDate(2024, 3, 7), QTime(23, 59, 59));
+        QCOMPARE(text(day.get(), "labelEditAdjustments"), QStringLiteral("5.00"));
+    }
+
+    void groupings_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QString>("firstKey");
+        QTest::addColumn<QString>("firstAmount");
+        QTest::newRow("product") << "radioProduct" << 4 << 7 << "Soap" << "60.00";
+        QTest::newRow("customer") << "radioCustomer" << 5 << 7 << "Ann" << "100.00";
+        QTest::newRow("user") << "radioUser" << 7 << 7 << "admin" << "100.00";
+        QTest::newRow("date") << "radioDate" << 8 << 6 << "100.00" << "100.00";
+        QTest::newRow("category") << "radioSalesCategory" << 6 << 7 << "General" << "60.00";
+    }
+
+    void groupings()
+    {
+        QFETCH(QString, radio);
+        QFETCH(int, type);
+        QFETCH(int, columns);
+        QFETCH(QString, firstKey);
+        QFETCH(QString, firstAmount);
+        auto viewer = financial(QDate(2024, 3, 5), QTime(0, 0), QDate(2024, 3, 5), QTime(23, 59, 59));
+        QCOMPARE(reportType, 6);
+        if (radio == "radioSalesCategory") {
+            viewer->ui->radioProduct->setChecked(true);
+        }
+        viewer->findChild<QRadioButton*>(radio)->setChecked(true);
+        QCOMPARE(reportType, type);
+        QCOMPARE(viewer->resultsModel->columnCount(), columns);
+        const auto rows = ReportFixture::rows(viewer->ui->tableViewItems);
+        QVERIFY(!rows.isEmpty());
+        QCOMPARE(rows.at(0).at(0), QStringLiteral("2024-03-05"));
+        QCOMPARE(rows.at(0).at(1), firstKey);
+        if (type != 8) {
+            QCOMPARE(rows.at(0).at(2), firstAmount);
+            // Largest first.
+            for (int row = 1; row < rows.size(); ++row) {
+                QVERIFY(viewer->resultsModel->index(row - 1, 2).data(Qt::EditRole).toDouble()
+                        >= viewer->resultsModel->index(row, 2).data(Qt::EditRole).toDouble());
+            }
+        }
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        Artifacts::saveScreenshot(viewer.get(), QStringLiteral("grouping_%1").arg(QTest::currentDataTag()));
+    }
+
+    void returnsTab()
+    {
+        auto viewer = financial(QDate(2024, 3, 5), QTime(0, 0), QDate(2024, 3, 5), QTime(23, 59, 59));
+        viewer->ui->tabWidget->setCurrentIndex(1);
+        QVERIFY(viewer->ui->checkViewReturns->isChecked());
+        QCOMPARE(viewer->ui->checkViewReturns->text(), QStringLiteral("Uncheck this box to view sales"));
+        QCOMPARE(viewer->resultsModel->headerData(2, Qt::Horizontal).toString(), QStringLiteral("RETURNS"));
+        QCOMPARE(viewer->resultsModel->headerData(4, Qt::Horizontal).toString(), QStringLiteral("SUB ITEMS REUTRNED"));
+        auto rows = ReportFixture::rows(viewer->ui->tableViewItems);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.at(0).at(2), QStringLiteral("-20.00"));
+        QCOMPARE(rows.at(0).at(6), QStringLiteral("-10.00"));
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        Artifacts::saveScreenshot(viewer.get(), "returns_tab");
+
+        viewer->ui->tabWidget->setCurrentIndex(0);
+        QVERIFY(!viewer->ui->checkViewReturns->isChecked());
+        QCOMPARE(viewer->resultsModel->headerData(2, Qt::Horizontal).toString(), QStringLiteral("SALES"));
+        rows = ReportFixture::rows(viewer->ui->tableViewItems);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(0).at(2), QStringLiteral("60.00"));
+    }
+};
+
+CORVALO_TEST_MAIN(TestReportSalesAnalysis)
+#include "tst_report_sales_analysis.moc"
