@@ -49,6 +49,10 @@ public:
     // A new purchase order, module 4.
     static void openAddNewPurchaseOrder(MainWindow& window);
     static void openManageCategories(MainWindow& window);
+    // The expenses page as the central screen and the expense dialog
+    // (then the current screen rebuilt), both behind module 5.
+    static void openExpenseManagement(MainWindow& window);
+    static void openAddExpense(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
     // Normal or scanner export: gate, the tip, then the CSV of every stock
