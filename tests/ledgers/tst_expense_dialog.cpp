@@ -85,13 +85,14 @@ private slots:
         dialog.ui->textDescription->setPlainText("Fuel");
         QTest::mouseClick(dialog.ui->pushAdd, Qt::LeftButton);
         QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("$50 added under Transport category "));
+        QTest::qWait(300); // the status line takes its colour after 200 ms
         Artifacts::saveScreenshot(&dialog, "expense_dialog");
         QCOMPARE(LedgerFixture::lines("SELECT c.NAME, e.DATED, e.AMOUNT FROM tbl_17 e JOIN tbl_16 c "
                                       "ON c.ID = e.CATEGORY_ID WHERE e.DESCRIPTION = 'Fuel'"),
                  QStringList{"Transport\t" + QDate::currentDate().toString("yyyy-MM-dd") + "\t50"});
         // The dialog stays open in new mode: a second Add is a second expense.
         dialog.ui->textDescription->setPlainText("Fuel again");
-        QTest::mouseClick(dialog.ui->pushAdd, Qt::LeftButton);
+        dialog.ui->pushAdd->click();
         QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION LIKE 'Fuel%'").toInt(), 2);
         QCOMPARE(dialog.ui->pushAdd->text(), QStringLiteral("Add"));
     }

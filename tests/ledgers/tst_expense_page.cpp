@@ -107,6 +107,10 @@ private slots:
 #endif
         CAppContext::instance()->settings->setValue("DATE_FORMAT", "MM/DD/YYYY");
         CAppContext::instance()->loadDateFormat();
+        // The server's seed has no "Purchase" category.
+        if (categoryId("Purchase").isNull()) {
+            QVERIFY(LedgerFixture::exec("INSERT INTO tbl_16 (NAME) VALUES ('Purchase')"));
+        }
         QVERIFY(addExpense(1, "Transport", "2024-03-31", 9, "Fuel for van"));
         QVERIFY(addExpense(2, "Transport", "2024-04-01", 12.5, "100% refund"));
         QVERIFY(addExpense(3, "Wages", "2024-03-31", 100, "Fuel allowance"));

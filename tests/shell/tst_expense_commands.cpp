@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // The expense commands of the single-user window behind module 5: the
@@ -91,6 +92,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&window, "on_actionManage_Expenses_triggered"));
         QPointer<QWidget> page = qobject_cast<ExpenseManagement*>(window.centralWidget());
         QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QTest::qWait(100);
         Artifacts::saveScreenshot(&window, "expenses_screen");
 
         // The dialog closed, the page is built anew.
