@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -107,14 +106,9 @@ void AddEditExpenseDialog::on_pushAdd_clicked()
     expense.dated = ui->date->date();
     expense.amount = CAppContext::instance()->locale->toDouble(ui->lineAmount->text());
     expense.description = ui->textDescription->toPlainText();
-    QString error;
-    if (!ExpenseStore::save(expense, &error)) {
-        if (updateMode) {
-            showStatus(tr("Error: Can not update expense record."), StatusLine::Error);
-        } else {
-            showStatus(tr("Error: Can not add new expense."), StatusLine::Error);
-            qDebug() << error;
-        }
+    if (!ExpenseStore::save(expense)) {
+        showStatus(updateMode ? tr("Error: Can not update expense record.") : tr("Error: Can not add new expense."),
+                   StatusLine::Error);
         return;
     }
     const QString text = updateMode ? tr("%1%2 updated under %3 category ") : tr("%1%2 added under %3 category ");

@@ -47,7 +47,7 @@ QVariant ExpenseStore::addCategory(const QString& name)
     return query->lastInsertId();
 }
 
-bool ExpenseStore::save(const Expense& expense, QString* error)
+bool ExpenseStore::save(const Expense& expense)
 {
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     // Only SQLite knows the pragma; the server refuses it, which is harmless.
@@ -70,9 +70,6 @@ bool ExpenseStore::save(const Expense& expense, QString* error)
         done = query->exec();
     }
     if (!done) {
-        if (error) {
-            *error = query->lastError().text();
-        }
         DatabaseSupport::logSqlError(query->lastError());
     }
     return done;

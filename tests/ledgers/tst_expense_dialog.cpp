@@ -198,6 +198,33 @@ private slots:
         QCOMPARE(dialog.ui->date->date(), QDate::currentDate());
     }
 
+    // A refused statement is said on the status line and writes nothing.
+    void failedSaves()
+    {
+        QVERIFY(LedgerFixture::failWhen("tbl_17", "INSERT", QString()));
+        {
+            AddEditExpenseDialog dialog(&window);
+            dialog.ui->lineAmount->setText("5");
+            dialog.ui->textDescription->setPlainText("refused");
+            dialog.ui->pushAdd->click();
+            QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not add new expense."));
+        }
+        QVERIFY(LedgerFixture::dropFailure("tbl_17", "INSERT"));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION = 'refused'").toInt(), 0);
+
+        const qlonglong id = LedgerFixture::value("SELECT ID FROM tbl_17 WHERE DESCRIPTION = 'amount negative'").toLongLong();
+        QVERIFY(LedgerFixture::failWhen("tbl_17", "UPDATE", QString()));
+        {
+            AddEditExpenseDialog dialog(&window);
+            dialog.setExpense(pageRow(id));
+            dialog.ui->lineAmount->setText("1");
+            dialog.ui->pushAdd->click();
+            QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not update expense record."));
+        }
+        QVERIFY(LedgerFixture::dropFailure("tbl_17", "UPDATE"));
+        QCOMPARE(LedgerFixture::value("SELECT AMOUNT FROM tbl_17 WHERE ID = ?", {id}).toDouble(), -20.0);
+    }
+
     // Its own database: every category gone.
     void noCategories()
     {
