@@ -1,6 +1,7 @@
 #include "AddEditPurchaseOrder.h"
 #include "ui_AddEditPurchaseOrder.h"
 
+#include "AddEditExpenseDialog.h"
 #include "AddEditPOItemDialog.h"
 #include "ui_AddEditPOItemDialog.h"
 #include "CAppContext.h"
@@ -525,6 +526,7 @@ void AddEditPurchaseOrder::on_comboStatus_currentTextChanged(QString arg1)
         }
     } else if (arg1 == tr("SENT")) {
         if (statusText != tr("SENT")) {
+            runExpenseStep();
             stampNow();
             saveOrder();
         }
@@ -565,6 +567,31 @@ void AddEditPurchaseOrder::on_comboStatus_currentTextChanged(QString arg1)
         }
     }
     statusText = arg1;
+}
+
+void AddEditPurchaseOrder::runExpenseStep()
+{
+    // Without a number the expense could not name its order: save first.
+    if (orderId.isEmpty() && !saveOrder()) {
+        return;
+    }
+    MainWindow* window = CAppContext::instance()->mainWindow;
+    if (!window || !window->checkPermission(5)) {
+        return;
+    }
+    ErrorDialog tip(QStringLiteral("err_msg_26"), tr("Purchase Order Expense"),
+                    tr("<p>This purchase order total will be added to expenses. In the next step expense dialog will "
+                       "be shown with relevant values. Please review the expense and add to expenses.</p> <p>This is "
+                       "necessary to track expenses related to purchase orders. In expense and financial reports, "
+                       "these expenses will be shown. If the relevant expense category does not exist, please create "
+                       "a new one. </p>"),
+                    window, false, true);
+    tip.exec();
+    AddEditExpenseDialog dialog(window);
+    dialog.setExpenseDetails(tr("Purchase Order Number: ") + orderId, ui->lineTotal->text(), tr("PURCHASE ORDERS"),
+                             ui->dateSent->date());
+    dialog.setModal(true);
+    dialog.exec();
 }
 
 void AddEditPurchaseOrder::on_comboStatus_currentIndexChanged(int index)

@@ -125,6 +125,9 @@ private:
     double amountOf(const QString& text) const;
     QString printAmount(double value) const;
     void stampNow();
+    // SENT's expense step: the order saved when it has no number yet, then
+    // behind module 5 the tip and the expense dialog prefilled with the total.
+    void runExpenseStep();
     QString stampFormat() const;
 
     Ui::AddEditPurchaseOrder* ui;

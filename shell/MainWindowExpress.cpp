@@ -605,6 +605,21 @@ void MainWindowExpress::on_CheckVersion()
     MainWindow::on_CheckVersion();
 }
 
+void MainWindowExpress::on_pushExpenseManagement_clicked()
+{
+    WindowCommands::openExpenseManagement(*this);
+}
+
+void MainWindowExpress::on_actionManage_Expenses_triggered()
+{
+    WindowCommands::openExpenseManagement(*this);
+}
+
+void MainWindowExpress::on_action_Add_Expense_triggered()
+{
+    WindowCommands::openAddExpense(*this);
+}
+
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked() {}
@@ -612,9 +627,6 @@ void MainWindowExpress::on_actionManage_Vendors_triggered() {}
 void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Purchase_triggered() {}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
-void MainWindowExpress::on_pushExpenseManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Expenses_triggered() {}
-void MainWindowExpress::on_action_Add_Expense_triggered() {}
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 {

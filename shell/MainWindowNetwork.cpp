@@ -437,6 +437,21 @@ void MainWindowNetwork::on_actionExit_triggered()
     close();
 }
 
+void MainWindowNetwork::on_pushExpenseManagement_clicked()
+{
+    WindowCommands::openExpenseManagement(*this);
+}
+
+void MainWindowNetwork::on_actionManage_Expenses_triggered()
+{
+    WindowCommands::openExpenseManagement(*this);
+}
+
+void MainWindowNetwork::on_action_Add_Expense_triggered()
+{
+    WindowCommands::openAddExpense(*this);
+}
+
 // Commands whose screens come later: their widgets stay disabled.
 void MainWindowNetwork::on_pushReportManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Vendors_triggered() {}
@@ -463,9 +478,6 @@ void MainWindowNetwork::on_pushSalesManagement_clicked()
     WindowCommands::openSalesManagement(*this);
 }
 
-void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
-void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
-void MainWindowNetwork::on_action_Add_Expense_triggered() {}
 void MainWindowNetwork::on_actionCustomer_Ledgers_triggered()
 {
     WindowCommands::openCustomerLedgers(*this);

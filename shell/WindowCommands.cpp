@@ -1,6 +1,7 @@
 #include "WindowCommands.h"
 
 #include "AboutDialog.h"
+#include "AddEditExpenseDialog.h"
 #include "AddEditProductDialog.h"
 #include "AutoBackupRule.h"
 #include "BackupThread.h"
@@ -17,6 +18,7 @@
 #include "CPOS.h"
 #include "CsvFile.h"
 #include "ErrorDialog.h"
+#include "ExpenseManagement.h"
 #include "Constants.h"
 #include "DialogRegistry.h"
 #include "HomeScreen.h"
@@ -527,6 +529,25 @@ void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
     }
     {
         AddEditPurchaseOrder dialog(&window, nullptr);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openExpenseManagement(MainWindow& window)
+{
+    MainWindow* w = &window;
+    window.openScreen(5, [w]() -> QWidget* { return new ExpenseManagement(w); });
+}
+
+void WindowCommands::openAddExpense(MainWindow& window)
+{
+    if (!window.checkPermission(5)) {
+        return;
+    }
+    {
+        AddEditExpenseDialog dialog(&window);
         dialog.setModal(true);
         dialog.exec();
     }

@@ -56,6 +56,10 @@ public:
     static void openManageUsers(MainWindow& window);
     // Roles: the roles dialog's own gated opener, then rebuild.
     static void openManageRoles(MainWindow& window);
+    // The expenses page as the central screen and the expense dialog
+    // (then the current screen rebuilt), both behind module 5.
+    static void openExpenseManagement(MainWindow& window);
+    static void openAddExpense(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
     // Normal or scanner export: gate, the tip, then the CSV of every stock

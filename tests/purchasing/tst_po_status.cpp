@@ -13,7 +13,7 @@
 
 using PurchaseFixture::poChild;
 
-// The status life cycle with the tips on: SENT stamps and saves, the two
+// The status life cycle with the tips on: SENT runs the expense step, stamps and saves, the two
 // receiving states give their tip and change no stock.
 class TestPoStatus : public QObject
 {
@@ -47,7 +47,13 @@ private slots:
         QCOMPARE(answerer.last().title, QString("Purchase Order"));
 
         auto* status = poChild<QComboBox>(&dialog, "comboStatus");
+        // The expense step: its tip, then the expense dialog, closed without adding.
+        answerer.clickChild("pushButton");
+        answerer.rejectDialog();
         status->setCurrentIndex(1);
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.records().at(answerer.records().size() - 2).title, QString("Purchase Order Expense"));
+        QCOMPARE(answerer.last().title, QString("Add/Edit Expense"));
         QCOMPARE(PurchaseFixture::value("select STATUS from tbl_14 where ID=?", {id}).toInt(), 1);
         QVERIFY(PurchaseFixture::rows("select LAST_MODIFIED from tbl_14 where ID=?", {id}).value(0)
                 != "2024-03-01 09:00:00");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// The statements on the expense tables: categories looked up and made,
+// expenses saved and deleted. Every value is bound.
+namespace ExpenseStore {
+
+struct Expense
+{
+    QVariant id; // null for a new expense
+    QVariant categoryId;
+    QDate dated;
+    double amount = 0.0;
+    QString description;
+};
+
+// The ID of the category with this exact name; null when there is none or
+// the look-up failed.
+QVariant categoryId(const QString& name);
+// Inserts a category; its new ID, or null when the insert failed.
+QVariant addCategory(const QString& name);
+// Inserts (null id) or updates the expense on the shared inventory query,
+// after switching foreign keys on. False (the driver's text in the debug
+// output) when the statement failed.
+bool save(const Expense& expense);
+// Deletes the expenses in one transaction: all of them or none.
+bool remove(const QList<qlonglong>& ids);
+// Number of expenses; -1 when the count failed.
+qlonglong count();
+
+}
