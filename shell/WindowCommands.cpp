@@ -30,9 +30,11 @@
 #include "ManageCustomers.h"
 #include "ManageCategories.h"
 #include "ManageShift.h"
+#include "ManageVendors.h"
 #include "ModeSwitch.h"
 #include "NetworkBackupThread.h"
 #include "ProductManagement.h"
+#include "PurchaseManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
 #include "SalesManagement.h"
@@ -727,6 +729,28 @@ void WindowCommands::openManageCustomers(MainWindow& window)
     }
     {
         ManageCustomers dialog(&window, false);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openPurchaseManagement(MainWindow& window)
+{
+    if (isLater("Purchases")) {
+        return;
+    }
+    MainWindow* w = &window;
+    window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, false);
+}
+
+void WindowCommands::openManageVendors(MainWindow& window)
+{
+    if (isLater("Vendors") || !window.checkPermission(10)) {
+        return;
+    }
+    {
+        ManageVendors dialog(&window);
         dialog.setModal(true);
         dialog.exec();
     }
