@@ -6,9 +6,11 @@
 #include "MainWindowExpress.h"
 #include "MainWindowNetwork.h"
 #include "ReportsEntries.h"
+#include "SettingsRunner.h"
 #include "SingleInstanceGuard.h"
 #include "StartUp.h"
 #include "UnlockPrompt.h"
+#include "UserDialogs.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -50,11 +52,18 @@ int main(int argc, char** argv)
     registerVendorPicker();
     registerReportsEntries();
     registerUnlockPrompt();
+    registerUserDialogs();
+    registerSettingsRunner();
     MainWindow* window = nullptr;
     if (launch.mode == 2) {
         window = new MainWindowNetwork();
     } else {
         window = new MainWindowExpress();
+    }
+    // The first start's settings dialog started the program again.
+    if (StartUp::restartStarted()) {
+        delete window;
+        return 0;
     }
     if (!translated) {
         StartUp::reportMissingTranslation(window, *context->settings, language);

@@ -38,17 +38,9 @@ const DateFormatChoice* findDateFormat(const QString& stored)
     return nullptr;
 }
 
-// Locale for a stored "locale_lang_index": 1 is English/United States, any
-// other number a language of the toolkit with its usual country.
 QLocale* makeLocale(int index)
 {
-    if (index == 1) {
-        return new QLocale(QLocale::English, QLocale::UnitedStates);
-    }
-    if (index < 0 || index > QLocale::LastLanguage) {
-        return new QLocale();
-    }
-    return new QLocale(static_cast<QLocale::Language>(index), QLocale::AnyCountry);
+    return new QLocale(CAppContext::localeForIndex(index));
 }
 
 double powerOfTen(int decimals)
@@ -136,6 +128,17 @@ void CAppContext::loadTimeFormat()
         timeFormatString = QStringLiteral("h:mm:ss ap");
         break;
     }
+}
+
+QLocale CAppContext::localeForIndex(int index)
+{
+    if (index == 1) {
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    if (index < 0 || index > QLocale::LastLanguage) {
+        return QLocale();
+    }
+    return QLocale(static_cast<QLocale::Language>(index), QLocale::AnyCountry);
 }
 
 void CAppContext::reloadLocale()

@@ -29,6 +29,9 @@ public:
     void loadTimeFormat();
     // Rebuilds `locale` from "locale_lang_index".
     void reloadLocale();
+    // The locale of a "locale_lang_index": 1 English/United States, any other
+    // number that language of the toolkit with any country.
+    static QLocale localeForIndex(int index);
     QString theme() const;
     // Fills in "DEFAULT USER" when nobody is named yet.
     QString userName();

@@ -132,6 +132,8 @@ StartUp::Starter& currentStarter()
     return starter;
 }
 
+bool restartHasStarted = false;
+
 }
 
 QStringList StartUp::restartArguments(const QStringList& processArguments)
@@ -156,8 +158,12 @@ bool StartUp::restartProgram()
     const QString program = QCoreApplication::applicationFilePath();
     const QStringList arguments = restartArguments(QCoreApplication::arguments());
     const Starter& starter = currentStarter();
-    if (starter) {
-        return starter(program, arguments);
-    }
-    return QProcess::startDetached(program, arguments);
+    const bool started = starter ? starter(program, arguments) : QProcess::startDetached(program, arguments);
+    restartHasStarted = restartHasStarted || started;
+    return started;
+}
+
+bool StartUp::restartStarted()
+{
+    return restartHasStarted;
 }

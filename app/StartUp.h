@@ -39,6 +39,8 @@ void setStarter(Starter starter);
 // Starts this program again with the restart arguments of this process;
 // true when the new process started.
 bool restartProgram();
+// Whether restartProgram() started a new process: this one is ending.
+bool restartStarted();
 // Steps that need no application object: scaling, mode and restart flag.
 Launch prepare(int argc, char** argv);
 

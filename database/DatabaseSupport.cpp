@@ -1,6 +1,8 @@
 #include "DatabaseSupport.h"
 
 #include <QDebug>
+#include <QSqlQuery>
+#include <QVariant>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QChar>
@@ -8,6 +10,22 @@
 #include <QLatin1String>
 
 namespace DatabaseSupport {
+
+bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql)) {
+        logSqlError(query.lastError());
+        return false;
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        logSqlError(query.lastError());
+        return false;
+    }
+    return true;
+}
 
 void logSqlError(const QSqlError& error)
 {

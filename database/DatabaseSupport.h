@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 class QSqlError;
+class QSqlQuery;
 
 // Small helpers the two back ends share.
 namespace DatabaseSupport {
 
 // Writes a driver error to the debug output: database text, four blanks, driver text.
 void logSqlError(const QSqlError& error);
+
+// Prepares `sql` on `query`, binds `values` in order and runs it; a failure
+// goes to the debug output through logSqlError.
+bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
 
 // True for a server's deadlock or lock-wait timeout: the transaction was
 // rolled back by the server and may simply be run again.

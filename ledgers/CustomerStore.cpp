@@ -10,26 +10,6 @@
 #include <QString>
 #include <QVariant>
 
-namespace {
-
-bool customerExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    return true;
-}
-
-}
-
 void CustomerStore::load(QSqlQueryModel* model, const QString& filter)
 {
     QString sql = QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT FROM tbl_7");
@@ -42,7 +22,7 @@ void CustomerStore::load(QSqlQueryModel* model, const QString& filter)
         values = {pattern, pattern, pattern, pattern};
     }
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    customerExec(query, sql, values);
+    DatabaseSupport::execBound(query, sql, values);
     model->setQuery(query);
     while (model->canFetchMore()) {
         model->fetchMore();
@@ -53,13 +33,13 @@ bool CustomerStore::add(const Customer& customer)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     if (customer.id.isNull()) {
-        return customerExec(query,
+        return DatabaseSupport::execBound(query,
                             QStringLiteral("INSERT INTO tbl_7 (NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
                                            "VALUES (?, ?, ?, ?, ?)"),
                             {customer.name, customer.address, customer.email,
                              customer.contact, customer.discount});
     }
-    return customerExec(query,
+    return DatabaseSupport::execBound(query,
                         QStringLiteral("INSERT INTO tbl_7 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
                                        "VALUES (?, ?, ?, ?, ?, ?)"),
                         {customer.id, customer.name, customer.address, customer.email,
@@ -69,7 +49,7 @@ bool CustomerStore::add(const Customer& customer)
 bool CustomerStore::update(const Customer& customer)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    return customerExec(query,
+    return DatabaseSupport::execBound(query,
                         QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ?, "
                                        "DISCOUNT = ? WHERE ID = ?"),
                         {customer.name, customer.address, customer.email,
@@ -79,7 +59,7 @@ bool CustomerStore::update(const Customer& customer)
 CustomerStore::Lookup CustomerStore::exists(qlonglong id)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!customerExec(query, QStringLiteral("SELECT COUNT(*) FROM tbl_7 WHERE ID = ?"), {id}) || !query.next()) {
+    if (!DatabaseSupport::execBound(query, QStringLiteral("SELECT COUNT(*) FROM tbl_7 WHERE ID = ?"), {id}) || !query.next()) {
         return Lookup::Failed;
     }
     return query.value(0).toLongLong() > 0 ? Lookup::Found : Lookup::None;
@@ -88,7 +68,7 @@ CustomerStore::Lookup CustomerStore::exists(qlonglong id)
 qlonglong CustomerStore::salesCount(qlonglong id)
 {
     QSqlQuery* query = CDBManager::instance()->salesQuery();
-    if (!customerExec(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE CUSTOMER_ID = ?"), {id})
+    if (!DatabaseSupport::execBound(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE CUSTOMER_ID = ?"), {id})
         || !query->next()) {
         return -1;
     }

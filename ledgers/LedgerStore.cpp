@@ -22,26 +22,10 @@ QString ledgerNow()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-bool ledgerExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    return true;
-}
-
 bool ledgerDouble(const QString& sql, qlonglong id, double* value)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!ledgerExec(query, sql, {id}) || !query.next()) {
+    if (!DatabaseSupport::execBound(query, sql, {id}) || !query.next()) {
         return false;
     }
     *value = query.value(0).toDouble();
@@ -82,7 +66,7 @@ bool LedgerStore::writeBalance(QSqlQuery& query, const LedgerKind& kind, qlonglo
 {
     const QString sql = QStringLiteral("UPDATE %1 SET BALANCE = %2, LAST_MODIFIED = ? WHERE ID = ?")
                             .arg(kind.ledgers(), kind.balanceSubquery());
-    return ledgerExec(query, sql, {ledgerId, ledgerNow(), ledgerId});
+    return DatabaseSupport::execBound(query, sql, {ledgerId, ledgerNow(), ledgerId});
 }
 
 bool LedgerStore::refreshBalance(const LedgerKind& kind, qlonglong ledgerId)
@@ -109,7 +93,7 @@ LedgerStore::Lookup LedgerStore::otherActiveLedger(const LedgerKind& kind, qlong
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     const QString sql =
         QStringLiteral("SELECT ID FROM %1 WHERE ACTIVE = 1 AND %2 = ? AND ID <> ?").arg(kind.ledgers(), kind.party());
-    if (!ledgerExec(query, sql, {partyId, ledgerId})) {
+    if (!DatabaseSupport::execBound(query, sql, {partyId, ledgerId})) {
         return Lookup::Failed;
     }
     return query.next() ? Lookup::Found : Lookup::None;
@@ -123,7 +107,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
         if (deactivateOthers) {
             const QString off = QStringLiteral("UPDATE %1 SET ACTIVE = 0 WHERE ACTIVE = 1 AND %2 = ? AND ID <> ?")
                                     .arg(kind.ledgers(), kind.party());
-            if (!ledgerExec(query, off, {values.partyId, *ledgerId})) {
+            if (!DatabaseSupport::execBound(query, off, {values.partyId, *ledgerId})) {
                 return false;
             }
         }
@@ -132,7 +116,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
             const QString insert =
                 QStringLiteral("INSERT INTO %1 (%2, ACTIVE, NAME, LAST_MODIFIED, BALANCE) VALUES (?, ?, ?, ?, 0.0)")
                     .arg(kind.ledgers(), kind.party());
-            if (!ledgerExec(query, insert, {values.partyId, active, values.name, ledgerNow()})) {
+            if (!DatabaseSupport::execBound(query, insert, {values.partyId, active, values.name, ledgerNow()})) {
                 return false;
             }
             newId = query.lastInsertId().toLongLong();
@@ -140,7 +124,7 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
         }
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, ACTIVE = ?, NAME = ?, LAST_MODIFIED = ? WHERE ID = ?")
                                    .arg(kind.ledgers(), kind.party());
-        return ledgerExec(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId});
+        return DatabaseSupport::execBound(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId});
     });
     if (saved && *ledgerId < 0) {
         *ledgerId = newId;
@@ -153,13 +137,13 @@ bool LedgerStore::saveEntry(const LedgerKind& kind, qlonglong ledgerId, qlonglon
     return inTransaction([&](QSqlQuery& query) {
         bool written;
         if (entryId < 0) {
-            written = ledgerExec(query,
+            written = DatabaseSupport::execBound(query,
                                QStringLiteral("INSERT INTO %1 (LEDGER_ID, ENTRY_TIME_DATE, DETAILS, DEBIT, CREDIT) "
                                               "VALUES (?, ?, ?, ?, ?)")
                                    .arg(kind.entries()),
                                {ledgerId, values.time, values.details, values.debit, values.credit});
         } else {
-            written = ledgerExec(query,
+            written = DatabaseSupport::execBound(query,
                                QStringLiteral("UPDATE %1 SET ENTRY_TIME_DATE = ?, DETAILS = ?, DEBIT = ?, CREDIT = ? "
                                               "WHERE ID = ?")
                                    .arg(kind.entries()),
@@ -173,7 +157,7 @@ bool LedgerStore::saveEntry(const LedgerKind& kind, qlonglong ledgerId, qlonglon
 bool LedgerStore::deleteEntry(const LedgerKind& kind, qlonglong entryId)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.entries()), {entryId})) {
+    if (!DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.entries()), {entryId})) {
         return false;
     }
     return query.numRowsAffected() > 0;
@@ -187,14 +171,14 @@ bool LedgerStore::referenceExists(const LedgerKind& kind, const QVariant& refere
     QSqlQuery* query = kind.customer ? CDBManager::instance()->salesQuery() : CDBManager::instance()->inventoryQuery();
     const QString sql = kind.customer ? QStringLiteral("SELECT ID FROM tbl_21 WHERE ID = ?")
                                       : QStringLiteral("SELECT ID FROM tbl_14 WHERE ID = ?");
-    return ledgerExec(*query, sql, {reference}) && query->next();
+    return DatabaseSupport::execBound(*query, sql, {reference}) && query->next();
 }
 
 bool LedgerStore::deleteLedger(const LedgerKind& kind, qlonglong ledgerId)
 {
     return inTransaction([&](QSqlQuery& query) {
-        return ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE LEDGER_ID = ?").arg(kind.entries()), {ledgerId})
-            && ledgerExec(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.ledgers()), {ledgerId})
+        return DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM %1 WHERE LEDGER_ID = ?").arg(kind.entries()), {ledgerId})
+            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(kind.ledgers()), {ledgerId})
             && query.numRowsAffected() > 0;
     });
 }
@@ -202,11 +186,11 @@ bool LedgerStore::deleteLedger(const LedgerKind& kind, qlonglong ledgerId)
 bool LedgerStore::deleteCustomer(qlonglong customerId)
 {
     return inTransaction([&](QSqlQuery& query) {
-        return ledgerExec(query,
+        return DatabaseSupport::execBound(query,
                         QStringLiteral("DELETE FROM tbl_9 WHERE LEDGER_ID IN (SELECT ID FROM tbl_8 WHERE CUSTOMER_ID = ?)"),
                         {customerId})
-            && ledgerExec(query, QStringLiteral("DELETE FROM tbl_8 WHERE CUSTOMER_ID = ?"), {customerId})
-            && ledgerExec(query, QStringLiteral("DELETE FROM tbl_7 WHERE ID = ?"), {customerId})
+            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_8 WHERE CUSTOMER_ID = ?"), {customerId})
+            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_7 WHERE ID = ?"), {customerId})
             && query.numRowsAffected() > 0;
     });
 }

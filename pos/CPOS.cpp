@@ -18,6 +18,7 @@
 #include "MorePOSOptions.h"
 #include "NumberPad.h"
 #include "PayDialog.h"
+#include "PendingPayments.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
 #include "Progress.h"
@@ -31,6 +32,7 @@
 #include "PosForm.h"
 #include "PosSettings.h"
 #include "PrintOutput.h"
+#include "ProductButtons.h"
 #include "ProductSearch.h"
 #include "SalesModel.h"
 
@@ -145,6 +147,8 @@ CPOS::CPOS(QWidget* parent)
     saleCustomer = std::make_unique<SaleCustomer>(*this, *ui);
     savedSales = std::make_unique<SavedSales>(*this, *ui, statements.get());
     saleModes = std::make_unique<SaleModes>(*this, *ui);
+    productButtons = std::make_unique<ProductButtons>(*this, *ui);
+    pendingPayments = std::make_unique<PendingPayments>(*this, *ui);
 
     // Captions, lists, tabs and dates.
     PosForm::dress(*this, *ui);
@@ -527,6 +531,8 @@ void CPOS::on_pushSales_clicked()
 void CPOS::on_pushCustomers_toggled(bool checked) { saleCustomer->toggled(checked); }
 void CPOS::on_pushInvoiceMode_toggled(bool checked) { saleModes->switchMode(checked); }
 void CPOS::on_push_tax_rate_toggled(bool checked) { saleModes->customTaxRate(checked); }
+void CPOS::on_pushPriceCheck_toggled(bool checked) { saleModes->priceCheck(checked); }
+void CPOS::showPriceCheck() { saleModes->showPriceCheck(); }
 
 void CPOS::on_checkReturnMode_toggled(bool checked)
 {
@@ -820,33 +826,12 @@ int CPOS::saveTransaction()
         return 2;
     }
 
-    if (ui->lineEditPaid->text().isEmpty()) {
-        ui->lineEditPaid->setText(QStringLiteral("0"));
-    }
     ui->labelStatus->clear();
-    bool ok = false;
-    const double paid = locale->toDouble(ui->lineEditPaid->text(), &ok);
-    if (!ok) {
-        showStatusMessage(tr("Paid amount is not valid. Example 50%175").replace(QStringLiteral("%1"), locale->decimalPoint()), true, true);
-        ui->lineEditPaid->setFocus();
-        return 1;
-    }
+    double paid = 0.0;
     double adjustment = 0.0;
-    if (!ui->lineEditAdjustment->text().isEmpty()) {
-        adjustment = locale->toDouble(ui->lineEditAdjustment->text(), &ok);
-        if (!ok) {
-            showStatusMessage(tr("Adjustment is not valid. Example 50%175").replace(QStringLiteral("%1"), locale->decimalPoint()), true, true);
-            ui->lineEditAdjustment->setFocus();
-            return 1;
-        }
-    }
-    if (!SaleRecord::adjustmentAllowed(adjustment, grandTotal, maxDiscount, totalAdjustmentEnabled,
-                                       context->hasPermission(UNLIMITED_DISCOUNT))) {
-        showStatusMessage(
-            tr("You are not allowed to enter more than %1% discount").arg(locale->toString(maxDiscount, 'f', 2)), true,
-            true);
-        ui->lineEditAdjustment->setFocus();
-        return 2;
+    const int checked = checkAmounts(&paid, &adjustment);
+    if (checked != 0) {
+        return checked;
     }
 
     if (invoiceMode) {
@@ -870,6 +855,24 @@ int CPOS::saveTransaction()
     }
     saleModified = false;
     return 0;
+}
+
+int CPOS::checkAmounts(double* paid, double* adjustment)
+{
+    if (ui->lineEditPaid->text().isEmpty()) {
+        ui->lineEditPaid->setText(QStringLiteral("0"));
+    }
+    const SaleRecord::Amounts amounts =
+        SaleRecord::checkAmounts(*locale, ui->lineEditPaid->text(), ui->lineEditAdjustment->text(), grandTotal,
+                                 maxDiscount, totalAdjustmentEnabled,
+                                 CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT));
+    if (amounts.result != 0) {
+        showStatusMessage(amounts.message, true, true);
+        (amounts.adjustmentBox ? ui->lineEditAdjustment : ui->lineEditPaid)->setFocus();
+    }
+    *paid = amounts.paid;
+    *adjustment = amounts.adjustment;
+    return amounts.result;
 }
 
 void CPOS::updateInvoiceStatus()
@@ -1398,12 +1401,42 @@ bool CPOS::validateSalePrice() { return lineEdits->validateSalePrice(); }
 bool CPOS::validateDiscount() { return lineEdits->validateDiscount(); }
 bool CPOS::validateQuantity() { return lineEdits->validateQuantity(); }
 
-// ---------------------------------------------------------------- filled by later parts
+// ---------------------------------------------------------------- product buttons
 
-void CPOS::showPriceCheck() {}
-void CPOS::loadProductButtons() {}
-void CPOS::on_nextButton_clicked() {}
-void CPOS::on_previousButton_clicked() {}
-void CPOS::on_push_payments_refresh_clicked() {}
-void CPOS::clearPendingPaymentButtons() {}
-void CPOS::on_PendingPaymentsRefreshTimerTimeOut() {}
+void CPOS::loadProductButtons() { productButtons->load(); }
+void CPOS::createProductButtons(const QList<ProductButtonEntry>& items, int first, int last)
+{
+    productButtons->createPage(items, first, last);
+}
+void CPOS::clearProductButtons() { productButtons->clear(); }
+void CPOS::showCategoryButtons() { productButtons->showCategory(); }
+void CPOS::on_nextButton_clicked() { productButtons->nextPage(); }
+void CPOS::on_previousButton_clicked() { productButtons->previousPage(); }
+
+void CPOS::on_pushFavPages_clicked()
+{
+    productButtonItems.clear();
+    loadProductButtons();
+}
+
+void CPOS::on_comboCategory_currentIndexChanged(QString)
+{
+    if (ui->comboCategory->currentIndex() != -1) {
+        showCategoryButtons();
+    }
+}
+
+// ---------------------------------------------------------------- pending payments
+
+void CPOS::on_pushPayLater_clicked() { pendingPayments->hold(); }
+void CPOS::on_push_payments_refresh_clicked() { pendingPayments->refresh(); }
+void CPOS::on_PendingPaymentsRefreshTimerTimeOut() { pendingPayments->refresh(); }
+void CPOS::clearPendingPaymentButtons() { pendingPayments->clearButtons(); }
+void CPOS::createPendingPaymentButtons() { pendingPayments->createButtons(); }
+
+void CPOS::PendingPaymentButtonClicked()
+{
+    if (auto* button = qobject_cast<CPosButton*>(sender())) {
+        pendingPayments->open(button->code());
+    }
+}

@@ -29,7 +29,9 @@ class Calculator;
 class CashDrawer;
 class CodeInput;
 class LineEdits;
+class PendingPayments;
 class PosClosing;
+class ProductButtons;
 class SaleCustomer;
 class SaleModes;
 class SavedSales;
@@ -71,10 +73,11 @@ class CPOS;
 // PendingStock::changeStock with Kind::Deletion, and the line edits),
 // PosClosing (closing and locking), PosDevices (the serial devices: start-up
 // and the steps of a sale) and the printing classes SaleTemplate,
-// SmallReceipt and ReceiptOutput. Later sales-screen work adds its own
-// concern the same way rather than growing this class: held sales and
-// pending payments, the customer and sale modes and product buttons each get
-// a class of their own here.
+// SmallReceipt and ReceiptOutput, SaleCustomer (the sale's customer),
+// SavedSales (opening saved sales), SaleModes (the mode toggles and the
+// price check through PriceCheckDialog), ProductButtons (the product page)
+// and PendingPayments (held sales). Later sales-screen work adds its own
+// concern the same way rather than growing this class.
 class CPOS : public QScrollArea, public PaymentScreen
 {
     Q_OBJECT
@@ -100,6 +103,10 @@ public:
     // 0 saved or nothing to save, 1 an amount is not a number, 2 refused (the
     // user was told why), 4 database error.
     int saveTransaction() override;
+    // The checks of a save on the paid and adjustment boxes (an empty paid
+    // box becomes "0"): 0 with both amounts, else the save's result (1 not a
+    // number, 2 over the discount cap) after its message.
+    int checkAmounts(double* paid, double* adjustment);
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
     int resetSale(bool startNew, bool saveFirst);
@@ -120,8 +127,15 @@ public:
     // Saved sales: load the sale with that ID when it is of the kind.
     void openInvoice(const QString& saleId);
     void openReceipt(const QString& saleId);
-    // Empties the pending-payment buttons (a mode switch reloads them).
+    // Pending payments: the buttons of pendingPaymentIds, and their removal.
     void clearPendingPaymentButtons();
+    void createPendingPaymentButtons();
+
+    // Product buttons: entries [first, last) of `items` as the page (fillers
+    // complete it), the page's removal, and page 1 of the combo's category.
+    void createProductButtons(const QList<ProductButtonEntry>& items, int first, int last);
+    void clearProductButtons();
+    void showCategoryButtons();
 
     // Code input: a customer card in the scanner line (sets
     // customerCardScanned); the scanner line's code into the code box, with
@@ -385,6 +399,7 @@ public slots:
     void on_pushSales_clicked();
     void on_pushInvoiceMode_toggled(bool checked);
     void on_checkReturnMode_toggled(bool checked);
+    void on_pushPriceCheck_toggled(bool checked);
     void on_push_tax_rate_toggled(bool checked);
 
     // Sale record.
@@ -451,10 +466,14 @@ public slots:
     // Pending payments.
     void on_push_payments_refresh_clicked();
     void on_PendingPaymentsRefreshTimerTimeOut();
+    void on_pushPayLater_clicked();
+    void PendingPaymentButtonClicked();
 
     // Product buttons.
     void on_nextButton_clicked();
     void on_previousButton_clicked();
+    void on_pushFavPages_clicked();
+    void on_comboCategory_currentIndexChanged(QString arg1);
 
     // Devices.
     void OnInitializeCustomerScreen();
@@ -485,6 +504,9 @@ private:
     friend class SaleCustomer;
     friend class SavedSales;
     friend class SaleModes;
+    // Product buttons and held sales too.
+    friend class ProductButtons;
+    friend class PendingPayments;
 
     // Puts quick-pay amount `index` into the paid box and saves.
     void payQuickAmount(int index);
@@ -505,7 +527,8 @@ private:
     ItemEntry::Input entryInput() const;
     void enterItem();
 
-    // Product buttons, promotion text and layout; filled by their own parts.
+    // Product buttons (appended to productButtonItems, page 1) and the
+    // promotion text.
     void loadProductButtons();
     void splitPromoMessage();
 
@@ -532,6 +555,8 @@ private:
     std::unique_ptr<SaleCustomer> saleCustomer;
     std::unique_ptr<SavedSales> savedSales;
     std::unique_ptr<SaleModes> saleModes;
+    std::unique_ptr<ProductButtons> productButtons;
+    std::unique_ptr<PendingPayments> pendingPayments;
     // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
     qlonglong reversalLineId = 0;
     int reversalItemIndex = 0;

@@ -119,7 +119,9 @@ void PosSettings::read(CPOS& screen, Ui::CPOS& form)
     screen.receiptTitle = value("receipt_title", CPOS::tr("SALES RECEIPT")).toString();
     screen.posMode = value("POS_MODE", 1).toInt();
     screen.buttonSize = value("POS_BUTTON_SIZE", 5).toInt() * 14 + 20;
-    screen.buttonColumns = screen.buttonRows = value("POS_ROWS", 4).toInt();
+    // The grid is square; a size below one row counts as the default.
+    const int rows = value("POS_ROWS", 4).toInt();
+    screen.buttonColumns = screen.buttonRows = rows < 1 ? 4 : rows;
     screen.buttonsPerPage = screen.buttonColumns * screen.buttonRows;
     screen.showNamesUnderButtons = value("show_product_names_under_buttons", 0).toBool();
     screen.imagesFolder = value("IMAGES_FOLDER", QString()).toString();

@@ -4,7 +4,9 @@
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
+#include "MainWindow.h"
 #include "PosTips.h"
+#include "PriceCheckDialog.h"
 #include "ReportParameterDialog.h"
 #include "SavedSales.h"
 
@@ -157,4 +159,31 @@ void SaleModes::customTaxRate(bool on)
     screen.customTaxRate = rate;
     ui.push_tax_rate->setText(screen.locale->toString(rate, 'f', screen.taxDecimalPlaces));
     ui.lineSelectedSalePrice->setFocus();
+}
+
+void SaleModes::priceCheck(bool on)
+{
+    if (!on) {
+        screen.priceCheckMode = false;
+        return;
+    }
+    PosTips::show(
+        QStringLiteral("err_msg_49"), CPOS::tr("Stock & Price Check Mode"),
+        CPOS::tr("<p><b>Stock & Price Check Mode</b><br>System is now in stock and price checking mode. If you scan "
+                 "any barcode, or press any product button, or select any stock item by typing the name - the system "
+                 "will show its price and other stock details.</p> It will remain in this state until you press this "
+                 "button again. On pressing this button again, system will return to normal sales mode.</p><p>This "
+                 "mode is very useful when you want to check the purchase and sales prices of a stock item, and if "
+                 "any discount is set at the stock level and available quantity of that item.</p>"),
+        CAppContext::instance()->mainWindow, true);
+    screen.priceCheckMode = true;
+    screen.showStatusMessage(CPOS::tr("System is now in price & stock checking mode"), false, true);
+}
+
+void SaleModes::showPriceCheck()
+{
+    PriceCheckDialog dialog(&screen);
+    dialog.stockCode = ui.lineEditBarCode->text();
+    dialog.setModal(true);
+    dialog.exec();
 }

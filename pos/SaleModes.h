@@ -7,7 +7,7 @@ class CPOS;
 }
 
 // The mode toggles of the sales screen: invoice or receipt mode, return
-// mode and the custom tax rate.
+// mode, stock and price check mode and the custom tax rate.
 class SaleModes
 {
 public:
@@ -22,6 +22,10 @@ public:
     void enterReturnMode();
     // The custom tax rate on (asks for the rate) or off.
     void customTaxRate(bool on);
+    // Stock and price check mode on (codes are looked up, not sold) or off.
+    void priceCheck(bool on);
+    // The stock and price details of the code box.
+    void showPriceCheck();
 
 private:
     CPOS& screen;

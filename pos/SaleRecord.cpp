@@ -4,7 +4,9 @@
 #include "ItemEntrySql.h"
 #include "PendingStock.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -47,7 +49,50 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
     return QString::number(id.toLongLong());
 }
 
+SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
+                                             double grandTotal, double maxDiscount, bool adjustmentEnabled,
+                                             bool unlimitedDiscount)
+{
+    Amounts amounts;
+    bool ok = false;
+    amounts.paid = locale.toDouble(paid, &ok);
+    if (!ok) {
+        amounts.result = 1;
+        amounts.message = QCoreApplication::translate("CPOS", "Paid amount is not valid. Example 50%175")
+                              .replace(QStringLiteral("%1"), locale.decimalPoint());
+        return amounts;
+    }
+    if (!adjustment.isEmpty()) {
+        amounts.adjustment = locale.toDouble(adjustment, &ok);
+        if (!ok) {
+            amounts.result = 1;
+            amounts.adjustmentBox = true;
+            amounts.message = QCoreApplication::translate("CPOS", "Adjustment is not valid. Example 50%175")
+                                  .replace(QStringLiteral("%1"), locale.decimalPoint());
+            return amounts;
+        }
+    }
+    if (!adjustmentAllowed(amounts.adjustment, grandTotal, maxDiscount, adjustmentEnabled, unlimitedDiscount)) {
+        amounts.result = 2;
+        amounts.adjustmentBox = true;
+        amounts.message = QCoreApplication::translate("CPOS", "You are not allowed to enter more than %1% discount")
+                              .arg(locale.toString(maxDiscount, 'f', 2));
+    }
+    return amounts;
+}
+
 bool SaleRecord::save(const QString& id, const Header& header)
+{
+    if (!writeHeader(id, header, QDateTime::currentDateTime())) {
+        return false;
+    }
+    keptApproval = CardApproval();
+    // The saved sale's stock records are settled in one go.
+    pendingStock->settle(id.toLongLong());
+    return true;
+}
+
+bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified)
 {
     QSqlQuery* query = CDBManager::instance()->salesQuery();
     query->prepare(ItemEntrySql::saleUpdate());
@@ -74,7 +119,7 @@ bool SaleRecord::save(const QString& id, const Header& header)
     query->bindValue(QStringLiteral(":store_id"), header.storeId);
     query->bindValue(QStringLiteral(":terminal_id"), header.terminalId);
     query->bindValue(QStringLiteral(":total_adjustment"), header.totalAdjustment);
-    query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
+    query->bindValue(QStringLiteral(":last_modified"), lastModified.toString(STAMP_FORMAT));
     query->bindValue(QStringLiteral(":id"), id.toLongLong());
 
     bool saved = query->exec();
@@ -87,13 +132,7 @@ bool SaleRecord::save(const QString& id, const Header& header)
             qDebug() << "Sale" << id << "no such row";
         }
     }
-    if (!saved) {
-        return false;
-    }
-    keptApproval = CardApproval();
-    // The saved sale's stock records are settled in one go.
-    pendingStock->settle(id.toLongLong());
-    return true;
+    return saved;
 }
 
 bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)

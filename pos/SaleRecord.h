@@ -7,6 +7,7 @@
 
 class PendingStock;
 class QDateTime;
+class QLocale;
 
 // The sale's row in tbl_21, apart from the form: starting it (status -1),
 // writing the screen's header fields into it, correcting its time stamp,
@@ -44,7 +45,23 @@ public:
         double totalAdjustment = 0.0;
     };
 
+    // The paid amount and the adjustment as a save takes them.
+    struct Amounts
+    {
+        int result = 0; // 0 fine, 1 a text is not a number, 2 the adjustment passes the cap
+        double paid = 0.0;
+        double adjustment = 0.0;
+        QString message;
+        bool adjustmentBox = false; // the message is about the adjustment box
+    };
+
     explicit SaleRecord(PendingStock* pendingStock);
+
+    // The checks of a save: both texts parse in the locale (an empty
+    // adjustment is 0) and the adjustment passes the cap.
+    static Amounts checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
+                                double grandTotal, double maxDiscount, bool adjustmentEnabled,
+                                bool unlimitedDiscount);
 
     // Inserts an open row (status -1, zero amounts) stamped `now`; its ID as
     // text, or empty when the insert failed.
@@ -53,6 +70,9 @@ public:
     // success the sale's recorded stock changes are settled and the kept
     // card approval is dropped.
     bool save(const QString& id, const Header& header);
+    // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
+    // a row that is not there fails. Nothing is settled.
+    bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified);
     // Sets TIME_STAMP of row `id`; false when it failed or there is no such row.
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are

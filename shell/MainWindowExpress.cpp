@@ -5,6 +5,14 @@
 #include "ConfigDialog.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
+#include "DialogRegistry.h"
+#include "ErrorDialog.h"
+#include "LoginDialog.h"
+#include "LoginDialogFactory.h"
+#include "LoginResult.h"
+#include "LaterCommands.h"
+#include "ManageDatabasesLite.h"
+#include "StartUp.h"
 #include "MessageSettings.h"
 #include "Progress.h"
 #include "WelcomeDialog.h"
@@ -160,6 +168,10 @@ void MainWindowExpress::showLoggedOutState()
 
     if (firstStart != 0) {
         runFirstStart();
+        // A settings change started the program again: this one is ending.
+        if (StartUp::restartStarted()) {
+            return;
+        }
     }
 
     context->mainWindow = this;
@@ -220,10 +232,17 @@ void MainWindowExpress::runFirstStart()
                                 "Databases... in the Tools menu.")
                                  .arg(failed.join(tr(" and "))),
                              QMessageBox::Ok);
+    } else {
+        QMessageBox::information(this, tr("Settings"),
+                                 tr("Sample databases have been create successfully.\nNow you can configure the "
+                                    "settings in detail on next screen. You can also skip this step and configure "
+                                    "these settings at some later stage."),
+                                 QMessageBox::Ok);
     }
 
-    // The settings dialog that the first start opens comes with the settings screens.
-    appSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+    if (!WindowCommands::runFirstStartSettings(*this)) {
+        return;
+    }
     applyStoredTheme(QStringLiteral("light"));
 }
 
@@ -435,6 +454,21 @@ void MainWindowExpress::on_actionManage_Categories_triggered()
     WindowCommands::openManageCategories(*this);
 }
 
+void MainWindowExpress::on_actionManage_Users_triggered()
+{
+    WindowCommands::openManageUsers(*this);
+}
+
+void MainWindowExpress::openManageUsers()
+{
+    on_actionManage_Users_triggered();
+}
+
+void MainWindowExpress::on_actionManage_Roles_triggered()
+{
+    WindowCommands::openManageRoles(*this);
+}
+
 void MainWindowExpress::openManageCategories()
 {
     on_actionManage_Categories_triggered();
@@ -574,7 +608,6 @@ void MainWindowExpress::on_CheckVersion()
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Users_triggered() {}
 void MainWindowExpress::on_actionManage_Vendors_triggered()
 {
     WindowCommands::openManageVendors(*this);
@@ -601,7 +634,6 @@ void MainWindowExpress::on_actionReports_Management_triggered() {}
 void MainWindowExpress::on_pushExpenseManagement_clicked() {}
 void MainWindowExpress::on_actionManage_Expenses_triggered() {}
 void MainWindowExpress::on_action_Add_Expense_triggered() {}
-void MainWindowExpress::on_actionManage_Roles_triggered() {}
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 {

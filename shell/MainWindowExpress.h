@@ -36,6 +36,7 @@ public:
     void openManageCustomers() override;
     void openManageVendors() override;
     void openPurchaseManagement() override;
+    void openManageUsers() override;
     void openProductManagement() override;
     void openInventoryManagement() override;
     void showHomeScreen() override;

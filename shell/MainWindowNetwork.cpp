@@ -103,8 +103,10 @@ void MainWindowNetwork::showLoggedOutState()
         welcome.exec();
     }
     if (networkSettings()->value(QStringLiteral("FIRST_TIME_START"), 1).toInt() != 0) {
-        // The first-run settings dialog comes with the settings screens.
-        networkSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+        if (!WindowCommands::runFirstStartSettings(*this)) {
+            // A settings change started the program again: this one is ending.
+            return;
+        }
         applyStoredTheme(QStringLiteral("light"));
     }
 
@@ -345,6 +347,21 @@ void MainWindowNetwork::on_actionManage_Categories_triggered()
     WindowCommands::openManageCategories(*this);
 }
 
+void MainWindowNetwork::on_actionManage_Users_triggered()
+{
+    WindowCommands::openManageUsers(*this);
+}
+
+void MainWindowNetwork::openManageUsers()
+{
+    on_actionManage_Users_triggered();
+}
+
+void MainWindowNetwork::on_actionManage_Roles_triggered()
+{
+    WindowCommands::openManageRoles(*this);
+}
+
 void MainWindowNetwork::openManageCategories()
 {
     on_actionManage_Categories_triggered();
@@ -422,7 +439,6 @@ void MainWindowNetwork::on_actionExit_triggered()
 
 // Commands whose screens come later: their widgets stay disabled.
 void MainWindowNetwork::on_pushReportManagement_clicked() {}
-void MainWindowNetwork::on_actionManage_Users_triggered() {}
 void MainWindowNetwork::on_actionManage_Vendors_triggered()
 {
     WindowCommands::openManageVendors(*this);
@@ -469,7 +485,6 @@ void MainWindowNetwork::on_pushSalesManagement_clicked()
 void MainWindowNetwork::on_pushExpenseManagement_clicked() {}
 void MainWindowNetwork::on_actionManage_Expenses_triggered() {}
 void MainWindowNetwork::on_action_Add_Expense_triggered() {}
-void MainWindowNetwork::on_actionManage_Roles_triggered() {}
 void MainWindowNetwork::on_actionCustomer_Ledgers_triggered()
 {
     WindowCommands::openCustomerLedgers(*this);

@@ -30,6 +30,7 @@ public:
     void openManageVendors() override;
     void openPurchaseManagement() override;
     void openAddNewPurchaseOrder() override;
+    void openManageUsers() override;
     void openAddNewBatch() override;
     void launchPos() override;
     void openBarcodeGenerator() override;

@@ -29,6 +29,8 @@
 #include "MainWindow.h"
 #include "ManageCustomers.h"
 #include "ManageCategories.h"
+#include "ManageRoles.h"
+#include "ManageUsers.h"
 #include "ManageShift.h"
 #include "ManageVendors.h"
 #include "ModeSwitch.h"
@@ -37,6 +39,7 @@
 #include "PurchaseManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
+#include "StartUp.h"
 #include "SalesManagement.h"
 #include "QPOSDialog.h"
 #include "QuickpayShorcuts.h"
@@ -164,6 +167,20 @@ QThread* makeScheduledBackupThread(MainWindow& window, const std::function<void(
     return thread;
 }
 
+}
+
+bool WindowCommands::runFirstStartSettings(MainWindow& window)
+{
+    {
+        Progress progress(&window, QCoreApplication::translate("MainWindow", "Initializing settings..."), false);
+        progress.show();
+        letEventsRun(1);
+        appSettings()->setValue(QStringLiteral("FIRST_TIME_START"), 0);
+        letEventsRun(1);
+        progress.hide();
+    }
+    DialogRegistry::instance().run(QStringLiteral("settings"), &window, 0);
+    return !StartUp::restartStarted();
 }
 
 void WindowCommands::setUpFrame(MainWindow& window)
@@ -526,6 +543,39 @@ void WindowCommands::openManageCategories(MainWindow& window)
     // Kind 1: product categories.
     runCommandDialog<ManageCategories>(window, window.busyWindows, 1);
     window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openManageUsers(MainWindow& window)
+{
+    if (isLater("Users") || !window.checkPermission(11)) {
+        return;
+    }
+    {
+        std::unique_ptr<Progress> progress;
+        if (CAppContext::instance()->databaseType == 2) {
+            progress = std::make_unique<Progress>(&window, QCoreApplication::translate("MainWindow", "Please wait..."),
+                                                  false);
+            progress->show();
+            letEventsRun(3);
+        }
+        ManageUsers dialog(&window);
+        dialog.setModal(true);
+        if (progress) {
+            progress->hide();
+        }
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openManageRoles(MainWindow& window)
+{
+    if (isLater("Roles")) {
+        return;
+    }
+    if (ManageRoles::runGated(&window) >= 0) {
+        window.rebuildCurrentScreen();
+    }
 }
 
 void WindowCommands::importInventory(MainWindow& window)

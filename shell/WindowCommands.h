@@ -17,6 +17,9 @@ public:
     // navigator, the commands still to come disabled, the window as the
     // database manager's listener, the dock's width and corners.
     static void setUpFrame(MainWindow& window);
+    // The first start's settings step: "FIRST_TIME_START" written 0 under the busy
+    // window, then the settings dialog. Returns false when it started the program again.
+    static bool runFirstStartSettings(MainWindow& window);
     // The last constructor steps: settings page 0, the layout pass and the
     // version check on timers, the backup timer while automatic backups are
     // on, and the shift button from "shift_started".
@@ -49,6 +52,10 @@ public:
     // A new purchase order, module 4.
     static void openAddNewPurchaseOrder(MainWindow& window);
     static void openManageCategories(MainWindow& window);
+    // Users: gate of module 11, the busy window in network mode, then rebuild.
+    static void openManageUsers(MainWindow& window);
+    // Roles: the roles dialog's own gated opener, then rebuild.
+    static void openManageRoles(MainWindow& window);
     static void importInventory(MainWindow& window);
     static void exportInventory(MainWindow& window);
     // Normal or scanner export: gate, the tip, then the CSV of every stock

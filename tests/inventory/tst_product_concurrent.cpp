@@ -37,8 +37,8 @@ private slots:
 
     void twoTerminalsGenerateCodes()
     {
-        const QString inventory = QStringLiteral("corvalo_check_products_inv");
-        const QString sales = QStringLiteral("corvalo_check_products_sales");
+        const QString inventory = QStringLiteral("corvalo_check_concurrent_inv");
+        const QString sales = QStringLiteral("corvalo_check_concurrent_sales");
         QVERIFY(PosFixture::createMysqlDatabases(inventory, sales));
         QSqlQuery* query = CDBManager::instance()->inventoryQuery();
         QVERIFY(query->exec(QStringLiteral("INSERT INTO tbl_2 (NAME) VALUES ('Food')")));

@@ -241,24 +241,43 @@ qlonglong PosFixture::addStock(const Stock& stock)
     return addStock(stock, QStringLiteral("P-") + stock.code);
 }
 
+namespace {
+// Text columns that take no NULL get an empty text.
+QString notNull(const QString& text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+// The ID of the row named `name` in a name list (tbl_2, tbl_2_1 ...), made when missing.
+QVariant namedRowId(const QString& table, const QString& given)
+{
+    // An empty name is the list's empty row, never NULL.
+    const QString name = notNull(given);
+    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
+    if (run(query, QStringLiteral("SELECT ID FROM %1 WHERE NAME = ?").arg(table), {name}) && query->next()) {
+        return query->value(0);
+    }
+    query = CDBManager::instance()->inventoryQuery();
+    if (!run(query, QStringLiteral("INSERT INTO %1 (NAME) VALUES (?)").arg(table), {name})) {
+        return QVariant();
+    }
+    return query->lastInsertId();
+}
+}
+
 qlonglong PosFixture::addStock(const Stock& stock, const QString& productCode)
 {
-    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
-    query->prepare(QStringLiteral("SELECT ID FROM tbl_2 WHERE NAME = ?"));
-    query->addBindValue(QStringLiteral("General"));
-    qlonglong categoryId = -1;
-    if (query->exec() && query->next()) {
-        categoryId = query->value(0).toLongLong();
-    } else {
-        query = CDBManager::instance()->inventoryQuery();
-        if (!run(query, QStringLiteral("INSERT INTO tbl_2 (NAME) VALUES (?)"), {QStringLiteral("General")})) {
-            return -1;
-        }
-        categoryId = query->lastInsertId().toLongLong();
+    const QVariant categoryId = namedRowId(QStringLiteral("tbl_2"), stock.category);
+    const QVariant a1 = namedRowId(QStringLiteral("tbl_2_1"), stock.attribute1);
+    const QVariant a2 = namedRowId(QStringLiteral("tbl_2_2"), stock.attribute2);
+    const QVariant a3 = namedRowId(QStringLiteral("tbl_2_3"), stock.attribute3);
+    const QVariant subCategory = namedRowId(QStringLiteral("tbl_2_4"), stock.subCategory);
+    if (!categoryId.isValid() || !a1.isValid() || !a2.isValid() || !a3.isValid() || !subCategory.isValid()) {
+        return -1;
     }
 
     qlonglong productId = -1;
-    query = CDBManager::instance()->inventoryQuery();
+    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     if (run(query, QStringLiteral("SELECT ID FROM tbl_3 WHERE PRODUCT_CODE = ?"), {productCode}) && query->next()) {
         productId = query->value(0).toLongLong();
     }
@@ -267,9 +286,10 @@ qlonglong PosFixture::addStock(const Stock& stock, const QString& productCode)
              QStringLiteral("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, DESCRIPTION, "
                             "IMAGE_FILE, TAX_RATE, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, SERVICE_ITEM, "
                             "ATTRIB_1_ID, ATTRIB_2_ID, ATTRIB_3_ID, SUB_CAT_ID) "
-                            "VALUES (?, ?, ?, ?, '', '', ?, ?, ?, 0, ?, 1, 1, 1, 1)"),
-             {categoryId, productCode, stock.name, stock.itemsPerUnit, stock.taxRate,
-              stock.unitName, stock.subUnitName, stock.service ? 1 : 0})) {
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?)"),
+             {categoryId, productCode, stock.name, stock.itemsPerUnit, notNull(stock.description), notNull(stock.imageFile),
+              stock.taxRate, stock.unitName, stock.subUnitName, stock.service ? 1 : 0, a1, a2, a3,
+              subCategory})) {
         return -1;
     }
     if (productId < 0) {
@@ -278,11 +298,15 @@ qlonglong PosFixture::addStock(const Stock& stock, const QString& productCode)
 
     query = CDBManager::instance()->inventoryQuery();
     if (!run(query,
-             QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, "
-                            "SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT, WHOLE_SALE_PRICE, "
-                            "LAST_MODIFIED) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)"),
-             {productId, stock.code, QStringLiteral("B1"), stock.purchasePrice, stock.price, stock.quantity,
-              stock.subItems, stock.discount, stock.wholesalePrice, QStringLiteral("2024-01-01 00:00:00")})) {
+             QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, EXPIRY_DATE, "
+                            "STORAGE_LOCATION, PURCHASE_PRICE, SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, "
+                            "DISCOUNT, WHOLE_SALE_PRICE, LAST_MODIFIED) "
+                            "VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {productId, stock.code, notNull(stock.batchNumber),
+              stock.expiryDate.isEmpty() ? QVariant(QVariant::String) : QVariant(stock.expiryDate),
+              stock.storageLocation, stock.purchasePrice, stock.price, stock.quantity, stock.subItems,
+              stock.showOnPos ? 1 : 0, stock.discount, stock.wholesalePrice,
+              QStringLiteral("2024-01-01 00:00:00")})) {
         return -1;
     }
     return query->lastInsertId().toLongLong();
@@ -295,6 +319,26 @@ bool PosFixture::addCustomer(qlonglong id, const QString& name, double discount,
                QStringLiteral("INSERT INTO tbl_7 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT) "
                               "VALUES (?, ?, ?, ?, ?, ?)"),
                {id, name, address, email, contact, discount});
+}
+
+qlonglong PosFixture::addSaleRow(bool invoiceMode)
+{
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    if (!run(query,
+             QStringLiteral("INSERT INTO tbl_21 (USER_ID, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+                            "INVOICE_MODE, STATUS, TOTAL_ADJUSTMENT, LAST_MODIFIED, CUSTOMER) "
+                            "VALUES ('other', ?, 0, 0, 0, 0, ?, 0, 0, ?, 'NOT SELECTED')"),
+             {QStringLiteral("2024-05-01 10:00:00"), invoiceMode ? 1 : 0, QStringLiteral("2024-05-01 10:00:00")})) {
+        return -1;
+    }
+    return query->lastInsertId().toLongLong();
+}
+
+bool PosFixture::addPendingRow(qlonglong saleId, int buttonIndex, const QString& name)
+{
+    return run(CDBManager::instance()->salesQuery(),
+               QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) VALUES (?, ?, ?)"),
+               {saleId, buttonIndex, name});
 }
 
 namespace {

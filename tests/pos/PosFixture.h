@@ -37,6 +37,20 @@ public:
         bool service = false;
         QString unitName;
         QString subUnitName;
+        // Product details: category (made when missing), sub-category and
+        // attribute values (empty: the lists' empty rows), picture and text.
+        QString category = QStringLiteral("General");
+        QString subCategory = QString();
+        QString attribute1 = QString();
+        QString attribute2 = QString();
+        QString attribute3 = QString();
+        QString imageFile = QString();
+        QString description = QString();
+        // Stock row details; an empty expiry date is stored as NULL.
+        QString batchNumber = QStringLiteral("B1");
+        QString expiryDate = QString();
+        QString storageLocation = QString();
+        bool showOnPos = true;
     };
     // A stock row of the usual kind (purchase price half the price, wholesale 90 %).
     static Stock stock(const QString& code, const QString& name, int itemsPerUnit, double price, qint64 quantity,
@@ -80,6 +94,11 @@ public:
     // A tbl_7 customer with this ID; false when it could not be written.
     static bool addCustomer(qlonglong id, const QString& name, double discount, const QString& email = QString(),
                             const QString& address = QString(), const QString& contact = QString());
+    // A saved, unpaid sale of that mode without lines, as another terminal
+    // writes it; its ID, or -1.
+    static qlonglong addSaleRow(bool invoiceMode);
+    // A held sale: a tbl_23 row for sale `saleId`.
+    static bool addPendingRow(qlonglong saleId, int buttonIndex, const QString& name);
     // Makes the next updates of tbl_21 (a sale's save) or of tbl_10 (a stock
     // change) fail with a trigger, or work again; on either back end.
     static bool failSaleUpdates(bool fail);

@@ -74,7 +74,7 @@ private slots:
     {
         PosFixture::resetSettings();
         PosFixture::loginAdministrator();
-        const QStringList allTabs{"Product Buttons", "Receipt Details", "Pending Payments"};
+        const QStringList allTabs{"Product Buttons", "Receipt Details", "Pending"};
         {
             auto screen = buildScreen();
             CPOS* s = screen.get();
@@ -86,7 +86,7 @@ private slots:
             // Hiding.
             QTest::mouseClick(w<QPushButton>(s, "push_pbuttons"), Qt::LeftButton);
             QVERIFY(w<QPushButton>(s, "push_pbuttons")->isChecked());
-            QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+            QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending"}));
             QCOMPARE(PosFixture::text(s, "label_product_buttons"), QStringLiteral("SHOW"));
             QCOMPARE(PosFixture::statusText(s), QStringLiteral("Press 'Product Buttons' again to show product buttons"));
             QVERIFY(!s->showPosButtons);
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(PosFixture::showActive(s));
         QTRY_VERIFY_WITH_TIMEOUT(w<QPushButton>(s, "push_pbuttons")->isChecked(), 10000);
         QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending"}));
         QCOMPARE(PosFixture::text(s, "label_product_buttons"), QStringLiteral("SHOW"));
         QVERIFY(!s->showPosButtons);
 
@@ -137,12 +137,12 @@ private slots:
         CPOS* s = screen.get();
         // Pressed before the screen has run any event.
         w<QPushButton>(s, "push_pbuttons")->click();
-        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending"}));
         screen->resize(1354, 727);
         QVERIFY(PosFixture::showActive(s));
         QTest::qWait(1800);
         QVERIFY(w<QPushButton>(s, "push_pbuttons")->isChecked());
-        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending"}));
     }
 
     // Without product buttons the stored choice is ignored and the toggle is hidden.
@@ -157,7 +157,7 @@ private slots:
         QVERIFY(!w(s, "push_pbuttons")->isVisible());
         QVERIFY(!w(s, "label_product_buttons")->isVisible());
         QVERIFY(!w<QPushButton>(s, "push_pbuttons")->isChecked());
-        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending Payments"}));
+        QCOMPARE(tabTitles(s), (QStringList{"Receipt Details", "Pending"}));
         QVERIFY(!PosFixture::statusText(s).contains(QStringLiteral("Product Buttons")));
         QCOMPARE(storedChoice(), QStringLiteral("false"));
     }

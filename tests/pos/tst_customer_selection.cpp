@@ -128,7 +128,7 @@ private slots:
             QCOMPARE(PosFixture::text(screen.get(), boxes.at(i)), expected.at(i));
         }
         QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Selected customer : Nadia Brook"));
-        Artifacts::saveScreenshot(screen.get(), QStringLiteral("customer_selected.png"));
+        Artifacts::saveScreenshot(screen.get(), QStringLiteral("customer_selected"));
 
         // The next item takes the customer's discount; the sale stores the customer.
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));

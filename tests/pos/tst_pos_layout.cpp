@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 
 #include <memory>
@@ -143,8 +144,9 @@ private slots:
         }
     }
 
-    // The first product button, as the form builds it, narrows the button
-    // panel to the square of the product grid.
+    // The slot of the form's first product button narrows the button panel
+    // to the square of the product grid. The built product page replaces the
+    // form's buttons, so the slot is called by name.
     void buttonPanelWidth()
     {
         auto screen = shownScreen({});
@@ -154,7 +156,8 @@ private slots:
         const int width = grid->width();
         const int height = grid->height();
         const int before = panel->maximumWidth();
-        QTest::mouseClick(w<QPushButton>(s, "pushButton"), Qt::LeftButton);
+        QVERIFY(!s->findChild<QPushButton*>(QStringLiteral("pushButton")));
+        QVERIFY(QMetaObject::invokeMethod(s, "on_pushButton_clicked"));
         QCOMPARE(panel->maximumWidth(), width == height ? before : qMin(width, height) + 30);
     }
 

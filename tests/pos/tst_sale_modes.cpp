@@ -86,9 +86,9 @@ private slots:
         QVERIFY(screen->invoiceMode);
         QVERIFY(button(screen.get(), "pushInvoiceMode")->isChecked());
         QCOMPARE(tabs(screen.get()),
-                 (QStringList{"Product Buttons", "Invoice Details", "Pending Payments"}));
+                 (QStringList{"Product Buttons", "Invoice Details", "Pending"}));
         QCOMPARE(button(screen.get(), "pushInvoiceMode")->text(), QStringLiteral("INVOICE\nMODE"));
-        Artifacts::saveScreenshot(screen.get(), QStringLiteral("invoice_mode.png"));
+        Artifacts::saveScreenshot(screen.get(), QStringLiteral("invoice_mode"));
 
         button(screen.get(), "pushInvoiceMode")->click();
         QVERIFY(!screen->invoiceMode);
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("labelStatus")),
                  QStringLiteral("Receipt Mode is selected, and invoice mode disabled."));
         QCOMPARE(button(screen.get(), "pushInvoiceMode")->text(), QStringLiteral("RECEIPT\nMODE"));
-        Artifacts::saveScreenshot(screen.get(), QStringLiteral("receipt_mode.png"));
+        Artifacts::saveScreenshot(screen.get(), QStringLiteral("receipt_mode"));
 
         // Without the product buttons the details page comes first.
         auto bare = PosFixture::makeScreen({{"POS_MODE", 1}, {"show_pos_buttons", 0}});

@@ -57,8 +57,8 @@ private:
     // Stock rows by product; ledger entries by ledger; order lines by order.
     static QStringList inventoryIndexes()
     {
-        return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_6_ledger_id"),
-                QStringLiteral("idx_tbl_9_ledger_id"), QStringLiteral("idx_tbl_15_porder_id")};
+        return {QStringLiteral("idx_tbl_10_product_id"), QStringLiteral("idx_tbl_15_porder_id"),
+                QStringLiteral("idx_tbl_6_ledger_id"), QStringLiteral("idx_tbl_9_ledger_id")};
     }
 
     static bool dropIndexes(const QString& path)

@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!mode->isChecked());
         QCOMPARE(mode->styleSheet(), QStringLiteral("color:black;  background-color: yellow;"));
         QCOMPARE(tabTitles(receipt.get()),
-                 (QStringList{"Product Buttons", "Receipt Details", "Pending Payments"}));
+                 (QStringList{"Product Buttons", "Receipt Details", "Pending"}));
         PosFixture::scan(receipt.get(), QStringLiteral("PEN"));
         receipt->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
         Artifacts::saveScreenshot(receipt.get(), QStringLiteral("receipt_mode"));
@@ -122,14 +122,14 @@ private slots:
         QVERIFY(mode->isChecked());
         QCOMPARE(mode->styleSheet(), QStringLiteral("color:white;  background-color: red;"));
         QCOMPARE(tabTitles(invoice.get()),
-                 (QStringList{"Product Buttons", "Invoice Details", "Pending Payments"}));
+                 (QStringList{"Product Buttons", "Invoice Details", "Pending"}));
         PosFixture::scan(invoice.get(), QStringLiteral("PEN"));
         invoice->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
         Artifacts::saveScreenshot(invoice.get(), QStringLiteral("invoice_mode"));
 
         // Without the product buttons the details page comes first.
         auto plain = makeScreen({{"POS_MODE", 0}, {"show_pos_buttons", 0}});
-        QCOMPARE(tabTitles(plain.get()), (QStringList{"Invoice Details", "Pending Payments"}));
+        QCOMPARE(tabTitles(plain.get()), (QStringList{"Invoice Details", "Pending"}));
     }
 
     void taxSwitchedOff()

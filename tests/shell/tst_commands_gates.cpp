@@ -131,7 +131,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Users", "Roles", "Reports", "Settings"};
+        const QStringList expectedLater = {"Reports", "Settings"};
         QFile file(Artifacts::path("later_commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream out(&file);
@@ -178,7 +178,8 @@ private slots:
                                    "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
                                    "actionManage_Categories", "actionBarcode_Generator",
                                    "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings",
-                                   "actionManager_Customers", "actionManage_Sales"}) {
+                                   "actionManager_Customers", "actionManage_Sales", "actionManage_Users",
+                                   "actionManage_Roles"}) {
             QTest::newRow(action) << action << standard;
         }
         QTest::newRow("pushProductManagement") << "pushProductManagement" << standard;

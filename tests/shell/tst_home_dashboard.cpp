@@ -212,7 +212,7 @@ private slots:
         } buttons[] = {
             {"pushAddCategories", "openBarcodeGenerator()"}, {"pushAddProducts", "openAddNewProduct()"},
             {"pushAddInventory", "openAddNewBatch()"},       {"pushDatabases", "openDatabases()"},
-            {"pushUsers", nullptr},                          {"pushCustomers", "openManageCustomers()"},
+            {"pushUsers", "openManageUsers()"},             {"pushCustomers", "openManageCustomers()"},
             {"pushBackup", "openBackupDialog()"},            {"pushSettings", nullptr},
         };
         for (const auto& entry : buttons) {
@@ -229,7 +229,7 @@ private slots:
             const char* key;
             const char* hooks;
         } captions[] = {
-            {"label_current_user", "CURRENT_USER", nullptr},
+            {"label_current_user", "CURRENT_USER", "openManageUsers()"},
             {"label_shift_status", "SHIFT_STATUS", "toggleShift()"},
             {"label_shift_balance", "SHIFT_BALANCE", "toggleShift()"},
             {"label_company_name", "COMPANY_NAME", nullptr},

@@ -63,7 +63,8 @@ private slots:
         QVERIFY(child<QAction>(&window, "actionLanuch_POS")->isEnabled());
         QVERIFY(child<QPushButton>(&window, "pushHomeScreen")->isEnabled());
         QCOMPARE(window.centralWidget()->metaObject()->className(), "HomeScreen");
-        QVERIFY(!child<QAction>(&window, "actionManage_Users")->isEnabled());
+        QVERIFY(child<QAction>(&window, "actionManager_Customers")->isEnabled());
+        QVERIFY(child<QAction>(&window, "actionManage_Users")->isEnabled());
         QVERIFY(!child<QPushButton>(&window, "pushReportManagement")->isEnabled());
         QVERIFY(child<QAction>(&window, "action_Backup")->isEnabled());
         QCOMPARE(ShellFixture::rows(inventory, "select USER_NAME, LOGGED_OUT_TIME is null from tbl_19"),

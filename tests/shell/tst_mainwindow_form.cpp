@@ -161,10 +161,11 @@ private slots:
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("DEFAULT USER"));
         QCOMPARE(child<QPushButton>(window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
         QCOMPARE(window->centralWidget()->metaObject()->className(), "HomeScreen");
-        for (const char* later : {"actionSettings", "actionManage_Users"}) {
+        for (const char* later : {"actionSettings"}) {
             QVERIFY2(!child<QAction>(window, later)->isEnabled(), later);
         }
-        for (const char* available : {"actionHome", "actionLanuch_POS", "action_Support", "actionSwitch_Mode"}) {
+        for (const char* available : {"actionHome", "actionLanuch_POS", "action_Support", "actionSwitch_Mode", "actionManage_Users",
+                                     "actionManager_Customers"}) {
             QVERIFY2(child<QAction>(window, available)->isEnabled(), available);
         }
         QVERIFY(!child<QPushButton>(window, "pushReportManagement")->isEnabled());

@@ -70,7 +70,7 @@ private slots:
               "pushInventoryManagement", "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
               "on_actionNormal_Export_triggered", "on_actionExport_for_Scanner_triggered", "actionManage_Categories",
               "actionBarcode_Generator", "action_Backup", "actionDatabases", "actionDatabase_Server",
-              "action_Quick_Pay_Settings"}) {
+              "action_Quick_Pay_Settings", "actionManage_Users", "actionManage_Roles"}) {
             QTest::newRow(entry) << entry << standard;
         }
         QTest::newRow("action_Start_Shift") << "action_Start_Shift"

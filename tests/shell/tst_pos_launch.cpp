@@ -155,6 +155,8 @@ private slots:
     // A sale handed over by the sales list opens on the next launch only.
     void pendingSale()
     {
+        // Only this case's own modals count.
+        answerer.clear();
         QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER IF EXISTS no_save"));
         settings()->setValue("launch_pos_full_screen", 0);
         queueLogin();

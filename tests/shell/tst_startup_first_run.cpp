@@ -3,6 +3,8 @@
 #include "CDBManager.h"
 #include "MainWindowExpress.h"
 #include "ModalAnswerer.h"
+#include "SettingsDialog.h"
+#include "SettingsRunner.h"
 #include "ShellFixture.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -36,21 +38,28 @@ private slots:
             kept.remove(old);
         }
         ModalAnswerer answerer;
-        answerer.answerWith([&answerer](QWidget* config) {
+        answerer.answerWith([](QWidget* config) {
             QCOMPARE(config->metaObject()->className(), "ConfigDialog");
             Artifacts::saveScreenshot(config, "business_type");
             child<QPushButton>(config, "push_pharmacy")->click();
-            // Next with the currency still empty is refused.
-            answerer.answerMessageBox(QMessageBox::Ok);
+            // Next with the currency still empty is refused (the "Error" answer is queued next).
             child<QPushButton>(config, "push_next")->click();
             child<QLineEdit>(config, "line_currency")->setText("Rs");
             Artifacts::saveScreenshot(config, "details");
             child<QPushButton>(config, "push_next")->click();
         });
+        answerer.answerMessageBox(QMessageBox::Ok);       // "Error": no currency yet
         answerer.answerMessageBox(QMessageBox::Ok, 8000); // "Sample Databases"
+        answerer.answerMessageBox(QMessageBox::Ok, 30000); // "Settings": the samples are made
+        answerer.answerWith([](QWidget* dialog) {          // the settings dialog, on General
+            QVERIFY(qobject_cast<SettingsDialog*>(dialog));
+            Artifacts::saveScreenshot(dialog, "settings_dialog");
+            child<QPushButton>(dialog, "pushClose")->click();
+        });
         answerer.rejectDialog(30000);                    // "Login/Logout" tip: no administrator yet
         answerer.rejectDialog(8000);                     // "Corvalo Mode" tip
 
+        registerSettingsRunner();
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone(60000));
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
@@ -59,8 +68,11 @@ private slots:
         for (const ModalRecord& r : answerer.records()) {
             titles << r.title;
         }
-        QCOMPARE(titles, (QStringList{"Select Business Type", "Error", "Sample Databases", "Login/Logout", "Corvalo Mode"}));
+        QCOMPARE(titles, (QStringList{"Select Business Type", "Error", "Sample Databases", "Settings", "Settings",
+                                      "Login/Logout", "Corvalo Mode"}));
         QCOMPARE(answerer.records().at(1).text, QStringLiteral("Please type the currency symbol that you want to use."));
+        QVERIFY(answerer.records().at(3).text.startsWith("Sample databases have been create successfully.\n"));
+        QCOMPARE(answerer.records().at(4).className, QStringLiteral("SettingsDialog"));
 
         QCOMPARE(window.windowTitle(), QStringLiteral("Corvalo Desk for Pharmacy - Express Mode"));
         QVERIFY(window.isMaximized());

@@ -1,0 +1,284 @@
+#include "PendingPayments.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "CPOS.h"
+#include "CPosButton.h"
+#include "PosButtonStyle.h"
+#include "PosForm.h"
+#include "PosTips.h"
+#include "ReportParameterDialog.h"
+#include "SaleRecord.h"
+#include "ui_CPOS.h"
+
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QDebug>
+#include <QGridLayout>
+#include <QLayoutItem>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const int PENDING_SALES_MANAGEMENT = 3;
+// PAYMENT_NAME holds at most 50 characters.
+const int PAYMENT_NAME_LENGTH = 50;
+
+bool pendingNetworkMode()
+{
+    return CAppContext::instance()->databaseType == 2;
+}
+
+void logPendingSqlError(const QSqlError& error)
+{
+    qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+}
+
+}
+
+PendingPayments::PendingPayments(CPOS& screen, Ui::CPOS& form) : screen(screen), ui(form) {}
+
+int PendingPayments::nextIndex(const QList<PendingPaymentEntry>& entries)
+{
+    int largest = 0;
+    for (const PendingPaymentEntry& entry : entries) {
+        largest = std::max(largest, entry.buttonIndex);
+    }
+    return entries.isEmpty() ? 1 : largest + 1;
+}
+
+QGridLayout* PendingPayments::grid() const
+{
+    return qobject_cast<QGridLayout*>(ui.scrollAreaPendingPaymentsContents->layout());
+}
+
+void PendingPayments::setTitle(const QString& title)
+{
+    ui.tabWidget->setTabText(screen.showPosButtons ? 2 : 1, title);
+}
+
+QString PendingPayments::countTitle() const
+{
+    return CPOS::tr("Pending (") + QString::number(screen.pendingPaymentIds.size()) + QStringLiteral(")");
+}
+
+void PendingPayments::hold()
+{
+    if (screen.transactionId.isEmpty()) {
+        screen.showStatusMessage(CPOS::tr("Nothing to add to pending payment. First create a sale."), true, true);
+        return;
+    }
+    if (screen.itemIndexes.empty()) {
+        screen.showStatusMessage(CPOS::tr("No items exist in sale. Nothing to add to pending payment."), true, true);
+        return;
+    }
+    if (screen.saleState == 2 && !CAppContext::instance()->hasPermission(PENDING_SALES_MANAGEMENT)) {
+        QMessageBox::information(&screen, CPOS::tr("Already paid!"),
+                                 CPOS::tr("You are not allowed to add already paid invoice to pending payments Please "
+                                          "contact ADMINISTRATOR user of Corvalo and request Sales Management "
+                                          "permissions."),
+                                 QMessageBox::Ok);
+        return;
+    }
+    // The header is written as a save writes it: the save's checks come first.
+    double paid = 0.0;
+    double adjustment = 0.0;
+    if (screen.checkAmounts(&paid, &adjustment) != 0) {
+        return;
+    }
+
+    PosTips::show(QStringLiteral("err_msg_41"), CPOS::tr("Pending Payment"),
+                  CPOS::tr("<p><b>Pay Later</b> function adds the current sale to pending payment. It is very useful "
+                           "function when you want to hold the payment for one customer, but  want to process the "
+                           "next customer. It is also useful in restaurants and cafes where customer orders first "
+                           "and pays later. You can add each customer order to pending payment, and open later when "
+                           "the customer is ready to pay.</p>"),
+                  &screen, true);
+
+    const int index = nextIndex(screen.pendingPaymentIds);
+    QString name;
+    {
+        ReportParameterDialog prompt(&screen, false);
+        prompt.ui->label->setText(CPOS::tr("Payment Reference"));
+        prompt.setWindowTitle(CPOS::tr("Pending Payment"));
+        prompt.ui->lineEditValue->setMaxLength(PAYMENT_NAME_LENGTH);
+        prompt.ui->lineEditValue->setText(QStringLiteral("Payment_") + QString::number(index));
+        prompt.ui->lineEditValue->setInputMethodHints(Qt::ImhNoPredictiveText);
+        prompt.setModal(true);
+        prompt.exec();
+        name = prompt.text();
+    }
+    // Cancel or an empty name gives the hold up before anything is written.
+    if (name.trimmed().isEmpty()) {
+        return;
+    }
+
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(QStringLiteral(
+        "INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) VALUES (:transaction_id, :button_index, "
+        ":payment_name)"));
+    query->bindValue(QStringLiteral(":transaction_id"), screen.transactionId.toLongLong());
+    query->bindValue(QStringLiteral(":button_index"), index);
+    query->bindValue(QStringLiteral(":payment_name"), name);
+    if (!query->exec()) {
+        qDebug().noquote() << query->lastError().driverText();
+        screen.showStatusMessage(CPOS::tr("Error occurred while creating pending payment."), true, true);
+        return;
+    }
+
+    PendingPaymentEntry entry;
+    entry.buttonIndex = index;
+    entry.transactionId = screen.transactionId;
+    entry.paymentName = name;
+    screen.pendingPaymentIds.append(entry);
+    setTitle(countTitle());
+    clearButtons();
+    createButtons();
+
+    // The sale's header, as a save writes it.
+    if (screen.invoiceMode) {
+        screen.updateInvoiceStatus();
+    } else {
+        screen.updateReceiptStatus();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const SaleRecord::Header header = PosForm::saleHeader(screen, ui, paid, adjustment);
+    if (!screen.saleRecord->writeHeader(screen.transactionId, header, now)) {
+        screen.showStatusMessage(CPOS::tr("Error occurred while adding to pending payments."), true, true);
+        screen.saleState = 1;
+        return;
+    }
+    ui.dateTimeInvoiceLastUpdated->setDateTime(now);
+    ui.dateTimeReceiptLastUpdated->setDateTime(now);
+
+    // A save that fails keeps the held sale on screen.
+    const int saved = screen.saveTransaction();
+    if (saved == 1 || saved == 4) {
+        return;
+    }
+    screen.resetSale(true, true);
+}
+
+void PendingPayments::open(const QString& saleId)
+{
+    if (screen.saleState != 2 && !screen.transactionId.isEmpty() && !screen.itemIndexes.empty()
+        && QMessageBox::question(&screen, CPOS::tr("Not Paid"),
+                                 CPOS::tr("Your current invoice is not paid and will be saved in current state. You "
+                                          "can add it to pending payments first. Do you want to proceed with loading "
+                                          "pending payment?  "),
+                                 QMessageBox::Yes | QMessageBox::No)
+               != QMessageBox::Yes) {
+        return;
+    }
+    // The sale on screen is stored before the held one replaces it.
+    if (screen.saleModified) {
+        const int saved = screen.saveTransaction();
+        if (saved == 1 || saved == 4) {
+            return;
+        }
+    }
+
+    const bool network = pendingNetworkMode();
+    if (network) {
+        screen.pendingPaymentsLock.lock();
+    }
+    for (int i = 0; i < screen.pendingPaymentIds.size(); ++i) {
+        if (screen.pendingPaymentIds.at(i).transactionId == saleId) {
+            screen.pendingPaymentIds.removeAt(i);
+            break;
+        }
+    }
+    setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending Payments") : countTitle());
+
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(QStringLiteral("DELETE FROM tbl_23 WHERE TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
+    if (!query->exec()) {
+        logPendingSqlError(query->lastError());
+    }
+    clearButtons();
+    createButtons();
+
+    screen.pendingPaymentOpen = true;
+    if (!saleId.isEmpty()) {
+        if (screen.invoiceMode) {
+            screen.openInvoice(saleId);
+        } else {
+            screen.openReceipt(saleId);
+        }
+    }
+    screen.pendingPaymentOpen = false;
+    if (network) {
+        screen.pendingPaymentsLock.unlock();
+    }
+}
+
+void PendingPayments::refresh()
+{
+    // A refresh never waits: while an open holds the list the next one reloads.
+    const bool network = pendingNetworkMode();
+    if (network && !screen.pendingPaymentsLock.tryLock()) {
+        return;
+    }
+    clearButtons();
+    screen.pendingPaymentIds.clear();
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT p.TRANSACTION_ID, p.BUTTON_INDEX, p.PAYMENT_NAME FROM tbl_23 p "
+                                 "INNER JOIN tbl_21 s ON s.ID = p.TRANSACTION_ID WHERE s.INVOICE_MODE = :invoice_mode"));
+    query.bindValue(QStringLiteral(":invoice_mode"), screen.invoiceMode ? 1 : 0);
+    if (!query.exec()) {
+        logPendingSqlError(query.lastError());
+    } else {
+        while (query.next()) {
+            PendingPaymentEntry entry;
+            entry.transactionId = query.value(0).toString();
+            entry.buttonIndex = query.value(1).toInt();
+            entry.paymentName = query.value(2).toString();
+            screen.pendingPaymentIds.append(entry);
+        }
+    }
+    createButtons();
+    setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending") : countTitle());
+    if (network) {
+        screen.pendingPaymentsLock.unlock();
+    }
+}
+
+void PendingPayments::clearButtons()
+{
+    PosButtonStyle::clearGrid(grid());
+}
+
+void PendingPayments::createButtons()
+{
+    QGridLayout* layout = grid();
+    const int columns = screen.buttonColumns;
+    for (int k = 0; k < screen.pendingPaymentIds.size(); ++k) {
+        const PendingPaymentEntry& entry = screen.pendingPaymentIds.at(k);
+        QString text = entry.paymentName;
+        const bool shortened = text.size() > 13;
+        if (shortened) {
+            text = text.left(10) + QStringLiteral(" ..");
+        }
+        auto* button = new CPosButton(text, entry.transactionId, &screen);
+        if (shortened) {
+            button->setToolTip(entry.paymentName);
+        }
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(button, 2 * (k / columns), k % columns);
+        button->setStyleSheet(PosButtonStyle::rowRule(k / columns, screen.buttonSize) + PosButtonStyle::fixedRules());
+        QObject::connect(button, &QPushButton::clicked, &screen, &CPOS::PendingPaymentButtonClicked);
+        layout->update();
+        ui.scrollAreaPendingPaymentsContents->updateGeometry();
+    }
+    ui.tabWidget->updateGeometry();
+}

@@ -1,0 +1,238 @@
+#include "SettingsDialog.h"
+#include "ui_SettingsDialog.h"
+
+#include "CAppContext.h"
+#include "CurrencyPage.h"
+#include "GeneralPage.h"
+#include "MainWindow.h"
+#include "PlaceholderPage.h"
+#include "PosPage.h"
+#include "SettingsPage.h"
+#include "StartUp.h"
+#include "TaxPage.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QListWidget>
+#include <QListWidgetItem>
+#include <QMessageBox>
+#include <QScroller>
+#include <QSettings>
+#include <QSize>
+#include <QStackedWidget>
+#include <QString>
+
+namespace {
+
+struct SettingsRow
+{
+    const char* title;
+    const char* icon;
+    bool built; // rows whose page comes later stay disabled over a placeholder
+};
+
+const SettingsRow settingsRows[] = {
+    {QT_TRANSLATE_NOOP("SettingsDialog", "General"), "general.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Company"), "company.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Currency"), "currency.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Tax"), "tax.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png", false},
+};
+
+const int networkOnlyRow = 13;
+
+bool networkMode()
+{
+    return CAppContext::instance()->databaseType == 2;
+}
+
+int rowCountForMode()
+{
+    return networkMode() ? networkOnlyRow + 1 : networkOnlyRow;
+}
+
+}
+
+SettingsDialog::SettingsDialog(QWidget* parent)
+    : CorvaloDialog(parent)
+    , ui(new Ui::SettingsDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+    QScroller::grabGesture(ui->contentWidget->viewport(), QScroller::LeftMouseButtonGesture);
+    resize(915, 635);
+    saved = false;
+
+    ui->contentWidget->setIconSize(QSize(32, 32));
+    ui->contentWidget->setMaximumWidth(200);
+    ui->contentWidget->setSpacing(5);
+    // Rows whose page is not there yet look disabled under every theme.
+    ui->contentWidget->setStyleSheet(QStringLiteral("QListView::item:disabled { color: #808080; }"));
+
+    while (ui->pagesWidget->count() > 0) {
+        QWidget* placeholder = ui->pagesWidget->widget(0);
+        ui->pagesWidget->removeWidget(placeholder);
+        delete placeholder;
+    }
+
+    const int rows = rowCountForMode();
+    for (int row = 0; row < rows; ++row) {
+        SettingsPage* page = nullptr;
+        switch (row) {
+        case 0: {
+            auto* general = new GeneralPage(this);
+            ui->pagesWidget->addWidget(general);
+            connect(general, &GeneralPage::settingsImported, this, &SettingsDialog::close);
+            continue;
+        }
+        case 2:
+            page = new CurrencyPage(this);
+            break;
+        case 3:
+            page = new TaxPage(this);
+            break;
+        case 6:
+            page = new PosPage(this);
+            break;
+        default:
+            page = new PlaceholderPage(this);
+            break;
+        }
+        ui->pagesWidget->addWidget(page);
+    }
+
+    createIcons();
+    ui->contentWidget->setCurrentRow(0);
+}
+
+SettingsDialog::~SettingsDialog()
+{
+    delete ui;
+}
+
+void SettingsDialog::createIcons()
+{
+    const int rows = rowCountForMode();
+    for (int row = 0; row < rows; ++row) {
+        const SettingsRow& entry = settingsRows[row];
+        auto* item = new QListWidgetItem(ui->contentWidget);
+        item->setIcon(QIcon(QStringLiteral(":/resources/images/settings/") + QLatin1String(entry.icon)));
+        item->setText(tr(entry.title));
+        item->setTextAlignment(Qt::AlignVCenter);
+        item->setFlags(entry.built ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags);
+    }
+    connect(ui->contentWidget, &QListWidget::currentItemChanged, this, &SettingsDialog::ChangePage);
+}
+
+void SettingsDialog::selectPage(int row)
+{
+    QListWidgetItem* item = ui->contentWidget->item(row);
+    if (!item || !(item->flags() & Qt::ItemIsEnabled)) {
+        row = 0;
+    }
+    ui->contentWidget->setCurrentRow(row);
+}
+
+SettingsPage* SettingsDialog::page(int row) const
+{
+    return qobject_cast<SettingsPage*>(ui->pagesWidget->widget(row));
+}
+
+int SettingsDialog::pageCount() const
+{
+    return ui->pagesWidget->count();
+}
+
+void SettingsDialog::ChangePage(QListWidgetItem* current, QListWidgetItem* previous)
+{
+    QListWidgetItem* item = current ? current : previous;
+    if (!item) {
+        return;
+    }
+    const int row = ui->contentWidget->row(item);
+    ui->pagesWidget->setCurrentIndex(row);
+    if (SettingsPage* shown = page(row)) {
+        shown->loadSettings();
+    }
+}
+
+int SettingsDialog::savePages()
+{
+    for (int row = 0; row < ui->pagesWidget->count(); ++row) {
+        SettingsPage* current = page(row);
+        if (current && !current->saveSettings()) {
+            ui->pagesWidget->setCurrentIndex(row);
+            return row;
+        }
+    }
+    return -1;
+}
+
+bool SettingsDialog::finishSaving()
+{
+    appSettings()->sync();
+    if (!restartWanted) {
+        return false;
+    }
+    restartWanted = false;
+    if (!StartUp::restartProgram()) {
+        QMessageBox::warning(this, tr("Settings"),
+                             tr("Corvalo could not restart itself. Please start Corvalo again for the new settings to "
+                                "take effect."),
+                             QMessageBox::Ok);
+        return false;
+    }
+    // As after a mode switch: the window records the logout time, the loops end.
+    close();
+    if (MainWindow* window = CAppContext::instance()->mainWindow) {
+        window->close();
+    }
+    QCoreApplication::quit();
+    return true;
+}
+
+void SettingsDialog::on_pushClose_clicked()
+{
+    close();
+}
+
+void SettingsDialog::on_pushSave_clicked()
+{
+    const int refused = savePages();
+    if (finishSaving()) {
+        if (refused < 0) {
+            saved = true;
+        }
+        return;
+    }
+    if (refused >= 0) {
+        return;
+    }
+    saved = true;
+    close();
+}
+
+void SettingsDialog::on_pushApply_clicked()
+{
+    const int refused = savePages();
+    if (finishSaving()) {
+        return;
+    }
+    if (refused >= 0) {
+        QMessageBox::warning(this, tr("Settings Error"),
+                             tr("Error: Please provide all the required information before saving."), QMessageBox::Ok);
+        return;
+    }
+    QMessageBox::information(this, tr("Settings"), tr("Settings saved successfully!"), QMessageBox::Ok);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CorvaloDialog.h"
+
+#include <QWidget>
+
+class QListWidgetItem;
+class SettingsPage;
+
+namespace Ui {
+class SettingsDialog;
+}
+
+// The settings dialog: the page list on the left, the selected page on the
+// right, and Close, Save and Close and Apply. Saving calls every page in row
+// order and stops at the first page that refuses.
+class SettingsDialog : public CorvaloDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsDialog(QWidget* parent);
+    ~SettingsDialog() override;
+
+    // Shows the page of a row; a row that does not exist or is disabled shows row 0.
+    void selectPage(int row);
+    // The page of a row, null when there is none.
+    SettingsPage* page(int row) const;
+    int pageCount() const;
+
+    // True once Save and Close has saved every page.
+    bool saved = false;
+    // Set by a page whose change needs the program started again; honoured
+    // once, after a save loop, when the store is written.
+    bool restartWanted = false;
+    // Set by a page whose change needs a new login; the runner logs out.
+    bool sessionResetWanted = false;
+
+public slots:
+    void ChangePage(QListWidgetItem* current, QListWidgetItem* previous);
+    void on_pushClose_clicked();
+    void on_pushSave_clicked();
+    void on_pushApply_clicked();
+
+private:
+    void createIcons();
+    // Saves the pages in row order; the row of the first page that refused, or -1.
+    int savePages();
+    // Writes the store and starts the program again when a page asked for it;
+    // true when a new program started and this one is ending.
+    bool finishSaving();
+
+    Ui::SettingsDialog* ui;
+};

@@ -1,0 +1,131 @@
+#include "UserRights.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "UserTablesTransaction.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <list>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+namespace UserRights {
+
+namespace {
+const char* const userRightsAdministratorRole = "ADMINISTRATOR";
+}
+
+bool sessionIsAdministrator()
+{
+    return CAppContext::instance()->roleName == QLatin1String(userRightsAdministratorRole);
+}
+
+void showRefusal(QWidget* parent)
+{
+    QMessageBox::information(parent, QStringLiteral("Module Permission"),
+                             QStringLiteral("You are not allowed to access this function. Please contact "
+                                            "ADMINISTRATOR user of Corvalo and request desired permissions."),
+                             QMessageBox::Ok);
+}
+
+bool checkModule(int moduleId, QWidget* parent)
+{
+    if (CAppContext::instance()->hasPermission(moduleId)) {
+        return true;
+    }
+    showRefusal(parent);
+    return false;
+}
+
+bool storedAsAdministrator(const QString& userId)
+{
+    // A query of its own: one left open on a row would keep an SQLite
+    // connection on an old snapshot of the tables.
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    query.prepare(QStringLiteral("SELECT r.NAME FROM tbl_12 as u, tbl_11 as r WHERE u.ID = :id AND u.ROLE_ID = r.ID"));
+    query.bindValue(QStringLiteral(":id"), userId);
+    if (!query.exec()) {
+        UserTablesTransaction::logFailure("user role read failed:", query);
+        return true;
+    }
+    return !query.next() || query.value(0).toString() == QLatin1String(userRightsAdministratorRole);
+}
+
+bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget* parent)
+{
+    if (sessionIsAdministrator()) {
+        return true;
+    }
+    if (chosenRoleName == QLatin1String(userRightsAdministratorRole) || (!userId.isEmpty() && storedAsAdministrator(userId))) {
+        showRefusal(parent);
+        return false;
+    }
+    return true;
+}
+
+bool mayTouchUser(const QString& userId, QWidget* parent)
+{
+    if (sessionIsAdministrator() || !storedAsAdministrator(userId)) {
+        return true;
+    }
+    showRefusal(parent);
+    return false;
+}
+
+bool mayEditOwnRole(const QString& roleId, QWidget* parent)
+{
+    if (sessionIsAdministrator() || roleId != CAppContext::instance()->roleId) {
+        return true;
+    }
+    showRefusal(parent);
+    return false;
+}
+
+bool mayGrant(const QSet<int>& stored, const QSet<int>& chosen, QWidget* parent)
+{
+    if (sessionIsAdministrator()) {
+        return true;
+    }
+    const std::list<int>& held = CAppContext::instance()->modulePermissions;
+    for (int module : chosen) {
+        if (!stored.contains(module) && std::find(held.begin(), held.end(), module) == held.end()) {
+            showRefusal(parent);
+            return false;
+        }
+    }
+    return true;
+}
+
+Guard keepsAnAdministrator(UserTablesTransaction& transaction, const QString& userId)
+{
+    QSqlQuery query(transaction.db());
+    query.prepare(QStringLiteral("SELECT u.ID FROM tbl_12 as u, tbl_11 as r WHERE u.ROLE_ID = r.ID AND r.NAME = :role")
+                  + (UserTablesTransaction::networkMode() ? QStringLiteral(" FOR UPDATE") : QString()));
+    query.bindValue(QStringLiteral(":role"), QString::fromLatin1(userRightsAdministratorRole));
+    if (!transaction.exec(query, "administrator count failed:")) {
+        return Guard::Failed;
+    }
+    QStringList ids;
+    while (query.next()) {
+        ids << query.value(0).toString();
+    }
+    if (ids.contains(userId) && ids.size() < 2) {
+        return Guard::LastAdministrator;
+    }
+    return Guard::Allowed;
+}
+
+void showLastAdministrator(QWidget* parent, const QString& title)
+{
+    QMessageBox::warning(parent, title,
+                         QStringLiteral("This is the last ADMINISTRATOR user of the system. It can not be deleted or "
+                                        "given another role."),
+                         QMessageBox::Ok);
+}
+
+}
