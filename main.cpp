@@ -1,6 +1,7 @@
 #include "CAppContext.h"
 #include "CorvaloResources.h"
 #include "CustomerPicker.h"
+#include "VendorPicker.h"
 #include "InventoryPickers.h"
 #include "MainWindowExpress.h"
 #include "MainWindowNetwork.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
 
     registerInventoryPickers();
     registerCustomerPicker();
+    registerVendorPicker();
     registerReportsEntries();
     registerUnlockPrompt();
     registerUserDialogs();

@@ -242,7 +242,7 @@ QStringList StockStore::storageLocations()
 {
     QStringList names;
     QSqlQuery query(stockInventory());
-    if (!query.exec(QStringLiteral("SELECT DISTINCT NAME FROM tbl_10_1"))) {
+    if (!query.exec(QStringLiteral("SELECT DISTINCT NAME FROM tbl_10_1 ORDER BY NAME"))) {
         logStockFailure("storage locations not read:", query);
         return names;
     }

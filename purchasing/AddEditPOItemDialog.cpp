@@ -3,6 +3,9 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ErrorDialog.h"
+#include "ManageCategories.h"
+#include "PurchaseReceipt.h"
 #include "InventoryManagement.h"
 #include "MainWindow.h"
 #include "ProductManagement.h"
@@ -21,6 +24,8 @@
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
 #include <QScroller>
 #include <QSettings>
 #include <QShortcut>
@@ -665,39 +670,283 @@ void AddEditPOItemDialog::loadStorageLocations()
 }
 
 // ---- Receiving ---------------------------------------------------------
-// Receive mode writes the delivery and the stock rows; these are its hooks.
+
+void AddEditPOItemDialog::loadReceivingFields()
+{
+    PurchaseReceipt::LineState line;
+    if (!PurchaseReceipt::readLine(itemId.toLongLong(), &line)) {
+        return;
+    }
+    if (line.stockId != QLatin1String("-1")) {
+        ui->checkAddToExistingStock->setChecked(true);
+        ui->comboSelectStock->setCurrentIndex(ui->comboSelectStock->findText(line.stockId));
+        ui->checkCreateNewStock->setChecked(false);
+        ui->checkAutoGenerateNewStockCode->setChecked(false);
+        ui->checkAutoGenerateNewStockCode->setEnabled(false);
+        ui->lineRSNewStockCode->clear();
+        ui->lineRSNewStockCode->setEnabled(false);
+        setStockDetailsEnabled(false);
+    } else if (appSettings()->value(QStringLiteral("aeptd_add_to_existing_stock"), false).toBool()) {
+        ui->checkAddToExistingStock->setChecked(true);
+        ui->comboSelectStock->setCurrentIndex(0);
+    } else {
+        ui->checkAddToExistingStock->setChecked(false);
+        ui->checkCreateNewStock->setChecked(true);
+        ui->checkAutoGenerateNewStockCode->setChecked(true);
+        ui->checkAutoGenerateNewStockCode->setEnabled(true);
+        ui->lineRSNewStockCode->clear();
+        ui->lineRSNewStockCode->setEnabled(false);
+        setStockDetailsEnabled(true);
+    }
+    ui->lineRSDiscount->setText(locale.toString(line.discount, 'g', 6));
+    ui->lineRSReorderLevel->setText(QString::number(line.reorderLevel));
+    ui->lineRSReorderQty->setText(QString::number(line.reorderQuantity));
+    ui->lineRSTotalReceived->setText(QString::number(line.received));
+    if (!line.stockCode.isEmpty()) {
+        ui->lineRSNewStockCode->setText(line.stockCode);
+        ui->checkAutoGenerateNewStockCode->setChecked(false);
+    }
+}
+
+void AddEditPOItemDialog::setStockDetailsEnabled(bool enabled)
+{
+    ui->lineRSDiscount->setEnabled(enabled);
+    ui->lineRSReorderLevel->setEnabled(enabled);
+    ui->lineRSReorderQty->setEnabled(enabled);
+}
 
 void AddEditPOItemDialog::setReceiveMode()
 {
+    ui->groupItemDetails->hide();
+    ui->groupPOItem->hide();
+    ui->pushUpdate->hide();
+    ui->pushButton->hide();
+    ui->pushUpdateStock->show();
+    receiveMode = true;
+    const QString location = ui->combo_location->currentText();
+    loadStorageLocations();
+    ui->combo_location->setCurrentIndex(location.isEmpty() ? -1 : ui->combo_location->findText(location));
+    loadReceivingFields();
+    setWindowTitle(tr("Receive and Update Stock"));
+    resize(990, 600);
+    QTimer::singleShot(500, this, &AddEditPOItemDialog::ShowHelpMessage);
 }
 
 bool AddEditPOItemDialog::validateReceiveStock()
 {
-    return false;
+    auto refuse = [this](QWidget* field, const QString& message) {
+        showStatus(message, 0);
+        field->setFocus();
+        return false;
+    };
+    bool ok = false;
+    locale.toLongLong(ui->lineRSReceivedQty->text().trimmed(), &ok);
+    if (!ok) {
+        return refuse(ui->lineRSReceivedQty, tr("Enter valid numeric value for received quantity"));
+    }
+    if (ui->checkAddToExistingStock->isChecked()) {
+        return true;
+    }
+    if (ui->checkCreateNewStock->isChecked() && !ui->checkAutoGenerateNewStockCode->isChecked()) {
+        const QString code = ui->lineRSNewStockCode->text();
+        if (code.trimmed().isEmpty()) {
+            return refuse(ui->lineRSNewStockCode, tr("Enter valid alpha numeric stock code"));
+        }
+        if (StockStore::codeExists(code)) {
+            return refuse(ui->lineRSNewStockCode,
+                          tr("Error: stock code %1 already exists. Please choose some other.").arg(code));
+        }
+    }
+    if (ui->checkBoxExpiry->isChecked() && !ui->dateExpiry->date().isValid()) {
+        return refuse(ui->dateExpiry, tr("Error: Please select valid expiry date."));
+    }
+    locale.toDouble(ui->lineSalePrice->text().trimmed(), &ok);
+    if (!ok) {
+        return refuse(ui->lineSalePrice, tr("Error: Please enter valid value for sale price."));
+    }
+    locale.toLongLong(ui->lineRSReorderLevel->text().trimmed(), &ok);
+    if (!ok) {
+        return refuse(ui->lineRSReorderLevel, tr("Please enter numeric value for reorder level."));
+    }
+    locale.toLongLong(ui->lineRSReorderQty->text().trimmed(), &ok);
+    if (!ok) {
+        return refuse(ui->lineRSReorderQty, tr("Please enter numeric value for reorder quantity."));
+    }
+    // A stock row's discount above 100 % would price the item below zero.
+    const double discount = locale.toDouble(ui->lineRSDiscount->text().trimmed(), &ok);
+    if (!ok || discount < 0 || discount > 99.99) {
+        return refuse(ui->lineRSDiscount,
+                      tr("Discount is invalid. Please enter numeric value 0 to %1")
+                          .arg(QStringLiteral("99") + locale.decimalPoint() + QStringLiteral("99")));
+    }
+    return true;
 }
 
-void AddEditPOItemDialog::on_checkAddToExistingStock_toggled(bool)
+void AddEditPOItemDialog::on_checkAddToExistingStock_toggled(bool checked)
 {
+    const QList<QWidget*> details = {ui->checkBoxExpiry, ui->dateExpiry, ui->lineBatch, ui->lineSalePrice,
+                                     ui->lineEditSalePriceWithTax, ui->lineWholeSalePrice,
+                                     ui->lineEditWholeSalePriceWithTax, ui->radioSalePriceWithoutTax,
+                                     ui->radioSalePriceWithTax, ui->radioWholeSalePriceWithoutTax,
+                                     ui->radioWholeSalePriceWithTax, ui->combo_location, ui->push_manage_locations};
+    if (checked) {
+        ui->comboSelectStock->setEnabled(true);
+        for (QLineEdit* price : {ui->lineSalePrice, ui->lineEditSalePriceWithTax, ui->lineWholeSalePrice,
+                                 ui->lineEditWholeSalePriceWithTax}) {
+            setTextQuietly(price, QStringLiteral("0"));
+        }
+        on_comboSelectStock_currentIndexChanged(ui->comboSelectStock->currentIndex());
+        for (QWidget* widget : details) {
+            widget->setEnabled(false);
+        }
+        ui->checkCreateNewStock->setChecked(false);
+        ui->checkAutoGenerateNewStockCode->setChecked(false);
+        ui->checkAutoGenerateNewStockCode->setEnabled(false);
+        ui->lineRSNewStockCode->clear();
+        ui->lineRSNewStockCode->setEnabled(false);
+        setStockDetailsEnabled(false);
+    } else {
+        ui->comboSelectStock->setEnabled(false);
+        ui->comboSelectStock->setCurrentIndex(-1);
+        for (QWidget* widget : details) {
+            widget->setEnabled(true);
+        }
+        for (QLineEdit* field : {ui->lineSalePrice, ui->lineEditSalePriceWithTax, ui->lineWholeSalePrice,
+                                 ui->lineEditWholeSalePriceWithTax, ui->lineRSReorderLevel, ui->lineRSReorderQty,
+                                 ui->lineRSDiscount}) {
+            setTextQuietly(field, QStringLiteral("0"));
+        }
+        salePrice = 0.0;
+        wholeSalePrice = 0.0;
+        if (taxEnabled) {
+            ui->radioSalePriceWithTax->setChecked(true);
+        }
+        ui->lineBatch->clear();
+        ui->lineStockQuantity->clear();
+        ui->combo_location->setCurrentIndex(-1);
+        ui->checkCreateNewStock->setChecked(true);
+        ui->checkAutoGenerateNewStockCode->setEnabled(true);
+        ui->checkAutoGenerateNewStockCode->setChecked(true);
+        ui->lineRSNewStockCode->clear();
+        ui->lineRSNewStockCode->setEnabled(false);
+        setStockDetailsEnabled(true);
+    }
+    appSettings()->setValue(QStringLiteral("aeptd_add_to_existing_stock"), checked);
 }
 
 void AddEditPOItemDialog::on_comboSelectStock_currentIndexChanged(int)
 {
+    const QString code = ui->comboSelectStock->currentText();
+    if (code.isEmpty()) {
+        return;
+    }
+    QSqlRecord row;
+    if (StockStore::readRow(code, &row) != StockStore::Lookup::Found) {
+        return;
+    }
+    const QString expiry = row.value(QStringLiteral("EXPIRY_DATE")).toString();
+    ui->checkBoxExpiry->setChecked(!expiry.isEmpty());
+    if (!expiry.isEmpty()) {
+        ui->dateExpiry->setDate(QDate::fromString(expiry, CAppContext::instance()->dateFormat()));
+    } else {
+        ui->dateExpiry->setEnabled(false);
+    }
+    ui->lineBatch->setText(row.value(QStringLiteral("BATCH_NUMBER")).toString());
+    const double rate = productTaxFraction();
+    salePrice = row.value(QStringLiteral("SALE_PRICE")).toDouble();
+    setTextQuietly(ui->lineSalePrice, locale.toString(salePrice, 'g', QLocale::FloatingPointShortest));
+    setTextQuietly(ui->lineEditSalePriceWithTax, fixed(rounded((1 + rate) * salePrice, decimals)));
+    wholeSalePrice = row.value(QStringLiteral("WHOLE_SALE_PRICE")).toDouble();
+    setTextQuietly(ui->lineWholeSalePrice, locale.toString(wholeSalePrice, 'g', QLocale::FloatingPointShortest));
+    setTextQuietly(ui->lineEditWholeSalePriceWithTax, fixed(rounded((1 + rate) * wholeSalePrice, decimals)));
+    const QString location = row.value(QStringLiteral("STORAGE_LOCATION")).toString();
+    ui->combo_location->setCurrentIndex(location.isEmpty() ? -1 : ui->combo_location->findText(location));
+    ui->lineStockQuantity->setText(QString::number(row.value(QStringLiteral("QUANTITY")).toLongLong()));
+    ui->lineRSDiscount->setText(locale.toString(row.value(QStringLiteral("DISCOUNT")).toDouble(), 'g', 6));
+    ui->lineRSReorderLevel->setText(QString::number(row.value(QStringLiteral("REORDER_LEVEL")).toLongLong()));
+    ui->lineRSReorderQty->setText(QString::number(row.value(QStringLiteral("REORDER_QUANTITY")).toLongLong()));
 }
 
 void AddEditPOItemDialog::ShowHelpMessage()
 {
+    MainWindow* window = CAppContext::instance()->mainWindow;
+    ErrorDialog tip(
+        QStringLiteral("err_msg_40"), tr("Receive Stock"),
+        tr("<p>This dialog allows to receive ordered items and add to system inventory.</p> <p>Stock or inventory "
+           "details provided on this dialog will be used for adding purchase order item to inventory. You can receive "
+           "full or partial quantities of the purchased items. Additionally you can specify to add received items  to "
+           "existing stocks or create new stocks.<p><p>After updating the stock, please do not forget to change the "
+           "purchase order status to <b>PARTIALLY RECEIVED</b>, or <b>RECEIVED</b>. If you have received all the "
+           "ordered items, and have added them to stock, then change the status to <b>RECEIVED</b>, otherwise to "
+           "<b>PARTIALLY RECEIVED</b></p><p>Here you can specify either to create a new stock with different price, "
+           "code, expiry, batch number, or use the existing stock. If specified the existing stock, only the quantity "
+           "will be updated and rest of the information will not be changed in the inventory. </p>"),
+        window ? static_cast<QWidget*>(window) : this, false, true);
+    tip.exec();
 }
 
 void AddEditPOItemDialog::on_checkBoxExpiry_pressed()
 {
+    ui->dateExpiry->setEnabled(!ui->checkBoxExpiry->isChecked());
 }
 
-void AddEditPOItemDialog::on_checkCreateNewStock_toggled(bool)
+void AddEditPOItemDialog::on_checkCreateNewStock_toggled(bool checked)
 {
+    ui->checkAddToExistingStock->setChecked(!checked);
 }
 
 void AddEditPOItemDialog::on_pushUpdateStock_clicked()
 {
+    showStatus(QString(), 2);
+    if (!validateReceiveStock()) {
+        return;
+    }
+    const bool toExisting = ui->checkAddToExistingStock->isChecked();
+    if (toExisting && ui->comboSelectStock->currentText().isEmpty()) {
+        showStatus(tr("Please select stock or uncheck the box captioned 'Add to existing stock'"), 0);
+        return;
+    }
+    const QMessageBox::StandardButton answer =
+        QMessageBox::question(this, tr("Stock Update"),
+                              tr("Stock will be adjusted according to details provided. Do you want to proceed"),
+                              QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes) {
+        PurchaseReceipt::Delivery delivery;
+        delivery.lineId = itemId.toLongLong();
+        delivery.received = locale.toLongLong(ui->lineRSReceivedQty->text().trimmed());
+        delivery.discount = number(ui->lineRSDiscount->text());
+        delivery.reorderLevel = locale.toLongLong(ui->lineRSReorderLevel->text().trimmed());
+        delivery.reorderQuantity = locale.toLongLong(ui->lineRSReorderQty->text().trimmed());
+        delivery.batch = ui->lineBatch->text();
+        if (ui->checkBoxExpiry->isChecked()) {
+            delivery.expiryDate = ui->dateExpiry->date().toString(QStringLiteral("yyyy-MM-dd"));
+        }
+        delivery.location = ui->combo_location->currentText();
+        delivery.salePrice = salePrice;
+        delivery.wholeSalePrice = wholeSalePrice;
+        delivery.toExisting = toExisting;
+        delivery.existingCode = ui->comboSelectStock->currentText();
+        delivery.autoCode = ui->checkAutoGenerateNewStockCode->isChecked();
+        delivery.newCode = delivery.autoCode ? QString() : ui->lineRSNewStockCode->text();
+        delivery.vendorId = vendorId;
+        delivery.purchasePrice = unitPriceWithTax;
+        QString code;
+        qlonglong total = 0;
+        const PurchaseReceipt::Outcome outcome = PurchaseReceipt::receive(delivery, &code, &total);
+        if (outcome == PurchaseReceipt::Outcome::LineFailed) {
+            showStatus(tr("Error occurred while saving stock details."), 0);
+        } else if (outcome == PurchaseReceipt::Outcome::StockFailed) {
+            showStatus(tr("Error occurred while updating the stock."), 0);
+        } else {
+            ui->lineRSTotalReceived->setText(QString::number(total));
+            ui->lineRSReceivedQty->clear();
+            showStatus(tr("Stock updated successfully."), 1);
+            PurchaseLineStore::loadStockRows(stockRowsModel, ui->lineProductCode->text());
+            ui->comboSelectStock->setCurrentIndex(ui->comboSelectStock->findText(code));
+            on_comboSelectStock_currentIndexChanged(ui->comboSelectStock->currentIndex());
+        }
+    }
+    appSettings()->setValue(QStringLiteral("apid_default_sale_price_with_tax"), ui->radioSalePriceWithTax->isChecked());
 }
 
 void AddEditPOItemDialog::on_lineRSReceivedQty_textChanged(QString)
@@ -712,10 +961,20 @@ void AddEditPOItemDialog::on_checkAutoGenerateNewStockCode_clicked()
 {
 }
 
-void AddEditPOItemDialog::on_checkAutoGenerateNewStockCode_toggled(bool)
+void AddEditPOItemDialog::on_checkAutoGenerateNewStockCode_toggled(bool checked)
 {
+    if (checked) {
+        ui->lineRSNewStockCode->clear();
+    }
+    ui->lineRSNewStockCode->setEnabled(!checked);
 }
 
 void AddEditPOItemDialog::on_push_manage_locations_clicked()
 {
+    const QString location = ui->combo_location->currentText();
+    if (!ManageCategories::runGated(7)) {
+        return;
+    }
+    loadStorageLocations();
+    ui->combo_location->setCurrentIndex(location.isEmpty() ? -1 : ui->combo_location->findText(location));
 }

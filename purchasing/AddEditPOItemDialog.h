@@ -115,6 +115,10 @@ private:
     bool lineValues(PurchaseLineValues* values);
     void storePriceChoices();
     void browseStock();
+    // The line's stored receiving columns into the stock fields.
+    void loadReceivingFields();
+    // Discount, reorder level and reorder quantity.
+    void setStockDetailsEnabled(bool enabled);
 
     const QLocale& locale;
     StatusLine* statusLine;

@@ -10,6 +10,7 @@
 #include "ErrorDialog.h"
 #include "InventoryManagement.h"
 #include "MainWindow.h"
+#include "ManageVendors.h"
 #include "POPayDialog.h"
 #include "ProductPicture.h"
 #include "PurchaseItemsModel.h"
@@ -135,10 +136,9 @@ AddEditPurchaseOrder::AddEditPurchaseOrder(QWidget* parent, QSqlRecord* row)
     ui->pushDeleteItem->setEnabled(false);
     ui->pushEditItem->setEnabled(false);
 
-    // Receiving, the printed order and the vendor picker come with their own screens.
-    for (QWidget* later : {static_cast<QWidget*>(ui->pushReceiveStock), static_cast<QWidget*>(ui->pushPrint),
-                           static_cast<QWidget*>(ui->pushPreview), static_cast<QWidget*>(ui->pushPrintToPDF),
-                           static_cast<QWidget*>(ui->pusSendEmail), static_cast<QWidget*>(ui->pushSearchVendor)}) {
+    // The printed order comes later.
+    for (QWidget* later : {static_cast<QWidget*>(ui->pushPrint), static_cast<QWidget*>(ui->pushPreview),
+                           static_cast<QWidget*>(ui->pushPrintToPDF), static_cast<QWidget*>(ui->pusSendEmail)}) {
         later->setEnabled(false);
     }
     ui->pushButton->setEnabled(DialogRegistry::instance().isRegistered(QStringLiteral("stock_level_report")));
@@ -514,7 +514,28 @@ void AddEditPurchaseOrder::on_comboVendors_currentIndexChanged(QString)
 
 void AddEditPurchaseOrder::on_pushSearchVendor_clicked()
 {
-    // The vendor picker comes with vendor management; the button stays disabled.
+    ManageVendors picker(this);
+    picker.resize(800, 600);
+    picker.setModal(true);
+    picker.exec();
+    // A closed order is only looked at: the choice is not applied.
+    if (viewMode) {
+        return;
+    }
+    const QString chosen = picker.selectedVendorName;
+    const qlonglong previousId = vendorId.isEmpty() ? -1 : vendorId.toLongLong();
+    const QString previousName = vendorName;
+    vendorModel->select();
+    while (vendorModel->canFetchMore()) {
+        vendorModel->fetchMore();
+    }
+    const int row = chosen.isEmpty() ? -1 : ui->comboVendors->findText(chosen);
+    if (row >= 0) {
+        ui->comboVendors->setCurrentIndex(row);
+    } else {
+        selectVendor(previousId, previousName);
+    }
+    modified = true;
 }
 
 void AddEditPurchaseOrder::on_comboStatus_currentTextChanged(QString arg1)

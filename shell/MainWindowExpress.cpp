@@ -623,9 +623,28 @@ void MainWindowExpress::on_action_Add_Expense_triggered()
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Vendors_triggered() {}
-void MainWindowExpress::on_pushPurchaseManagement_clicked() {}
-void MainWindowExpress::on_actionManage_Purchase_triggered() {}
+void MainWindowExpress::on_actionManage_Vendors_triggered()
+{
+    WindowCommands::openManageVendors(*this);
+}
+
+void MainWindowExpress::openManageVendors()
+{
+    on_actionManage_Vendors_triggered();
+}
+void MainWindowExpress::on_pushPurchaseManagement_clicked()
+{
+    WindowCommands::openPurchaseManagement(*this);
+}
+
+void MainWindowExpress::openPurchaseManagement()
+{
+    on_actionManage_Purchase_triggered();
+}
+void MainWindowExpress::on_actionManage_Purchase_triggered()
+{
+    WindowCommands::openPurchaseManagement(*this);
+}
 void MainWindowExpress::on_actionReports_Management_triggered() {}
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()

@@ -34,6 +34,8 @@ public:
     void openBarcodeGenerator() override;
     void openManageCategories() override;
     void openManageCustomers() override;
+    void openManageVendors() override;
+    void openPurchaseManagement() override;
     void openManageUsers() override;
     void openProductManagement() override;
     void openInventoryManagement() override;

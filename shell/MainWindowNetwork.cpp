@@ -454,8 +454,24 @@ void MainWindowNetwork::on_action_Add_Expense_triggered()
 
 // Commands whose screens come later: their widgets stay disabled.
 void MainWindowNetwork::on_pushReportManagement_clicked() {}
-void MainWindowNetwork::on_actionManage_Vendors_triggered() {}
-void MainWindowNetwork::on_pushPurchaseManagement_clicked() {}
+void MainWindowNetwork::on_actionManage_Vendors_triggered()
+{
+    WindowCommands::openManageVendors(*this);
+}
+
+void MainWindowNetwork::openManageVendors()
+{
+    on_actionManage_Vendors_triggered();
+}
+void MainWindowNetwork::on_pushPurchaseManagement_clicked()
+{
+    WindowCommands::openPurchaseManagement(*this);
+}
+
+void MainWindowNetwork::openPurchaseManagement()
+{
+    on_actionManage_Purchase_triggered();
+}
 void MainWindowNetwork::on_actionAdd_New_Purchase_Order_triggered()
 {
     WindowCommands::openAddNewPurchaseOrder(*this);
@@ -466,7 +482,10 @@ void MainWindowNetwork::on_actionManager_Customers_triggered()
     WindowCommands::openManageCustomers(*this);
 }
 
-void MainWindowNetwork::on_actionManage_Purchase_triggered() {}
+void MainWindowNetwork::on_actionManage_Purchase_triggered()
+{
+    WindowCommands::openPurchaseManagement(*this);
+}
 void MainWindowNetwork::on_actionReports_Management_triggered() {}
 void MainWindowNetwork::on_actionManage_Sales_triggered()
 {

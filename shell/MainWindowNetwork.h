@@ -27,6 +27,8 @@ public:
     void setSalesDbStatus(bool connected) override;
     void openManageCategories() override;
     void openManageCustomers() override;
+    void openManageVendors() override;
+    void openPurchaseManagement() override;
     void openAddNewPurchaseOrder() override;
     void openManageUsers() override;
     void openAddNewBatch() override;

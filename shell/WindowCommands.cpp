@@ -34,9 +34,11 @@
 #include "ManageRoles.h"
 #include "ManageUsers.h"
 #include "ManageShift.h"
+#include "ManageVendors.h"
 #include "ModeSwitch.h"
 #include "NetworkBackupThread.h"
 #include "ProductManagement.h"
+#include "PurchaseManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
 #include "StartUp.h"
@@ -798,6 +800,28 @@ void WindowCommands::openManageCustomers(MainWindow& window)
     }
     {
         ManageCustomers dialog(&window, false);
+        dialog.setModal(true);
+        dialog.exec();
+    }
+    window.rebuildCurrentScreen();
+}
+
+void WindowCommands::openPurchaseManagement(MainWindow& window)
+{
+    if (isLater("Purchases")) {
+        return;
+    }
+    MainWindow* w = &window;
+    window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, false);
+}
+
+void WindowCommands::openManageVendors(MainWindow& window)
+{
+    if (isLater("Vendors") || !window.checkPermission(10)) {
+        return;
+    }
+    {
+        ManageVendors dialog(&window);
         dialog.setModal(true);
         dialog.exec();
     }

@@ -70,6 +70,10 @@ public:
     static void openQuickPaySettings(MainWindow& window);
     // Customers (module 9), then the current screen rebuilt.
     static void openManageCustomers(MainWindow& window);
+    // The purchase-orders page as the central screen (module 4), without the busy window.
+    static void openPurchaseManagement(MainWindow& window);
+    // Vendors (module 10), then the current screen rebuilt.
+    static void openManageVendors(MainWindow& window);
     // The ledger pages as the central screen: customers behind module 9,
     // vendors behind module 4.
     static void openCustomerLedgers(MainWindow& window);

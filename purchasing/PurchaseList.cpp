@@ -1,0 +1,104 @@
+#include "PurchaseList.h"
+
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "DatabaseSupport.h"
+#include "LedgerStore.h"
+#include "SqlLike.h"
+
+#include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+bool listExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql)) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+QString baseQuery()
+{
+    CAppContext* context = CAppContext::instance();
+    return QStringLiteral("SELECT po.ID, v.NAME AS VENDOR, po.STATUS, %1, %2, po.LAST_MODIFIED, po.SUB_TOTAL, "
+                          "po.SALES_TAX, po.TOTAL, po.NOTES, po.DISABLE_TAX, po.SHIP_TO_COMPANY_ADDRESS, "
+                          "po.SHIPPING_NAME, po.SHIPPING_ADDRESS, po.SHIPPING_CONTACT, po.SHIP_VIA, "
+                          "po.PAYMENT_STATUS, po.PAID_AMOUNT FROM tbl_14 po JOIN tbl_4 v ON po.VENDOR_ID = v.ID "
+                          "WHERE 1 = 1")
+        .arg(context->sqlDateFormatExpression(QStringLiteral("po.SENT_DATE"),
+                                              QCoreApplication::translate("PurchaseManagement", "Sent Date")),
+             context->sqlDateFormatExpression(QStringLiteral("po.DELIVERY_DATE"),
+                                              QCoreApplication::translate("PurchaseManagement", "Delivery Date")));
+}
+
+}
+
+void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
+{
+    QString sql = baseQuery();
+    QVariantList values;
+    if (!filter.vendor.isEmpty()) {
+        sql += QStringLiteral(" AND v.NAME LIKE ?") + SqlLike::escapeClause();
+        values << SqlLike::contains(filter.vendor);
+    }
+    if (filter.status >= 0) {
+        sql += QStringLiteral(" AND po.STATUS = ?");
+        values << filter.status;
+    }
+    if (filter.paymentStatus >= 0) {
+        sql += QStringLiteral(" AND po.PAYMENT_STATUS = ?");
+        values << filter.paymentStatus;
+    }
+    if (filter.delivery.isValid()) {
+        sql += QStringLiteral(" AND date(po.DELIVERY_DATE) = date(?)");
+        values << filter.delivery.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    if (filter.sent.isValid()) {
+        sql += QStringLiteral(" AND date(po.SENT_DATE) = date(?)");
+        values << filter.sent.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    listExec(query, sql, values);
+    model->setQuery(query);
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
+}
+
+qlonglong PurchaseList::count()
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!listExec(query, QStringLiteral("SELECT COUNT(*) FROM tbl_14"), {}) || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+QList<qlonglong> PurchaseList::remove(const QList<qlonglong>& orderIds)
+{
+    QList<qlonglong> failed;
+    for (qlonglong id : orderIds) {
+        const bool deleted = LedgerStore::inTransaction([id](QSqlQuery& query) {
+            return listExec(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
+                && listExec(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id});
+        });
+        if (!deleted) {
+            failed << id;
+        }
+    }
+    return failed;
+}

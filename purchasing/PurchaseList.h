@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QSqlQueryModel;
+
+// The statements of the purchase-orders page: the list with its bound
+// filter, and the deletion of whole orders.
+namespace PurchaseList {
+
+struct Filter
+{
+    QString vendor;         // empty: any
+    int status = -1;        // -1: any
+    int paymentStatus = -1; // -1: any
+    QDate delivery;         // invalid: any
+    QDate sent;             // invalid: any
+};
+
+// Runs the list query (every order when the filter asks for nothing) into the model.
+void load(QSqlQueryModel* model, const Filter& filter);
+// Orders in the table; -1 when not counted.
+qlonglong count();
+// Deletes each order's lines and row in a transaction of its own; returns
+// the IDs of the orders that could not be deleted.
+QList<qlonglong> remove(const QList<qlonglong>& orderIds);
+
+}

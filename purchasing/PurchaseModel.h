@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QModelIndex>
+#include <QObject>
+#include <QSqlQueryModel>
+#include <QVariant>
+
+class QLocale;
+
+// The purchase-orders list: status words with coloured markers, the overdue
+// marker on the delivery date, money and times formatted for display, raw
+// values in the edit role for sorting.
+class PurchaseModel : public QSqlQueryModel
+{
+    Q_OBJECT
+
+public:
+    explicit PurchaseModel(QObject* parent);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    QString statusWord(int code) const;
+    QString paymentWord(const QVariant& code) const;
+    QString modifiedText(const QVariant& stored) const;
+
+    const QLocale& locale;
+    int decimals;
+};

@@ -1,0 +1,147 @@
+#include "VendorStore.h"
+
+#include "CDBManager.h"
+#include "DatabaseSupport.h"
+#include "LedgerStore.h"
+#include "SqlLike.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QString>
+#include <QVariant>
+
+namespace {
+
+bool vendorExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!query.prepare(sql)) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    for (const QVariant& value : values) {
+        query.addBindValue(value);
+    }
+    if (!query.exec()) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    return true;
+}
+
+qlonglong vendorCount(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!vendorExec(query, sql, values) || !query.next()) {
+        return -1;
+    }
+    return query.value(0).toLongLong();
+}
+
+}
+
+void VendorStore::load(QSqlQueryModel* model, const QString& filter)
+{
+    QString sql = QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER FROM tbl_4");
+    QVariantList values;
+    if (!filter.isEmpty()) {
+        const QString like = QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
+        sql += QStringLiteral(" WHERE NAME") + like + QStringLiteral(" OR ADDRESS") + like + QStringLiteral(" OR EMAIL")
+            + like + QStringLiteral(" OR CONTACT_NUMBER") + like;
+        const QString pattern = SqlLike::contains(filter);
+        values = {pattern, pattern, pattern, pattern};
+    }
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    vendorExec(query, sql, values);
+    model->setQuery(query);
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
+}
+
+bool VendorStore::add(const Vendor& vendor, bool withLedger)
+{
+    return LedgerStore::inTransaction([&](QSqlQuery& query) {
+        bool written;
+        if (vendor.id.isNull()) {
+            written = vendorExec(query,
+                                 QStringLiteral("INSERT INTO tbl_4 (NAME, ADDRESS, EMAIL, CONTACT_NUMBER) VALUES (?, ?, ?, ?)"),
+                                 {vendor.name, vendor.address, vendor.email, vendor.contact});
+        } else {
+            written = vendorExec(
+                query, QStringLiteral("INSERT INTO tbl_4 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER) VALUES (?, ?, ?, ?, ?)"),
+                {vendor.id, vendor.name, vendor.address, vendor.email, vendor.contact});
+        }
+        if (!written) {
+            return false;
+        }
+        if (!withLedger) {
+            return true;
+        }
+        const QVariant vendorId = query.lastInsertId();
+        if (!vendorId.isValid() || vendorId.toLongLong() <= 0) {
+            return false;
+        }
+        return vendorExec(query,
+                          QStringLiteral("INSERT INTO tbl_5 (VENDOR_ID, ACTIVE, NAME, LAST_MODIFIED, BALANCE) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {vendorId.toLongLong(), 1, vendor.name + QStringLiteral(" Ledger"),
+                           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), 0.0});
+    });
+}
+
+bool VendorStore::update(const Vendor& vendor)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    return vendorExec(query,
+                      QStringLiteral("UPDATE tbl_4 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ? WHERE ID = ?"),
+                      {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id});
+}
+
+bool VendorStore::remove(qlonglong vendorId)
+{
+    return LedgerStore::inTransaction([&](QSqlQuery& query) {
+        return vendorExec(query,
+                          QStringLiteral("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = ?)"),
+                          {vendorId})
+            && vendorExec(query, QStringLiteral("DELETE FROM tbl_5 WHERE VENDOR_ID = ?"), {vendorId})
+            && vendorExec(query, QStringLiteral("DELETE FROM tbl_4 WHERE ID = ?"), {vendorId})
+            && query.numRowsAffected() > 0;
+    });
+}
+
+qlonglong VendorStore::stockCount(qlonglong vendorId)
+{
+    return vendorCount(QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE VENDOR_ID = ?"), {vendorId});
+}
+
+qlonglong VendorStore::orderCount(qlonglong vendorId)
+{
+    return vendorCount(QStringLiteral("SELECT COUNT(*) FROM tbl_14 WHERE VENDOR_ID = ?"), {vendorId});
+}
+
+qlonglong VendorStore::count()
+{
+    return vendorCount(QStringLiteral("SELECT COUNT(*) FROM tbl_4"), {});
+}
+
+VendorStore::Lookup VendorStore::exists(qlonglong id)
+{
+    const qlonglong found = vendorCount(QStringLiteral("SELECT COUNT(*) FROM tbl_4 WHERE ID = ?"), {id});
+    if (found < 0) {
+        return Lookup::Failed;
+    }
+    return found > 0 ? Lookup::Found : Lookup::None;
+}
+
+QVariant VendorStore::systemVendorId()
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!vendorExec(query, QStringLiteral("SELECT ID FROM tbl_4 WHERE NAME = ?"), {QStringLiteral("NONE")})
+        || !query.next()) {
+        return QVariant();
+    }
+    return query.value(0);
+}
