@@ -63,7 +63,7 @@ QStringList testReceiptLinesOf(const QString& text)
     return text.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
 }
 
-double plainNumber(const char* text)
+double testReceiptNumber(const char* text)
 {
     return QString::fromLatin1(text).toDouble();
 }
@@ -226,9 +226,10 @@ bool ReceiptPrinterPage::printTestReceipt(bool toPdf, bool secondary)
     const QLocale& locale = *CAppContext::instance()->locale;
 
     // The logo, sized and placed by the sales screen's rules.
-    const QImage image(
+    const QString logoPath =
         store->value(QStringLiteral("REPORT_COMPANY_LOGO"), QStringLiteral(":/resources/images/logos/sample_logo.png"))
-            .toString());
+            .toString();
+    const QImage image = logoPath.isEmpty() ? QImage() : QImage(logoPath);
     QRect area = testPrintArea(printer);
     const QSize logoSize = ReceiptLayout::logoSize(image.size(), area.width(), ui->spinBoxLogoSize->value());
     const bool withLogo = ui->checkPrintLogo->isChecked() && logoSize.isValid();
@@ -356,9 +357,9 @@ bool ReceiptPrinterPage::printTestReceipt(bool toPdf, bool secondary)
     const QFontMetrics textMetrics(textFont, &printer);
     for (const TestReceiptLine& line : testReceiptLines) {
         const bool subUnitsOnly = QString::fromLatin1(line.quantity).toInt() == 0;
-        const double amount = subUnitsOnly ? plainNumber(line.subItems)
-                                           : plainNumber(line.quantity)
-                                                 + plainNumber(line.subItems) / plainNumber(line.itemsPerUnit);
+        const double amount = subUnitsOnly ? testReceiptNumber(line.subItems)
+                                           : testReceiptNumber(line.quantity)
+                                                 + testReceiptNumber(line.subItems) / testReceiptNumber(line.itemsPerUnit);
         int places = subUnitsOnly ? 0 : qMin(int(qstrlen(line.itemsPerUnit)), 3);
         if (QString::fromLatin1(line.subItems).toInt() == 0) {
             places = 0;
@@ -370,8 +371,8 @@ bool ReceiptPrinterPage::printTestReceipt(bool toPdf, bool secondary)
             quantity.prepend(QLatin1Char('*'));
             subQuantities = true;
         }
-        const double unitPrice = plainNumber(line.salePrice) * (1 + plainNumber(line.taxRate) / 100);
-        const double total = plainNumber(line.amount1) + plainNumber(line.amount2);
+        const double unitPrice = testReceiptNumber(line.salePrice) * (1 + testReceiptNumber(line.taxRate) / 100);
+        const double total = testReceiptNumber(line.amount1) + testReceiptNumber(line.amount2);
         painter.drawText(QRect(0, y, W, Lt), Qt::AlignLeft, quantity);
         painter.drawText(QRect(productX, y, W, Lt), Qt::AlignLeft,
                          textMetrics.elidedText(tr(line.name), Qt::ElideRight, priceX - productX));

@@ -63,11 +63,7 @@ private slots:
 
     void cleanup() { QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; "))); }
 
-    void cleanupTestCase()
-    {
-        answerer.writeTranscript();
-        SettingsFixture::keepStore();
-    }
+    void cleanupTestCase() { answerer.writeTranscript(); }
 
     void emptyStoreShowsDefaultsAndSavesThem()
     {
@@ -182,9 +178,9 @@ private slots:
         QTest::addColumn<QVariant>("storedShipName");
         QTest::addColumn<QString>("firstSave");
         QTest::addColumn<QString>("secondSave");
-        QTest::newRow("absent") << QVariant() << "Old Co" << "New Co";
-        QTest::newRow("copy") << QVariant(QStringLiteral("Old Co")) << "Old Co" << "New Co";
         QTest::newRow("own value") << QVariant(QStringLiteral("Warehouse 2")) << "Warehouse 2" << "Warehouse 2";
+        QTest::newRow("copy") << QVariant(QStringLiteral("Old Co")) << "Old Co" << "New Co";
+        QTest::newRow("absent") << QVariant() << "Old Co" << "New Co";
     }
 
     void shippingFollowsCompany()

@@ -78,6 +78,7 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<QString>("saved");
         QTest::newRow("top margin clamps") << "marginTop" << QVariant(150) << "99";
+        QTest::newRow("paper width") << "paperWidth" << QVariant(58) << "58";
         QTest::newRow("logo size clamps") << "logoSize" << QVariant(0) << "1";
         QTest::newRow("upside down") << "printDirection" << QVariant(1) << "1";
         QTest::newRow("top middle") << "logo_pos_right" << QVariant(false) << "false";
@@ -92,6 +93,9 @@ private slots:
         SettingsFixture::store()->setValue(key, stored);
         SettingsDialog dialog(&window);
         dialog.selectPage(receiptRow);
+        if (key == QLatin1String("marginTop")) {
+            QCOMPARE(settingsChild<QSpinBox>(dialog.page(receiptRow), "spinMarginTop")->value(), 99);
+        }
         QVERIFY(dialog.page(receiptRow)->saveSettings());
         CAppContext::instance()->settings->sync();
         QCOMPARE(QSettings(TestEnvironment::settingsFile(), QSettings::NativeFormat).value(key).toString(), saved);
