@@ -2,11 +2,14 @@
 #include "ui_SettingsDialog.h"
 
 #include "CAppContext.h"
+#include "CompanyPage.h"
 #include "CurrencyPage.h"
 #include "GeneralPage.h"
 #include "MainWindow.h"
 #include "PlaceholderPage.h"
 #include "PosPage.h"
+#include "PrintingPage.h"
+#include "ReceiptPrinterPage.h"
 #include "SettingsPage.h"
 #include "StartUp.h"
 #include "TaxPage.h"
@@ -33,11 +36,11 @@ struct SettingsRow
 
 const SettingsRow settingsRows[] = {
     {QT_TRANSLATE_NOOP("SettingsDialog", "General"), "general.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Company"), "company.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Company"), "company.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Currency"), "currency.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Tax"), "tax.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", false},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", false},
@@ -96,11 +99,20 @@ SettingsDialog::SettingsDialog(QWidget* parent)
             connect(general, &GeneralPage::settingsImported, this, &SettingsDialog::close);
             continue;
         }
+        case 1:
+            page = new CompanyPage(this);
+            break;
         case 2:
             page = new CurrencyPage(this);
             break;
         case 3:
             page = new TaxPage(this);
+            break;
+        case 4:
+            page = new PrintingPage(this);
+            break;
+        case 5:
+            page = new ReceiptPrinterPage(this);
             break;
         case 6:
             page = new PosPage(this);

@@ -118,7 +118,8 @@ private slots:
                     enabled << list->item(row)->text();
                 }
             }
-            QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale"}));
+            QCOMPARE(enabled, (QStringList{"General", "Company", "Currency", "Tax", "Printing", "Small Receipt",
+                                            "Point of Sale"}));
 
             dialog.show();
             for (const auto& shot : {std::make_pair(0, "general"), std::make_pair(6, "pos"), std::make_pair(3, "tax"),
@@ -148,7 +149,8 @@ private slots:
         QTest::addColumn<QStringList>("loaded");
         QTest::newRow("point of sale") << 6 << 6 << QStringList{"0", "6"};
         QTest::newRow("tax") << 3 << 3 << QStringList{"0", "3"};
-        QTest::newRow("company, not built") << 1 << 0 << QStringList{"0"};
+        QTest::newRow("company") << 1 << 1 << QStringList{"0", "1"};
+        QTest::newRow("e-payments, not built") << 7 << 0 << QStringList{"0"};
         QTest::newRow("no such row") << 20 << 0 << QStringList{"0"};
         QTest::newRow("negative") << -1 << 0 << QStringList{"0"};
     }

@@ -4,6 +4,7 @@
 #include "RecordingMainWindow.h"
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
+#include "SettingsPage.h"
 #include "StartUp.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
@@ -126,7 +127,7 @@ private slots:
         SettingsDialog dialog(nullptr);
         dialog.show();
         window.calls.clear();
-        settingsChild<QSpinBox>(&dialog, "spin_font_size")->setValue(18);
+        settingsChild<QSpinBox>(dialog.page(0), "spin_font_size")->setValue(18);
         clickSave(dialog);
         QCOMPARE(window.calls, QStringList{"applyTheme(light)"});
         QVERIFY(answerer.records().isEmpty());
