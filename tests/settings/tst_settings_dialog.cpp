@@ -118,7 +118,9 @@ private slots:
                     enabled << list->item(row)->text();
                 }
             }
-            QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale"}));
+            QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale", "E-Payments", "Barcode Scanner",
+                                           "Security",
+                                           "Product Images"}));
 
             dialog.show();
             for (const auto& shot : {std::make_pair(0, "general"), std::make_pair(6, "pos"), std::make_pair(3, "tax"),
