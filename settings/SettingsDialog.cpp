@@ -3,6 +3,7 @@
 
 #include "BarcodeScannerPage.h"
 #include "CAppContext.h"
+#include "CashDrawerPage.h"
 #include "CurrencyPage.h"
 #include "EPaymentsPage.h"
 #include "GeneralPage.h"
@@ -47,7 +48,7 @@ const SettingsRow settingsRows[] = {
     {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", false},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png", true},
@@ -115,6 +116,9 @@ SettingsDialog::SettingsDialog(QWidget* parent)
             break;
         case 9:
             page = new BarcodeScannerPage(this);
+            break;
+        case 10:
+            page = new CashDrawerPage(this);
             break;
         case 11:
             page = new SecurityPage(this);

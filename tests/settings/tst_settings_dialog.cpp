@@ -119,7 +119,7 @@ private slots:
                 }
             }
             QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale", "E-Payments", "Barcode Scanner",
-                                           "Security",
+                                           "Cash Drawer", "Security",
                                            "Product Images"}));
 
             dialog.show();

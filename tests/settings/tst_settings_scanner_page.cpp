@@ -192,7 +192,7 @@ private slots:
         dialog.show();
         SettingsFixture::showRow(dialog, scannerRow);
         answerer.rejectDialog();
-        QTest::mouseClick(settingsChild<QPushButton>(&dialog, "pushHelp"), Qt::LeftButton);
+        QTest::mouseClick(settingsChild<QPushButton>(dialog.page(scannerRow), "pushHelp"), Qt::LeftButton);
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(answerer.last().title, QStringLiteral("Embedded Barcodes"));
     }
