@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "MySqlPage.h"
 #include "PlaceholderPage.h"
+#include "PoleDisplayPage.h"
 #include "PosPage.h"
 #include "ProductImagesPage.h"
 #include "SecurityPage.h"
@@ -46,7 +47,7 @@ const SettingsRow settingsRows[] = {
     {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", false},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", true},
@@ -113,6 +114,9 @@ SettingsDialog::SettingsDialog(QWidget* parent)
             break;
         case 7:
             page = new EPaymentsPage(this);
+            break;
+        case 8:
+            page = new PoleDisplayPage(this);
             break;
         case 9:
             page = new BarcodeScannerPage(this);

@@ -118,8 +118,8 @@ private slots:
                     enabled << list->item(row)->text();
                 }
             }
-            QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale", "E-Payments", "Barcode Scanner",
-                                           "Cash Drawer", "Security",
+            QCOMPARE(enabled, (QStringList{"General", "Currency", "Tax", "Point of Sale", "E-Payments",
+                                           "Customer Display", "Barcode Scanner", "Cash Drawer", "Security",
                                            "Product Images"}));
 
             dialog.show();
