@@ -146,7 +146,7 @@ private slots:
         SettingsDialog dialog(nullptr);
         dialog.show();
         SettingsFixture::showRow(dialog, drawerRow);
-        settingsChild<QComboBox>(&dialog, "comboParity")->setCurrentText(QStringLiteral("ODD"));
+        settingsChild<QComboBox>(dialog.page(drawerRow), "comboParity")->setCurrentText(QStringLiteral("ODD"));
         settingsChild<QLineEdit>(&dialog, "line_drawer_code")->setText(QStringLiteral(" 27,112 "));
         QTest::mouseClick(settingsChild<QPushButton>(&dialog, "pushSave"), Qt::LeftButton);
         QVERIFY(dialog.saved);
@@ -173,8 +173,8 @@ private slots:
         dialog.show();
         SettingsFixture::showRow(dialog, drawerRow);
         QVERIFY(settingsChild<QCheckBox>(&dialog, "check_connected_to_serial_port")->isChecked());
-        QCOMPARE(settingsChild<QComboBox>(&dialog, "comboBitsPerSecond")->currentText(), QStringLiteral("1200"));
-        QCOMPARE(settingsChild<QComboBox>(&dialog, "comboParity")->currentText(), QStringLiteral("NONE"));
+        QCOMPARE(settingsChild<QComboBox>(dialog.page(drawerRow), "comboBitsPerSecond")->currentText(), QStringLiteral("1200"));
+        QCOMPARE(settingsChild<QComboBox>(dialog.page(drawerRow), "comboParity")->currentText(), QStringLiteral("NONE"));
     }
 
     // The help box has its title.
