@@ -18,6 +18,7 @@ inline const QString PASSWORD_SALT = QStringLiteral("Tq7#vLm2!pZx9@Rk4$Wd8&Hs");
 inline const QString SUPPORT_URL = QStringLiteral("https://corvalodesk.example/support");
 inline const QString USER_MANUAL_URL = QStringLiteral("https://corvalodesk.example/manual");
 inline const QString TUTORIALS_URL = QStringLiteral("https://corvalodesk.example/tutorials");
+inline const QString CHARGEITPRO_HELP_URL = QStringLiteral("https://corvalodesk.example/help/chargeitpro");
 
 // Schema versions, compared as exact text with the stored version.
 inline const QString INVENTORY_DB_VERSION = QStringLiteral("26");

@@ -50,7 +50,7 @@ const char* const settingsKeyNames[] = {
     "shift_current_balance",
     // Devices and payments
     "pos_epayment_enabled", "pos_payment_processor", "pos_base_url_cip", "pos_test_base_url_cip",
-    "pos_device_id_cip", "pos_location_id_cip", "enable_customer_display", "customer_screen_mode",
+    "pos_device_id_cip", "pos_location_id_cip", "enable_customer_display", "enable_pole_display", "customer_screen_mode",
     "display_welcome_msg", "display_thankyou_msg", "CUST_SCREEN_X", "CUST_SCREEN_Y", "cd_port", "cd_port_speed",
     "cd_data_bits", "cd_parity", "cd_stop_bits", "cd_flow_control", "cd_open_code",
     "cd_connected_to_receipt_printer", "es_enabled", "es_port", "es_port_speed", "es_data_bits", "es_parity",

@@ -1,15 +1,22 @@
 #include "SettingsDialog.h"
 #include "ui_SettingsDialog.h"
 
+#include "BarcodeScannerPage.h"
 #include "CAppContext.h"
 #include "CompanyPage.h"
+#include "CashDrawerPage.h"
 #include "CurrencyPage.h"
+#include "EPaymentsPage.h"
 #include "GeneralPage.h"
 #include "MainWindow.h"
+#include "MySqlPage.h"
 #include "PlaceholderPage.h"
+#include "PoleDisplayPage.h"
 #include "PosPage.h"
 #include "PrintingPage.h"
 #include "ReceiptPrinterPage.h"
+#include "ProductImagesPage.h"
+#include "SecurityPage.h"
 #include "SettingsPage.h"
 #include "StartUp.h"
 #include "TaxPage.h"
@@ -42,13 +49,13 @@ const SettingsRow settingsRows[] = {
     {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", true},
     {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png", false},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png", false},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png", true},
 };
 
 const int networkOnlyRow = 13;
@@ -116,6 +123,27 @@ SettingsDialog::SettingsDialog(QWidget* parent)
             break;
         case 6:
             page = new PosPage(this);
+            break;
+        case 7:
+            page = new EPaymentsPage(this);
+            break;
+        case 8:
+            page = new PoleDisplayPage(this);
+            break;
+        case 9:
+            page = new BarcodeScannerPage(this);
+            break;
+        case 10:
+            page = new CashDrawerPage(this);
+            break;
+        case 11:
+            page = new SecurityPage(this);
+            break;
+        case 12:
+            page = new ProductImagesPage(this);
+            break;
+        case 13:
+            page = new MySqlPage(this);
             break;
         default:
             page = new PlaceholderPage(this);

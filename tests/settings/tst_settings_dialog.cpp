@@ -102,7 +102,7 @@ private slots:
         qInfo("saved=%s", dialog.saved ? "true" : "false");
     }
 
-    // Row titles in both modes; the rows of later pages are there but disabled.
+    // Row titles in both modes, every row enabled.
     void rows()
     {
         {
@@ -119,7 +119,8 @@ private slots:
                 }
             }
             QCOMPARE(enabled, (QStringList{"General", "Company", "Currency", "Tax", "Printing", "Small Receipt",
-                                            "Point of Sale"}));
+                                           "Point of Sale", "E-Payments", "Customer Display", "Barcode Scanner",
+                                           "Cash Drawer", "Security", "Product Images"}));
 
             dialog.show();
             for (const auto& shot : {std::make_pair(0, "general"), std::make_pair(6, "pos"), std::make_pair(3, "tax"),
@@ -150,7 +151,8 @@ private slots:
         QTest::newRow("point of sale") << 6 << 6 << QStringList{"0", "6"};
         QTest::newRow("tax") << 3 << 3 << QStringList{"0", "3"};
         QTest::newRow("company") << 1 << 1 << QStringList{"0", "1"};
-        QTest::newRow("e-payments, not built") << 7 << 0 << QStringList{"0"};
+        QTest::newRow("e-payments") << 7 << 7 << QStringList{"0", "7"};
+        QTest::newRow("mysql server, single-user") << 13 << 0 << QStringList{"0"};
         QTest::newRow("no such row") << 20 << 0 << QStringList{"0"};
         QTest::newRow("negative") << -1 << 0 << QStringList{"0"};
     }
