@@ -87,6 +87,25 @@ void rememberFolder(const QString& folder)
     appSettings()->setValue(RECENT_LOCATION_KEY, folder);
 }
 
+QString chooseImportFile(QWidget* parent)
+{
+    const QString path =
+        QFileDialog::getOpenFileName(parent, QObject::tr("Open File"), appSettings()->value(RECENT_LOCATION_KEY).toString(),
+                                     QObject::tr("Data Files (*.txt *.csv)"));
+    if (path.isEmpty()) {
+        return QString();
+    }
+    appSettings()->setValue(RECENT_LOCATION_KEY, path);
+    QFile probe(path);
+    if (!probe.open(QIODevice::ReadOnly)) {
+        QMessageBox::warning(parent, QObject::tr("Import"),
+                             QObject::tr("The file %1 could not be read. Nothing was imported.")
+                                 .arg(QDir::toNativeSeparators(path)));
+        return QString();
+    }
+    return path;
+}
+
 QString exportPath(const QString& folder, const QString& title)
 {
     return folder + QLatin1Char('/') + fileTitle(title) + QStringLiteral("_data_export_")

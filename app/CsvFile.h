@@ -31,6 +31,11 @@ QString chooseFolder(QWidget* parent);
 // Stores the folder as "RECENT_LOCATION".
 void rememberFolder(const QString& folder);
 
+// The file dialog of imports on "RECENT_LOCATION" ("Data Files (*.txt *.csv)"),
+// which it stores. Empty when cancelled, and after an "Import" warning when the
+// chosen file cannot be read.
+QString chooseImportFile(QWidget* parent);
+
 // <folder>/<title>_data_export_<yyMMdd_hh_mm_ss>.csv
 QString exportPath(const QString& folder, const QString& title);
 

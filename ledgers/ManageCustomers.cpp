@@ -3,6 +3,7 @@
 
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
+#include "CsvFile.h"
 #include "CustomerDiscount.h"
 #include "CustomerImport.h"
 #include "CustomerStore.h"
@@ -362,19 +363,10 @@ void ManageCustomers::on_pushImport_clicked()
                         customersMainWindow(this), false, true);
         tip.exec();
     }
-    QSettings* settings = appSettings();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"),
-                                                      settings->value(QStringLiteral("RECENT_LOCATION")).toString(),
-                                                      tr("Data Files (*.txt *.csv)"));
+    const QString path = CsvFile::chooseImportFile(this);
     if (path.isEmpty()) {
         return;
     }
-    settings->setValue(QStringLiteral("RECENT_LOCATION"), path);
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    probe.close();
     importPath = path;
     QTimer::singleShot(10, this, &ManageCustomers::ImportCustomerData);
     progress = new Progress(customersMainWindow(this), tr("Import operation started. Please wait...   "), false);

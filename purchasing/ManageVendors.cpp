@@ -2,6 +2,7 @@
 #include "ui_ManageVendors.h"
 
 #include "CAppContext.h"
+#include "CsvFile.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "Progress.h"
@@ -306,19 +307,10 @@ void ManageVendors::on_pushImport_clicked()
                         vendorsMainWindow(this), false, true);
         tip.exec();
     }
-    QSettings* settings = appSettings();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"),
-                                                      settings->value(QStringLiteral("RECENT_LOCATION")).toString(),
-                                                      tr("Data Files (*.txt *.csv)"));
+    const QString path = CsvFile::chooseImportFile(this);
     if (path.isEmpty()) {
         return;
     }
-    settings->setValue(QStringLiteral("RECENT_LOCATION"), path);
-    QFile probe(path);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        return;
-    }
-    probe.close();
     importPath = path;
     QTimer::singleShot(10, this, &ManageVendors::ImportVendorData);
     progress = new Progress(vendorsMainWindow(this), tr("Import operation started. Please wait...   "), false);

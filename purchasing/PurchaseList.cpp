@@ -15,22 +15,6 @@
 
 namespace {
 
-bool listExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    return true;
-}
-
 QString baseQuery()
 {
     CAppContext* context = CAppContext::instance();
@@ -72,7 +56,7 @@ void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
         values << filter.sent.toString(QStringLiteral("yyyy-MM-dd"));
     }
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    listExec(query, sql, values);
+    DatabaseSupport::execBound(query, sql, values);
     model->setQuery(query);
     while (model->canFetchMore()) {
         model->fetchMore();
@@ -82,7 +66,7 @@ void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
 qlonglong PurchaseList::count()
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!listExec(query, QStringLiteral("SELECT COUNT(*) FROM tbl_14"), {}) || !query.next()) {
+    if (!DatabaseSupport::execBound(query, QStringLiteral("SELECT COUNT(*) FROM tbl_14"), {}) || !query.next()) {
         return -1;
     }
     return query.value(0).toLongLong();
@@ -93,8 +77,8 @@ QList<qlonglong> PurchaseList::remove(const QList<qlonglong>& orderIds)
     QList<qlonglong> failed;
     for (qlonglong id : orderIds) {
         const bool deleted = LedgerStore::inTransaction([id](QSqlQuery& query) {
-            return listExec(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
-                && listExec(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id});
+            return DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
+                && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id});
         });
         if (!deleted) {
             failed << id;

@@ -15,34 +15,18 @@
 
 namespace {
 
-bool receiptExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    return true;
-}
-
 // Units into the row with this code; false when it is not there or not written.
 bool addToExisting(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, const QString& today, const QString& now)
 {
     const bool mysql = CAppContext::instance()->databaseType == 2;
     const QString lookup = mysql ? QStringLiteral("SELECT ID FROM tbl_10 WHERE BAR_CODE = ? FOR UPDATE")
                                  : QStringLiteral("SELECT ID FROM tbl_10 WHERE BAR_CODE = ?");
-    if (!receiptExec(query, lookup, {delivery.existingCode}) || !query.next()) {
+    if (!DatabaseSupport::execBound(query, lookup, {delivery.existingCode}) || !query.next()) {
         return false;
     }
     const qlonglong id = query.value(0).toLongLong();
     query.finish();
-    return receiptExec(query,
+    return DatabaseSupport::execBound(query,
                        QStringLiteral("UPDATE tbl_10 SET QUANTITY = QUANTITY + ?, RECEIVED_DATE = ?, LAST_MODIFIED = ? "
                                       "WHERE ID = ?"),
                        {delivery.received, today, now, id});
@@ -51,7 +35,7 @@ bool addToExisting(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, 
 bool insertNew(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, const QString& today, const QString& now,
                QString* code)
 {
-    if (!receiptExec(query, QStringLiteral("SELECT PRODUCT_ID FROM tbl_15 WHERE ID = ?"), {delivery.lineId})
+    if (!DatabaseSupport::execBound(query, QStringLiteral("SELECT PRODUCT_ID FROM tbl_15 WHERE ID = ?"), {delivery.lineId})
         || !query.next()) {
         return false;
     }
@@ -60,7 +44,7 @@ bool insertNew(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, cons
     QString written = delivery.autoCode
         ? QStringLiteral("TMP-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
         : delivery.newCode;
-    if (!receiptExec(query,
+    if (!DatabaseSupport::execBound(query,
                      QStringLiteral("INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, EXPIRY_DATE, "
                                     "STORAGE_LOCATION, PURCHASE_PRICE, SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, "
                                     "DISCOUNT, REORDER_LEVEL, REORDER_QUANTITY, RECEIVED_DATE, LAST_MODIFIED, "
@@ -78,7 +62,7 @@ bool insertNew(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, cons
         }
         qlonglong n = id;
         for (;;) {
-            if (!receiptExec(query, QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE = ?"),
+            if (!DatabaseSupport::execBound(query, QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE = ?"),
                              {QString::number(n)})
                 || !query.next()) {
                 return false;
@@ -91,7 +75,7 @@ bool insertNew(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, cons
             ++n;
         }
         written = QString::number(n);
-        if (!receiptExec(query, QStringLiteral("UPDATE tbl_10 SET BAR_CODE = ? WHERE ID = ?"), {written, id})) {
+        if (!DatabaseSupport::execBound(query, QStringLiteral("UPDATE tbl_10 SET BAR_CODE = ? WHERE ID = ?"), {written, id})) {
             return false;
         }
     }
@@ -104,7 +88,7 @@ bool insertNew(QSqlQuery& query, const PurchaseReceipt::Delivery& delivery, cons
 bool PurchaseReceipt::readLine(qlonglong lineId, LineState* state)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!receiptExec(query,
+    if (!DatabaseSupport::execBound(query,
                      QStringLiteral("SELECT STOCK_ID, STOCK_CODE, DISCOUNT, REORDER_LEVEL, REORDER_QUANTITY, "
                                     "RECEIVED_QUANTITY FROM tbl_15 WHERE ID = ?"),
                      {lineId})
@@ -132,7 +116,7 @@ PurchaseReceipt::Outcome PurchaseReceipt::receive(const Delivery& delivery, QStr
     Outcome outcome = Outcome::Done;
     {
         QSqlQuery query(db);
-        const bool line = receiptExec(
+        const bool line = DatabaseSupport::execBound(
             query,
             QStringLiteral("UPDATE tbl_15 SET RECEIVED_QUANTITY = RECEIVED_QUANTITY + ?, DISCOUNT = ?, REORDER_LEVEL = ?, "
                            "REORDER_QUANTITY = ?, STOCK_CODE = ?, BATCH_NUMBER = ?, EXPIRY_DATE = ?, "
@@ -152,7 +136,7 @@ PurchaseReceipt::Outcome PurchaseReceipt::receive(const Delivery& delivery, QStr
             }
         }
         if (outcome == Outcome::Done) {
-            if (receiptExec(query, QStringLiteral("SELECT RECEIVED_QUANTITY FROM tbl_15 WHERE ID = ?"), {delivery.lineId})
+            if (DatabaseSupport::execBound(query, QStringLiteral("SELECT RECEIVED_QUANTITY FROM tbl_15 WHERE ID = ?"), {delivery.lineId})
                 && query.next()) {
                 *totalReceived = query.value(0).toLongLong();
             } else {

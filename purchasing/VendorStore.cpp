@@ -15,26 +15,10 @@
 
 namespace {
 
-bool vendorExec(QSqlQuery& query, const QString& sql, const QVariantList& values)
-{
-    if (!query.prepare(sql)) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-        return false;
-    }
-    return true;
-}
-
 qlonglong vendorCount(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!vendorExec(query, sql, values) || !query.next()) {
+    if (!DatabaseSupport::execBound(query, sql, values) || !query.next()) {
         return -1;
     }
     return query.value(0).toLongLong();
@@ -54,7 +38,7 @@ void VendorStore::load(QSqlQueryModel* model, const QString& filter)
         values = {pattern, pattern, pattern, pattern};
     }
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    vendorExec(query, sql, values);
+    DatabaseSupport::execBound(query, sql, values);
     model->setQuery(query);
     while (model->canFetchMore()) {
         model->fetchMore();
@@ -66,11 +50,11 @@ bool VendorStore::add(const Vendor& vendor, bool withLedger)
     return LedgerStore::inTransaction([&](QSqlQuery& query) {
         bool written;
         if (vendor.id.isNull()) {
-            written = vendorExec(query,
+            written = DatabaseSupport::execBound(query,
                                  QStringLiteral("INSERT INTO tbl_4 (NAME, ADDRESS, EMAIL, CONTACT_NUMBER) VALUES (?, ?, ?, ?)"),
                                  {vendor.name, vendor.address, vendor.email, vendor.contact});
         } else {
-            written = vendorExec(
+            written = DatabaseSupport::execBound(
                 query, QStringLiteral("INSERT INTO tbl_4 (ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER) VALUES (?, ?, ?, ?, ?)"),
                 {vendor.id, vendor.name, vendor.address, vendor.email, vendor.contact});
         }
@@ -84,7 +68,7 @@ bool VendorStore::add(const Vendor& vendor, bool withLedger)
         if (!vendorId.isValid() || vendorId.toLongLong() <= 0) {
             return false;
         }
-        return vendorExec(query,
+        return DatabaseSupport::execBound(query,
                           QStringLiteral("INSERT INTO tbl_5 (VENDOR_ID, ACTIVE, NAME, LAST_MODIFIED, BALANCE) "
                                          "VALUES (?, ?, ?, ?, ?)"),
                           {vendorId.toLongLong(), 1, vendor.name + QStringLiteral(" Ledger"),
@@ -95,7 +79,7 @@ bool VendorStore::add(const Vendor& vendor, bool withLedger)
 bool VendorStore::update(const Vendor& vendor)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    return vendorExec(query,
+    return DatabaseSupport::execBound(query,
                       QStringLiteral("UPDATE tbl_4 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ? WHERE ID = ?"),
                       {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id});
 }
@@ -103,11 +87,11 @@ bool VendorStore::update(const Vendor& vendor)
 bool VendorStore::remove(qlonglong vendorId)
 {
     return LedgerStore::inTransaction([&](QSqlQuery& query) {
-        return vendorExec(query,
+        return DatabaseSupport::execBound(query,
                           QStringLiteral("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = ?)"),
                           {vendorId})
-            && vendorExec(query, QStringLiteral("DELETE FROM tbl_5 WHERE VENDOR_ID = ?"), {vendorId})
-            && vendorExec(query, QStringLiteral("DELETE FROM tbl_4 WHERE ID = ?"), {vendorId})
+            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_5 WHERE VENDOR_ID = ?"), {vendorId})
+            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_4 WHERE ID = ?"), {vendorId})
             && query.numRowsAffected() > 0;
     });
 }
@@ -139,7 +123,7 @@ VendorStore::Lookup VendorStore::exists(qlonglong id)
 QVariant VendorStore::systemVendorId()
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!vendorExec(query, QStringLiteral("SELECT ID FROM tbl_4 WHERE NAME = ?"), {QStringLiteral("NONE")})
+    if (!DatabaseSupport::execBound(query, QStringLiteral("SELECT ID FROM tbl_4 WHERE NAME = ?"), {QStringLiteral("NONE")})
         || !query.next()) {
         return QVariant();
     }
