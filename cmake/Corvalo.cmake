@@ -29,10 +29,11 @@ if(CORVALO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       ${CORVALO_CCACHE})
 endif()
 
-# No precompiled header: with GCC even QObject and QString alone make one of
-# over 60 MB, and loading it cost every translation unit more than parsing
-# the few Qt headers it uses. The libraries' unity batches share that parsing
-# instead; a test is a single source and gains nothing from a batch.
+# Libraries have no precompiled header: with GCC one of the Qt headers is
+# over 100 MB, and loading it cost a unity batch more than parsing the few
+# headers it uses; the batches share that parsing instead. Test executables,
+# one source each and all parsing the same Qt headers, share one instead
+# (corvalo_testpch, below).
 set(CORVALO_UNITY_BATCH 8)
 
 function(corvalo_unity target)
@@ -48,10 +49,17 @@ function(corvalo_folder_library folder)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   set(target corvalo_${folder})
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  # The generated form headers too, so tests use them without running uic again.
+  target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
   target_link_libraries(${target} PUBLIC ${CORVALO_QT_LIBS} ${ARG_LIBS})
   corvalo_unity(${target})
 endfunction()
+
+# Every test executable and the test precompiled header use the same Qt
+# modules (so the same definitions) and options.
+set(CORVALO_TEST_QT_LIBS ${CORVALO_QT_LIBS} Qt5::Test Qt5::PrintSupport Qt5::Xml Qt5::Script Qt5::SerialPort)
+set(CORVALO_TEST_OPTIONS -O0)
 
 # corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
 # A test fixture compiled once into a static library that the tests link.
@@ -69,14 +77,40 @@ endfunction()
 # <build>/test-artifacts/<name>/. MYSQL_TWIN registers the same executable a
 # second time as <name>_mysql, labelled mysql, with CORVALO_TEST_BACKEND=mysql
 # (read by MysqlTestServer::selected()), so the back ends share one build.
+#
+# Test executables are cheap to build: each reuses the precompiled header of
+# corvalo_testpch (same Qt modules and options), is compiled without
+# optimisation, and runs moc on its own source directly instead of through
+# AUTOMOC; form headers come from the folder libraries it links.
 function(corvalo_add_test name)
   cmake_parse_arguments(ARG "MYSQL_TWIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
   set(target tst_${name})
-  add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE corvalo_testsupport ${ARG_LIBS})
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  set(mocs)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path ${source} ABSOLUTE)
+    get_filename_component(base ${source} NAME_WE)
+    get_filename_component(extension ${source} EXT)
+    if(extension STREQUAL ".cpp")
+      file(STRINGS ${path} qobject REGEX "Q_OBJECT|Q_GADGET")
+      if(qobject)
+        add_custom_command(OUTPUT ${generated}/${base}.moc
+                           COMMAND Qt5::moc ${path} -o ${generated}/${base}.moc
+                           DEPENDS ${path} Qt5::moc
+                           COMMENT "moc ${base}.cpp" VERBATIM)
+        list(APPEND mocs ${generated}/${base}.moc)
+      endif()
+    endif()
+  endforeach()
+  add_executable(${target} ${ARG_SOURCES} ${mocs})
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
+  target_include_directories(${target} PRIVATE ${generated})
+  target_link_libraries(${target} PRIVATE corvalo_testsupport ${CORVALO_TEST_QT_LIBS} ${ARG_LIBS})
+  target_compile_options(${target} PRIVATE ${CORVALO_TEST_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM corvalo_testpch)
   add_test(NAME ${name} COMMAND ${target})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

@@ -1,0 +1,39 @@
+// The Qt and standard headers nearly every test parses, compiled once for
+// all test executables.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QByteArray>
+#include <QComboBox>
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QLocale>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+#include <QTest>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
