@@ -5,6 +5,7 @@
 #include "CAppContext.h"
 #include "CPOS.h"
 #include "ReportEngine.h"
+#include "ReportLogo.h"
 #include "SaleLineText.h"
 #include "SalesModel.h"
 
@@ -73,15 +74,7 @@ bool SaleTemplate::print(CPOS& screen, bool preview, const QString& fileName, bo
 
 QImage SaleTemplate::logo(const QImage& companyLogo, int logoSizeLarge)
 {
-    if (companyLogo.isNull() || logoSizeLarge <= 0) {
-        return QImage();
-    }
-    const int width = int(60 / (10.0 / logoSizeLarge));
-    const int height = int(qint64(companyLogo.height()) * width / companyLogo.width());
-    if (width <= 0 || height <= 0) {
-        return QImage();
-    }
-    return companyLogo.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return reportLogo(companyLogo, logoSizeLarge);
 }
 
 void SaleTemplate::answer(CPOS& s, int recNo, const QString& name, QVariant& value)

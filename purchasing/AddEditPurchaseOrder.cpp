@@ -14,6 +14,7 @@
 #include "POPayDialog.h"
 #include "ProductPicture.h"
 #include "PurchaseItemsModel.h"
+#include "PurchaseOrderDocument.h"
 #include "PurchaseOrderStore.h"
 #include "PurchaseTotals.h"
 #include "ReportParameterDialog.h"
@@ -136,11 +137,6 @@ AddEditPurchaseOrder::AddEditPurchaseOrder(QWidget* parent, QSqlRecord* row)
     ui->pushDeleteItem->setEnabled(false);
     ui->pushEditItem->setEnabled(false);
 
-    // The printed order comes later.
-    for (QWidget* later : {static_cast<QWidget*>(ui->pushPrint), static_cast<QWidget*>(ui->pushPreview),
-                           static_cast<QWidget*>(ui->pushPrintToPDF), static_cast<QWidget*>(ui->pusSendEmail)}) {
-        later->setEnabled(false);
-    }
     ui->pushButton->setEnabled(DialogRegistry::instance().isRegistered(QStringLiteral("stock_level_report")));
 
     connect(ui->tableView, &QAbstractItemView::clicked, this, &AddEditPurchaseOrder::OnItemSelected);
@@ -705,26 +701,31 @@ void AddEditPurchaseOrder::ShowMessage()
     tip.exec();
 }
 
-// The printed order, its PDF and its e-mail come with the order documents;
-// their buttons stay disabled until then.
-void AddEditPurchaseOrder::printTemplate(bool)
+// The printed order, its PDF and its e-mail: PurchaseOrderDocument.
+void AddEditPurchaseOrder::printTemplate(bool preview)
 {
+    PurchaseOrderDocument::print(*this, preview);
 }
 
 void AddEditPurchaseOrder::on_pushPreview_clicked()
 {
+    printTemplate(true);
 }
 
 void AddEditPurchaseOrder::on_pushPrint_clicked()
 {
+    printTemplate(false);
 }
 
 void AddEditPurchaseOrder::on_pushPrintToPDF_clicked()
 {
+    QString fileName;
+    PrintToPDF(fileName, true);
 }
 
-void AddEditPurchaseOrder::PrintToPDF(QString&, bool)
+void AddEditPurchaseOrder::PrintToPDF(QString& file_name, bool open_after_printing)
 {
+    PurchaseOrderDocument::printToPdf(*this, file_name, open_after_printing);
 }
 
 void AddEditPurchaseOrder::PrintToPDF(QString& file_name)
@@ -734,14 +735,17 @@ void AddEditPurchaseOrder::PrintToPDF(QString& file_name)
 
 void AddEditPurchaseOrder::on_pusSendEmail_clicked()
 {
+    PurchaseOrderDocument::email(*this);
 }
 
-void AddEditPurchaseOrder::setValue(int&, QString&, QVariant&, int)
+void AddEditPurchaseOrder::setValue(int& recNo, QString& paramName, QVariant& paramValue, int)
 {
+    PurchaseOrderDocument::answer(*this, recNo, paramName, paramValue);
 }
 
-void AddEditPurchaseOrder::setValueImage(int&, QString&, QImage&, int)
+void AddEditPurchaseOrder::setValueImage(int&, QString& paramName, QImage& paramValue, int)
 {
+    PurchaseOrderDocument::answerImage(*this, paramName, paramValue);
 }
 
 // ---- Totals, tax choice and payments ----------------------------------

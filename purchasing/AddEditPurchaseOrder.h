@@ -109,6 +109,8 @@ public slots:
     void setValueImage(int& recNo, QString& paramName, QImage& paramValue, int reportPage);
 
 private:
+    friend class PurchaseOrderDocument;
+
     // The order row as the fields show it, stamped with `lastModified`.
     PurchaseOrderRow collectRow(const QString& lastModified) const;
     // Writes the order (insert or update) stamped now; no message.

@@ -133,13 +133,20 @@ bool PurchaseOrderStore::deleteLine(qlonglong lineId)
 
 double PurchaseOrderStore::taxRateOfCode(const QString& productCode)
 {
+    double rate = 0.0;
+    return findTaxRateOfCode(productCode, &rate) ? rate : 0.0;
+}
+
+bool PurchaseOrderStore::findTaxRateOfCode(const QString& productCode, double* rate)
+{
     QSqlQuery query = orderQuery();
     query.prepare(QStringLiteral("SELECT TAX_RATE FROM tbl_3 WHERE PRODUCT_CODE = :code"));
     query.bindValue(QStringLiteral(":code"), productCode);
     if (!run(query) || !query.next()) {
-        return 0.0;
+        return false;
     }
-    return query.value(0).toDouble();
+    *rate = query.value(0).toDouble();
+    return true;
 }
 
 bool PurchaseOrderStore::imageFileOfCode(const QString& productCode, QString* imageFile)

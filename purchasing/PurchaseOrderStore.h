@@ -55,6 +55,8 @@ public:
 
     // `TAX_RATE` of the product with this code; 0 when there is none.
     static double taxRateOfCode(const QString& productCode);
+    // The same; false when no product has this code or it cannot be read.
+    static bool findTaxRateOfCode(const QString& productCode, double* rate);
     // `IMAGE_FILE` of the product with this code; false when there is none.
     static bool imageFileOfCode(const QString& productCode, QString* imageFile);
 

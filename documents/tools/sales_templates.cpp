@@ -1,66 +1,32 @@
-// Writes the sales report templates from one table:
-//     sales_templates <output folder>
-// Every template shares the page, the bands and the field style; the table
-// says which fields each one has and where. A layout whose fields would leave
-// the paper for a long sale is refused.
+// The sales templates: every one shares the page, the bands and the field
+// style; the table says which fields each one has and where. A layout whose
+// fields would leave the paper for a long sale is refused.
 
-#include <QDir>
-#include <QFile>
+#include "TemplateFields.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <cstdio>
 #include <QByteArray>
-#include <QIODevice>
 #include <QLatin1Char>
 #include <QLatin1String>
 #include <QPair>
 
+using namespace TemplateFields;
+
 namespace {
 
-// Page and bands, in template units (a quarter millimetre).
-const int PAGE_WIDTH = 840;
-const int PAGE_HEIGHT = 1188;
-const int MARGIN_LEFT = 80;
-const int MARGIN_RIGHT = 80;
-const int MARGIN_TOP = 40;
-const int MARGIN_BOTTOM = 200;
+// Bands, in template units (a quarter millimetre).
 const int TITLE_HEIGHT = 145;
 const int HEADER_HEIGHT = 24;
 const int RECORD_HEIGHT = 25;
 const int SUMMARY_HEIGHT = 61;
-const int PRINTABLE_WIDTH = PAGE_WIDTH - MARGIN_LEFT - MARGIN_RIGHT;
-const int PRINTABLE_HEIGHT = PAGE_HEIGHT - MARGIN_TOP - MARGIN_BOTTOM;
 
 // How far the header, record and summary fields sit below their band's top:
 // the title's content is taller than the title band.
 const int D = 96;
-// The logo's default extent below the title's top (120 x 80 pixels).
-const int LOGO_HEIGHT = 80;
-
-const QString HEAD_FILL = QStringLiteral("rgba(230,232,250,255)");
-const QString WHITE = QStringLiteral("rgba(255,255,255,255)");
-const QString BLACK = QStringLiteral("rgba(0,0,0,255)");
-const QString RED = QStringLiteral("rgba(255,0,0,255)");
-const QString NONE = QStringLiteral("rgba(255,255,255,0)");
-
-enum Band { Title, Header, Record, Summary };
-
-struct Field
-{
-    Band band;
-    QString value;
-    int left, top, width, height;
-    int fontSize = 8;
-    bool bold = false;
-    bool italic = false;
-    QString alignH = QStringLiteral("hLeft");
-    QString fill = NONE;
-    bool bordered = false;
-    QString color = BLACK;
-    bool image = false;
-};
 
 struct Variant
 {
@@ -70,28 +36,6 @@ struct Variant
     bool adjusted;
 };
 
-QString param(const QString& name)
-{
-    return QLatin1Char('[') + name + QLatin1Char(']');
-}
-
-Field label(Band band, const QString& value, int left, int top, int width, int height)
-{
-    Field f{band, value, left, top, width, height};
-    return f;
-}
-
-// A bordered table cell, centred, 8 points.
-Field cell(Band band, const QString& value, int left, int top, int width, int height, bool heading)
-{
-    Field f = label(band, value, left, top, width, height);
-    f.bordered = true;
-    f.alignH = QStringLiteral("hCenter");
-    f.bold = heading;
-    f.fill = heading ? HEAD_FILL : WHITE;
-    return f;
-}
-
 QVector<Field> titleFields(const Variant& v)
 {
     QVector<Field> fields;
@@ -100,9 +44,7 @@ QVector<Field> titleFields(const Variant& v)
     title.bold = true;
     title.alignH = QStringLiteral("hRight");
     fields << title;
-    Field logo = label(Title, param("image"), 0, 0, -1, -1);
-    logo.image = true;
-    fields << logo;
+    fields << logo();
 
     Field name = label(Title, param("company_name"), 0, 84, 300, 16);
     name.fontSize = 10;
@@ -254,31 +196,6 @@ QVector<Field> summaryFields(const Variant& v, const Columns& c)
     return fields;
 }
 
-QString fieldXml(const Field& f)
-{
-    const QString border = f.bordered ? BLACK : NONE;
-    return QStringLiteral("   <TContainerField type=\"%1\" value=\"%2\" left=\"%3\" top=\"%4\" width=\"%5\" height=\"%6\""
-                          " fontFamily=\"MS Shell Dlg 2\" fontSize=\"%7\" fontBold=\"%8\" fontItalic=\"%9\""
-                          " fontUnderline=\"0\" fontColor=\"%10\" backgroundColor=\"%11\""
-                          " borderTop=\"%12\" borderBottom=\"%12\" borderLeft=\"%12\" borderRight=\"%12\""
-                          " borderWidth=\"1px\" borderStyle=\"solid\" aligmentH=\"%13\" aligmentV=\"vCenter\""
-                          " printing=\"1\" highlighting=\"\"/>\n")
-        .arg(f.image ? QStringLiteral("labelImage") : QStringLiteral("label"), f.value.toHtmlEscaped())
-        .arg(f.left)
-        .arg(f.top)
-        .arg(f.width)
-        .arg(f.height)
-        .arg(f.fontSize)
-        .arg(f.bold ? 1 : 0)
-        .arg(f.italic ? 1 : 0)
-        .arg(f.color, f.fill, border, f.alignH);
-}
-
-int bottomOf(const Field& f)
-{
-    return f.top + (f.image ? LOGO_HEIGHT : f.height);
-}
-
 // The layout rule: the title's content ends above the header's; a record's
 // fields sit in their band's slot; the last record of a full page and a
 // summary placed at the lowest position the engine allows stay on the paper.
@@ -335,41 +252,13 @@ QByteArray templateText(const Variant& v, QString* why)
         return QByteArray();
     }
 
-    QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Reports>\n");
-    xml += QStringLiteral(" <Report pageWidth=\"%1\" pageHeight=\"%2\" marginsLeft=\"%3\" marginsRight=\"%4\""
-                          " marginsTop=\"%5\" marginsBottom=\"%6\" orientation=\"0\" pageNo=\"1\">\n")
-               .arg(PAGE_WIDTH)
-               .arg(PAGE_HEIGHT)
-               .arg(MARGIN_LEFT)
-               .arg(MARGIN_RIGHT)
-               .arg(MARGIN_TOP)
-               .arg(MARGIN_BOTTOM);
-    const struct { Band band; const char* type; int height; } bands[] = {
-        {Title, "ReportTitle", TITLE_HEIGHT}, {Header, "MasterHeader", HEADER_HEIGHT},
-        {Record, "MasterData", RECORD_HEIGHT}, {Summary, "ReportSummary", SUMMARY_HEIGHT}};
-    for (const auto& b : bands) {
-        xml += QStringLiteral("  <ReportBand type=\"%1\" height=\"%2\">\n").arg(QLatin1String(b.type)).arg(b.height);
-        for (const Field& f : fields) {
-            if (f.band == b.band) {
-                xml += fieldXml(f);
-            }
-        }
-        xml += QStringLiteral("  </ReportBand>\n");
-    }
-    xml += QStringLiteral(" </Report>\n</Reports>\n");
-    return QByteArray("\xEF\xBB\xBF") + xml.toUtf8();
+    return reportXml({TITLE_HEIGHT, HEADER_HEIGHT, RECORD_HEIGHT, SUMMARY_HEIGHT}, fields);
 }
 
 }
 
-int main(int argc, char** argv)
+bool writeSalesTemplates(const QString& folder)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: sales_templates <output folder>\n");
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
     const Variant variants[] = {
         {"sales_invoice", true, true, false},
         {"sales_invoice_adjusted_total", true, true, true},
@@ -385,13 +274,11 @@ int main(int argc, char** argv)
         const QByteArray text = templateText(v, &why);
         if (text.isEmpty()) {
             std::fprintf(stderr, "refused: %s\n", qPrintable(why));
-            return 1;
+            return false;
         }
-        QFile file(folder + QLatin1Char('/') + v.name + QStringLiteral(".xml"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file.fileName()));
-            return 1;
+        if (!writeTemplate(folder, v.name, text)) {
+            return false;
         }
     }
-    return 0;
+    return true;
 }

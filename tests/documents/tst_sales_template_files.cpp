@@ -15,8 +15,9 @@
 #include <QString>
 #include <QStringList>
 
-// The sales templates among the resources: written by their generator from
-// one table, and asking for exactly the parameters the sales screen answers.
+// The sales templates among the resources: written by the templates'
+// generator from one table, and asking for exactly the parameters the sales
+// screen answers.
 class TestSalesTemplateFiles : public QObject
 {
     Q_OBJECT
@@ -64,7 +65,8 @@ private slots:
         QCOMPARE(generator.exitCode(), 0);
         QStringList generated = QDir(folder).entryList({"*.xml"}, QDir::Files);
         QStringList committed = QDir(SALES_TEMPLATES_FOLDER).entryList({"*.xml"}, QDir::Files);
-        QStringList expected;
+        // The generator writes the purchase-order templates too.
+        QStringList expected{"purchase_order.xml", "purchase_order_no_tax.xml"};
         for (const QString& name : names()) {
             expected << name + ".xml";
         }

@@ -3,11 +3,14 @@
 #include "LedgerFixture.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
+#include "PdfTools.h"
 #include "PosFixture.h"
+#include "PrintOutput.h"
 #include "PurchaseFixture.h"
 #include "PurchaseManagement.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
+#include "UrlRecorder.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
@@ -27,6 +31,7 @@
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QUrl>
 #include <QVariant>
 
 #include <memory>
@@ -232,6 +237,21 @@ private slots:
         QFile file(folder + '/' + files.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readLine().startsWith("ID"));
+
+        // Save As PDF: the columns chosen (as offered), then "report.pdf" opened.
+        const QString pdf = PrintOutput::dataFilePath("report.pdf");
+        QFile::remove(pdf);
+        UrlRecorder urls;
+        answerer.leaveAlone("Progress");
+        answerer.clickChild("pushOk");
+        poChild<QPushButton>(&page, "pushSaveAsPDF")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().className, QString("Selector"));
+        QTRY_VERIFY_WITH_TIMEOUT(!urls.urls().isEmpty(), 30000);
+        QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        const QString text = PdfTools::text(Artifacts::keep(pdf, "report.pdf"));
+        QVERIFY2(text.simplified().contains("PURCHASE ORDERS REPORT"), qPrintable(text));
+        QCOMPARE(PdfTools::pageCount(pdf), 1);
     }
 };
 
