@@ -83,6 +83,12 @@ private slots:
         }
         QVERIFY(ReportFixture::setUp(server, QStringLiteral("report_chooser"), &mainWindow));
         QVERIFY(ReportFixture::addGeneratorData());
+        if (server) {
+            // As a MySQL server in its default mode: every selected column grouped or aggregated.
+            QSqlQuery strict(*CDBManager::instance()->inventoryDatabase());
+            QVERIFY2(strict.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')")),
+                     qPrintable(strict.lastError().text()));
+        }
         AppClock::setFixed(QDateTime(QDate(2024, 1, 15), QTime(9, 0)));
     }
 
