@@ -7,30 +7,30 @@
 
 namespace {
 
-bool sqliteDialect(int databaseType)
+bool statementsSqlite(int databaseType)
 {
     return databaseType == 1;
 }
 
-QString productText(int databaseType)
+QString statementsProductText(int databaseType)
 {
-    return sqliteDialect(databaseType)
+    return statementsSqlite(databaseType)
                ? QStringLiteral("p.NAME || ' ' || a1.NAME || ' ' || a2.NAME || ' ' || a3.NAME")
                : QStringLiteral("CONCAT(p.NAME, ' ', a1.NAME, ' ', a2.NAME, ' ', a3.NAME)");
 }
 
 // Sub-items become whole units by integer division; items per unit below 1 count as 1.
-QString quantityText(int databaseType)
+QString statementsQuantity(int databaseType)
 {
     const QString perUnit = QStringLiteral("(CASE WHEN p.ITEMS_PER_UNIT > 0 THEN p.ITEMS_PER_UNIT ELSE 1 END)");
-    return QStringLiteral("SUM(i.QUANTITY + (i.SUB_ITEMS ") + (sqliteDialect(databaseType) ? QStringLiteral("/ ") : QStringLiteral("DIV "))
+    return QStringLiteral("SUM(i.QUANTITY + (i.SUB_ITEMS ") + (statementsSqlite(databaseType) ? QStringLiteral("/ ") : QStringLiteral("DIV "))
            + perUnit + QStringLiteral("))");
 }
 
-QString productList(int databaseType, const QString& rowCondition)
+QString statementsProductList(int databaseType, const QString& rowCondition)
 {
-    return QStringLiteral("SELECT p.ID AS 'ID', p.PRODUCT_CODE AS 'PRODUCT CODE', ") + productText(databaseType)
-           + QStringLiteral(" AS 'PRODUCT', ") + quantityText(databaseType)
+    return QStringLiteral("SELECT p.ID AS 'ID', p.PRODUCT_CODE AS 'PRODUCT CODE', ") + statementsProductText(databaseType)
+           + QStringLiteral(" AS 'PRODUCT', ") + statementsQuantity(databaseType)
            + QStringLiteral(" AS 'QUANTITY', MAX(i.PURCHASE_PRICE) AS 'Purchase Cost' "
                             "FROM tbl_10 as i, tbl_3 as p, tbl_2_1 as a1, tbl_2_2 as a2, tbl_2_3 as a3 "
                             "WHERE p.ATTRIB_1_ID = a1.ID AND p.ATTRIB_2_ID = a2.ID AND p.ATTRIB_3_ID = a3.ID "
@@ -55,7 +55,7 @@ QString ReportStatements::salesSums(bool returned)
 
 ReportStatement ReportStatements::outOfStock(int databaseType)
 {
-    return {productList(databaseType, QStringLiteral("i.QUANTITY <= 0")), {}};
+    return {statementsProductList(databaseType, QStringLiteral("i.QUANTITY <= 0")), {}};
 }
 
 ReportStatement ReportStatements::lowStock(int databaseType, const QString& typedLimit)
@@ -71,7 +71,7 @@ ReportStatement ReportStatements::lowStock(int databaseType, const QString& type
     }
     // NULL compares as unknown: no row matches.
     const QVariant bound = whole ? QVariant(limit) : QVariant(QVariant::LongLong);
-    return {productList(databaseType, QStringLiteral("i.QUANTITY < :low_limit")),
+    return {statementsProductList(databaseType, QStringLiteral("i.QUANTITY < :low_limit")),
             {{QStringLiteral(":low_limit"), bound}}};
 }
 
@@ -79,10 +79,10 @@ ReportStatement ReportStatements::expiring(int databaseType, const QDate& limit)
 {
     // Expiry times compared as numbers: as text, nine-digit times (before 2001-09-09) sort wrongly.
     const QString condition =
-        sqliteDialect(databaseType)
+        statementsSqlite(databaseType)
             ? QStringLiteral("CAST(strftime('%s', i.EXPIRY_DATE) AS INTEGER) < CAST(strftime('%s', :expiry_limit) AS INTEGER)")
             : QStringLiteral("i.EXPIRY_DATE < :expiry_limit");
-    const QString sql = QStringLiteral("SELECT i.BAR_CODE AS 'STOCK CODE', ") + productText(databaseType)
+    const QString sql = QStringLiteral("SELECT i.BAR_CODE AS 'STOCK CODE', ") + statementsProductText(databaseType)
                         + QStringLiteral(" AS PRODUCT, i.QUANTITY AS QUANTITY, i.EXPIRY_DATE AS EXPIRY, "
                                          "v.NAME AS VENDOR, i.BATCH_NUMBER AS BATCH, i.STORAGE_LOCATION AS LOCATION "
                                          "FROM tbl_10 as i, tbl_3 as p, tbl_2_1 as a1, tbl_2_2 as a2, tbl_2_3 as a3, "
@@ -95,7 +95,7 @@ ReportStatement ReportStatements::expiring(int databaseType, const QDate& limit)
 
 QString ReportStatements::stockValue(int databaseType, int decimalPlaces)
 {
-    const QString product = sqliteDialect(databaseType)
+    const QString product = statementsSqlite(databaseType)
                                 ? QStringLiteral("p.NAME || ' ' || a1.NAME || ' ' || a2.NAME || ' ' || a3.NAME")
                                 : QStringLiteral("CONCAT(p.NAME, ' ' , a1.NAME , ' ' , a2.NAME , ' ' , a3.NAME)");
     return QStringLiteral("SELECT i.BAR_CODE as 'STOCK CODE', ") + product
