@@ -5,6 +5,8 @@
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "RecordingMainWindow.h"
+#include "MessageSettings.h"
+#include "PosFixture.h"
 #include "ReportAnswers.h"
 #include "ReportFixture.h"
 #include "ReportStatements.h"
@@ -269,6 +271,63 @@ private slots:
             QVERIFY(!shown.rows.isEmpty());
         } else {
             QCOMPARE(keys, firstColumnValues);
+        }
+    }
+
+    // The sales and financial groups: the rounding tip first (financial only), then the chosen report.
+    void salesAndFinancialReports_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("period");
+        QTest::newRow("current day") << "radioFinancialReportForCurrentDay" << "buttonSaleView"
+                                     << "FINANCIAL REPORT (CURRENT DAY)" << "2024-01-15 00:00:00 to 2024-01-15 23:59:59";
+        QTest::newRow("last day") << "radioFinancialReportForLastDay" << "buttonSaleView"
+                                  << "FINANCIAL REPORT (LAST DAY)" << "2024-01-14 00:00:00 to 2024-01-14 23:59:59";
+        QTest::newRow("last 7 days") << "radioLastSevenDays" << "buttonSaleView" << "FINANCIAL REPORT (LAST 7 DAYS)"
+                                     << "2024-01-07 00:00:00 to 2024-01-14 23:59:59";
+        QTest::newRow("last 30 days") << "radioLastThirtyDays" << "buttonSaleView" << "FINANCIAL REPORT (LAST 30 DAYS)"
+                                      << "2023-12-15 00:00:00 to 2024-01-14 23:59:59";
+        QTest::newRow("date range") << "radioDateRange" << "buttonSaleView" << "FINANCIAL REPORT"
+                                    << "2024-01-02 08:00:00 to 2024-01-03 18:00:00";
+        QTest::newRow("product sales and returns") << "radioProductSaleAndReturn" << "push_view_sales_reports"
+                                                   << "PRODUCT SALES & RETURNS REPORT"
+                                                   << "2024-01-02 08:00:00 to 2024-01-03 18:00:00";
+    }
+
+    void salesAndFinancialReports()
+    {
+        QFETCH(QString, radio);
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, period);
+        PosFixture::setSetting("do_not_show_help_messages", false);
+        MessageSettings::instance()->messageFlags["err_msg_28"].show = true;
+        MessageSettings::instance()->messageFlags["err_msg_45"].show = false;
+        ReportsManagement page(&mainWindow);
+        page.findChild<QRadioButton*>(radio)->setChecked(true);
+        const bool financial = button == "buttonSaleView";
+        if (financial) {
+            answerer.answerWith([](QWidget* tip) { tip->close(); });
+        }
+        if (radio == "radioDateRange" || radio == "radioProductSaleAndReturn") {
+            ReportAnswers::answerPeriod(answerer, QDate(2024, 1, 2), QTime(8, 0), QDate(2024, 1, 3), QTime(18, 0));
+        }
+        ShownReport shown;
+        ReportAnswers::captureViewer(answerer, &shown);
+        answerer.clear();
+        page.findChild<QPushButton*>(button)->click();
+        QVERIFY(answerer.waitUntilDone());
+        PosFixture::setSetting("do_not_show_help_messages", true);
+        QCOMPARE(shown.title, title);
+        QCOMPARE(shown.period, period);
+        const ModalRecord first = answerer.records().value(0);
+        if (financial) {
+            QCOMPARE(first.className, QStringLiteral("ErrorDialog"));
+            QCOMPARE(first.title, QStringLiteral("Sales Report"));
+        } else {
+            QVERIFY(first.className != QStringLiteral("ErrorDialog"));
         }
     }
 };
