@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class ReportViewer;
-class ReportParameterDialog;
 struct ReportPeriod;
 
 // Runs the canned reports: works out each period, computes what the viewer

@@ -4,8 +4,8 @@
 
 class QResizeEvent;
 class QShowEvent;
-class ReportViewer;
 class Progress;
+class ReportViewer;
 struct ReportStatement;
 
 namespace Ui {
