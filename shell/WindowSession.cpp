@@ -49,7 +49,8 @@ const std::initializer_list<const char*> MODULE_TOOLBARS = {"toolBarInventory", 
                                                             "toolBarTools", "toolBarPurchase"};
 const std::initializer_list<const char*> SESSION_ACTIONS = {"actionLanuch_POS",      "actionHome",
                                                             "actionManage_Users",    "actionManage_Roles",
-                                                            "actionCustomer_Ledgers", "actionVendors_Ledgers"};
+                                                            "actionCustomer_Ledgers", "actionVendors_Ledgers",
+                                                            "actionReports_Management"};
 
 QString sessionText(const char* text)
 {
