@@ -1,5 +1,6 @@
 #include "MysqlTestServer.h"
 
+#include <QByteArray>
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -38,6 +39,11 @@ bool MysqlTestServer::available(QString* why)
 bool MysqlTestServer::requiredByCi()
 {
     return qgetenv("CI") == "true";
+}
+
+bool MysqlTestServer::selected()
+{
+    return qgetenv("CORVALO_TEST_BACKEND") == "mysql";
 }
 
 QString MysqlTestServer::host()

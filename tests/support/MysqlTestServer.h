@@ -14,6 +14,9 @@ public:
     static bool available(QString* missing = nullptr);
     // True under CI (CI=true), where a missing server is a failure, not a skip.
     static bool requiredByCi();
+    // True when CTest runs this executable as its MariaDB twin
+    // (CORVALO_TEST_BACKEND=mysql, see corvalo_add_test MYSQL_TWIN).
+    static bool selected();
 
     static QString host();
     static int port();
