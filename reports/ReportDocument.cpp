@@ -38,7 +38,7 @@ void documentEvents(int times = 1)
     }
 }
 
-QString html(const QString& text)
+QString escapedText(const QString& text)
 {
     return text.toHtmlEscaped();
 }
@@ -52,7 +52,7 @@ QAbstractItemModel* documentSource(QAbstractItemModel* shown)
 
 // Every row, also beyond what the table has loaded. A query model that never
 // had a query claims more rows for ever: stop when a fetch brings none.
-void fetchAll(QAbstractItemModel* model)
+void fetchEveryRow(QAbstractItemModel* model)
 {
     while (model->canFetchMore(QModelIndex())) {
         const int before = model->rowCount();
@@ -70,12 +70,12 @@ ReportDocument::ReportDocument(ReportViewer* viewer) : m_viewer(viewer) {}
 void ReportDocument::write(QTextStream& out)
 {
     QSettings* settings = appSettings();
-    m_currency = html(settings->value(QStringLiteral("CURRENCY_SYMBOL"), QStringLiteral("$")).toString());
+    m_currency = escapedText(settings->value(QStringLiteral("CURRENCY_SYMBOL"), QStringLiteral("$")).toString());
 
     Progress busy(CAppContext::instance()->mainWindow, QString(), false);
     busy.show();
 
-    fetchAll(m_viewer->resultsModel);
+    fetchEveryRow(m_viewer->resultsModel);
 
     writeHead(out);
     writeKindBlocks(out);
@@ -84,7 +84,7 @@ void ReportDocument::write(QTextStream& out)
     QTableView* details = m_viewer->ui->tableViewInventory;
     if (reportType == 1 && details->model()) {
         QAbstractItemModel* stock = documentSource(details->model());
-        fetchAll(stock);
+        fetchEveryRow(stock);
         out << "<br>" << "<h3>" << tr("Stock details for selected product : ") << "</h3>" << "<br>";
         writeTable(out, details, stock, busy);
     }
@@ -97,30 +97,34 @@ void ReportDocument::write(QTextStream& out)
 void ReportDocument::writeHead(QTextStream& out)
 {
     QSettings* settings = appSettings();
-    const QString name = settings->value(QStringLiteral("REPORT_COMPANY_NAME"), QStringLiteral("My Company")).toString();
-    QString address =
-        html(settings->value(QStringLiteral("REPORT_COMPANY_ADDRESS"), QStringLiteral("Street Line \nPost Code\nCity Name"))
-                 .toString());
+    const QString name =
+        settings->value(QStringLiteral("REPORT_COMPANY_NAME"), QStringLiteral("My Company")).toString();
+    // Escaped first, so only the line breaks become markup.
+    QString address = escapedText(settings
+                                      ->value(QStringLiteral("REPORT_COMPANY_ADDRESS"),
+                                              QStringLiteral("Street Line \nPost Code\nCity Name"))
+                                      .toString());
     address.replace(QLatin1Char('\n'), QLatin1String("<br>"));
     const QString phone =
         settings->value(QStringLiteral("REPORT_PHONE_NUMBER"), QStringLiteral("Ph: 111-222-333")).toString();
-    const QString title = html(m_viewer->reportTitle);
+    const QString title = escapedText(m_viewer->reportTitle);
 
     out << "<html>\n<head>\n<meta Content=\"Text/html; charset=Windows-1251\">\n";
     out << QStringLiteral("<title>%1</title>\n").arg(title);
     out << "</head>\n<body bgcolor=#ffffff link=#5000A0>\n";
     if (m_viewer->printCompanyLogo) {
         out << QStringLiteral("<img src=\"%1\" alt=\"Logo\" align=\"left\" width=\"%2\" height=\"%3\">")
-                   .arg(html(m_viewer->logoFile))
+                   .arg(escapedText(m_viewer->logoFile))
                    .arg(m_viewer->logoWidth)
                    .arg(m_viewer->logoHeight);
     }
     out << QStringLiteral("<H1 align=\"right\">%1</H1>").arg(title) << "<br><br>";
     if (m_viewer->printCompanyInfo) {
         const QString block = QStringLiteral("<div align=\"left\"><H3>%1</H3></div>");
-        out << block.arg(html(name)) << block.arg(address) << block.arg(html(phone));
+        out << block.arg(escapedText(name)) << block.arg(address) << block.arg(escapedText(phone));
     }
-    out << QStringLiteral("<div align=\"right\"><b>Date: </b>%1</div><br>").arg(html(m_viewer->ui->labelDate->text()));
+    out << QStringLiteral("<div align=\"right\"><b>Date: </b>%1</div><br>")
+               .arg(escapedText(m_viewer->ui->labelDate->text()));
 }
 
 void ReportDocument::writeKindBlocks(QTextStream& out)
@@ -134,26 +138,28 @@ void ReportDocument::writeKindBlocks(QTextStream& out)
             start += QLatin1Char(' ') + m_viewer->startTime.toString(context->timeFormat());
             end += QLatin1Char(' ') + m_viewer->endTime.toString(context->timeFormat());
         }
-        out << QStringLiteral("<br><b>%1 :</b> %2&nbsp;&nbsp;&nbsp;&nbsp;").arg(QLatin1String(from), html(start))
-            << QStringLiteral("<b>%1 :</b> %2").arg(QLatin1String(to), html(end));
+        out << QStringLiteral("<br><b>%1 :</b> %2&nbsp;&nbsp;&nbsp;&nbsp;").arg(QLatin1String(from), escapedText(start))
+            << QStringLiteral("<b>%1 :</b> %2").arg(QLatin1String(to), escapedText(end));
     };
     // The time log and the work hours name the chosen user, or all users.
     const auto userHeading = [&](const QString& forUser, const QString& forAll) {
         const bool chosen = ui->comboBoxVendors->currentIndex() != -1;
         out << "<div align=\"left\">" << "<br><br><b>" << (chosen ? forUser : forAll)
-            << html(ui->comboBoxVendors->currentText()) << "</b><br><br>" << "</div>";
+            << escapedText(ui->comboBoxVendors->currentText()) << "</b><br><br>" << "</div>";
     };
 
     if (m_viewer->stockValueMode) {
-        out << QStringLiteral("<div align=\"left\">STOCK COUNT : %1</div><br>").arg(html(ui->lineStockCount->text()));
+        out << QStringLiteral("<div align=\"left\">STOCK COUNT : %1</div><br>")
+                   .arg(escapedText(ui->lineStockCount->text()));
         out << QStringLiteral("<div align=\"left\">STOCK VALUE : %1</div><br>")
-                   .arg(html(ui->lineTotalPurchaseValue->text()));
-        out << QStringLiteral("<div align=\"left\">CATEGORY : %1</div><br>").arg(html(ui->comboBoxVendors->currentText()));
+                   .arg(escapedText(ui->lineTotalPurchaseValue->text()));
+        out << QStringLiteral("<div align=\"left\">CATEGORY : %1</div><br>")
+                   .arg(escapedText(ui->comboBoxVendors->currentText()));
     }
     if (m_viewer->expensesShown) {
         period("START DATE", "END DATE", true);
         out << "<div align=\"left\">" << "<br><br>" << tr("Total Expenses : ") << m_currency
-            << html(ui->lineTotalExpensesSummary->text()) << "<br><br>" << "</div>";
+            << escapedText(ui->lineTotalExpensesSummary->text()) << "<br><br>" << "</div>";
     }
     if (reportType == 9) {
         period("START TIME", "END TIME", true);
@@ -172,7 +178,7 @@ void ReportDocument::writeKindBlocks(QTextStream& out)
 QString ReportDocument::labelText(const char* objectName) const
 {
     auto* label = m_viewer->findChild<QLabel*>(QLatin1String(objectName));
-    return label ? html(label->text()) : QString();
+    return label ? escapedText(label->text()) : QString();
 }
 
 void ReportDocument::writeFinancial(QTextStream& out)
@@ -180,13 +186,15 @@ void ReportDocument::writeFinancial(QTextStream& out)
     Ui::ReportViewer* ui = m_viewer->ui;
     if (ui->group_summary->isVisibleTo(m_viewer)) {
         const QString& currency = m_currency;
-        const QString tax = html(m_viewer->taxName);
+        const QString tax = escapedText(m_viewer->taxName);
         out << "<br><br>" << "<h3>" << tr("Sales Summary : ") << "</h3>";
         out << "<br>" << tr("Total Sales : ") << currency << labelText("labelTotalSales");
         out << "<br><br>" << tr("Total Items Sold : ") << labelText("labelItemsSold");
-        out << "<br><br>" << tr("Total Purchase Cost (for sold items) : ") << currency << labelText("labelPurchaseCost");
+        out << "<br><br>" << tr("Total Purchase Cost (for sold items) : ") << currency
+            << labelText("labelPurchaseCost");
         if (m_viewer->taxEnabled) {
-            out << "<br><br>" << tr("Total %1 (for sold items): ").arg(tax) << currency << labelText("labelEditSalesTax");
+            out << "<br><br>" << tr("Total %1 (for sold items): ").arg(tax) << currency
+                << labelText("labelEditSalesTax");
         }
         out << "<br><br>" << tr("Total Discount (for sold items): ") << currency << labelText("labelDiscount");
         out << "<br><br>" << "<h3>" << tr("Returns Summary : ") << "</h3>";
@@ -245,7 +253,7 @@ void ReportDocument::writeTable(QTextStream& out, QTableView* view, QAbstractIte
 
     out << "<table width=100% border=1 cellspacing=0 cellpadding=3>\n" << "<thead><tr bgcolor=#ffff7f>";
     for (int column : printed) {
-        out << "<th>" << html(source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) << "</th>";
+        out << "<th>" << escapedText(source->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) << "</th>";
     }
     out << "</tr></thead>\n";
 
@@ -259,7 +267,7 @@ void ReportDocument::writeTable(QTextStream& out, QTableView* view, QAbstractIte
         out << "<tr>";
         for (int column : printed) {
             const QString text = shown->index(row, column).data(Qt::DisplayRole).toString().simplified();
-            out << "<td bkcolor=0>" << (text.isEmpty() ? QStringLiteral("&nbsp;") : html(text)) << "</td>";
+            out << "<td bkcolor=0>" << (text.isEmpty() ? QStringLiteral("&nbsp;") : escapedText(text)) << "</td>";
         }
         out << "</tr>\n";
     }
