@@ -123,8 +123,13 @@ void CAppContext::writeModelAsCsv(QTextStream* stream, QTableView* view)
     // proxy, or from the view's own model when it has no proxy.
     auto* proxy = qobject_cast<QAbstractProxyModel*>(shown);
     QAbstractItemModel* data = proxy && proxy->sourceModel() ? proxy->sourceModel() : shown;
+    // A query model that never had a query claims more rows for ever: stop when a fetch brings none.
     while (data->canFetchMore(QModelIndex())) {
+        const int before = data->rowCount();
         data->fetchMore(QModelIndex());
+        if (data->rowCount() == before) {
+            break;
+        }
     }
     const int rows = shown->rowCount();
     const int columns = data->columnCount();

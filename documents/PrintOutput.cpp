@@ -70,7 +70,7 @@ void PrintOutput::usePdfFile(const QString& path)
     m_printer->setOutputFileName(path);
 }
 
-void PrintOutput::usePrinter(const QString& printerName, const QString& fixedPdfPath, bool retry,
+bool PrintOutput::usePrinter(const QString& printerName, const QString& fixedPdfPath, bool retry,
                              const QString& lockedText)
 {
     m_printer->setPrinterName(printerName);
@@ -79,12 +79,14 @@ void PrintOutput::usePrinter(const QString& printerName, const QString& fixedPdf
         if (!m_printer->outputFileName().isEmpty()) {
             m_printer->setOutputFileName(QString());
         }
-        return;
+        return true;
     }
+    bool replaced = true;
     if (m_printer->outputFileName().isEmpty()) {
-        preparePdfFile(fixedPdfPath, retry, lockedText);
+        replaced = preparePdfFile(fixedPdfPath, retry, lockedText);
         usePdfFile(fixedPdfPath);
     }
+    return replaced;
 }
 
 bool PrintOutput::begin(QPainter& painter, bool showBox)

@@ -44,7 +44,8 @@ public:
     // an output file (empty name, or no printer installed), prepares
     // `fixedPdfPath` (with `retry` and `lockedText` as above) and writes there.
     // An installed printer's name selects that printer, also over PDF output.
-    void usePrinter(const QString& printerName, const QString& fixedPdfPath, bool retry, const QString& lockedText);
+    // False when the fixed file could not be replaced (the warning was shown).
+    bool usePrinter(const QString& printerName, const QString& fixedPdfPath, bool retry, const QString& lockedText);
 
     // Begins `painter` on the printer. On failure nothing is drawn, and unless
     // `showBox` is off a "Print" warning names the file or the printer (left

@@ -7,6 +7,9 @@
 #include "ColumnConfigFile.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
+#include "ReportDocument.h"
+#include "ReportExport.h"
+#include "ReportPrintJob.h"
 #include "ReportQueries.h"
 #include "ReportType.h"
 #include "ReportVeiwerModel.h"
@@ -32,6 +35,7 @@
 #include <QSqlTableModel>
 #include <QLabel>
 #include <QTableView>
+#include <QTextStream>
 #include <QTimer>
 #include <QVariant>
 
@@ -252,6 +256,26 @@ void ReportViewer::ShowContextMenuOnDetailsTable(QPoint pos)
 void ReportViewer::on_buttonClose_clicked()
 {
     close();
+}
+
+void ReportViewer::buildHtml(QTextStream& out)
+{
+    ReportDocument(this).write(out);
+}
+
+void ReportViewer::on_buttonPrint_clicked()
+{
+    ReportPrintJob(this).print();
+}
+
+void ReportViewer::on_pushPrintToPDF_clicked()
+{
+    ReportPrintJob(this).saveAsPdf();
+}
+
+void ReportViewer::on_pushExport_clicked()
+{
+    ReportExport(this).run();
 }
 
 void ReportViewer::on_checkEnableSorting_toggled(bool checked)

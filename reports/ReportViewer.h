@@ -13,6 +13,7 @@ class QSqlDatabase;
 class QSqlQueryModel;
 class QSqlTableModel;
 class QTableView;
+class QTextStream;
 class StockModel;
 
 namespace Ui {
@@ -90,6 +91,9 @@ public:
     // The column tip, 500 ms after construction.
     void on_ShowMessage();
 
+    // The printed document of what the viewer shows.
+    void buildHtml(QTextStream& out);
+
 public slots:
     void on_buttonClose_clicked();
     void on_radioProduct_toggled(bool checked);
@@ -110,6 +114,9 @@ public slots:
     void on_tabWidget_currentChanged(int index);
     void OnProductSeleted();
     void on_push_delete_user_log_clicked();
+    void on_buttonPrint_clicked();
+    void on_pushPrintToPDF_clicked();
+    void on_pushExport_clicked();
 
 protected:
     void showEvent(QShowEvent* event) override;
