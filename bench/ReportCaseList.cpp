@@ -1,0 +1,10 @@
+#include "ReportCases.h"
+
+namespace ReportCases {
+
+void reportCases(Context& bench)
+{
+    Q_UNUSED(bench);
+}
+
+}
