@@ -1,5 +1,6 @@
 #include "ReportParameterDialog.h"
 
+#include "AppClock.h"
 #include "CAppContext.h"
 
 #include <QDate>
@@ -20,8 +21,8 @@ ReportParameterDialog::ReportParameterDialog(QWidget* parent, bool dateRange)
         ui->timeEditEnd->setDisplayFormat(context->timeFormat());
         ui->timeEditStart->setTime(QTime(0, 0, 0));
         ui->timeEditEnd->setTime(QTime(23, 59, 59));
-        ui->dateEditStart->setDate(QDate::currentDate());
-        ui->dateEditEnd->setDate(QDate::currentDate());
+        ui->dateEditStart->setDate(AppClock::currentDate());
+        ui->dateEditEnd->setDate(AppClock::currentDate());
         ui->pushButton_2->setDefault(true);
         ui->pushButton->setDefault(false);
     } else {

@@ -63,11 +63,12 @@ function(corvalo_test_library name)
   corvalo_unity(${name})
 endfunction()
 
-# corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>])
+# corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>] [MYSQL_TWIN])
 # A Qt Test executable run by CTest offscreen; its kept outputs go to
-# <build>/test-artifacts/<name>/.
+# <build>/test-artifacts/<name>/. With MYSQL_TWIN the same executable is also
+# registered as <name>_mysql (label mysql, CORVALO_TEST_BACKEND=mysql).
 function(corvalo_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "MYSQL_TWIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
@@ -84,5 +85,13 @@ function(corvalo_add_test name)
   if("mysql" IN_LIST ARG_LABELS)
     # Without the test server these report as skipped (under CI they fail instead).
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server")
+  endif()
+  if(ARG_MYSQL_TWIN)
+    add_test(NAME ${name}_mysql COMMAND ${target})
+    set_tests_properties(${name}_mysql PROPERTIES
+      TIMEOUT ${ARG_TIMEOUT}
+      LABELS "mysql;${ARG_LABELS}"
+      SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVALO_TEST_NAME=${name}_mysql;CORVALO_ARTIFACTS_ROOT=${CMAKE_BINARY_DIR}/test-artifacts;CORVALO_TEST_BACKEND=mysql")
   endif()
 endfunction()

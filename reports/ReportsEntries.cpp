@@ -3,6 +3,7 @@
 #include "DialogRegistry.h"
 #include "CAppContext.h"
 #include "MainWindow.h"
+#include "ReportGenerator.h"
 #include "ReportViewer.h"
 #include "SalesManagement.h"
 #include "ui_ReportViewer.h"
@@ -53,5 +54,12 @@ void registerReportsEntries()
                 viewer.ui->pushAddToPurchaseOrder->hide();
             }
             return viewer.exec();
+        });
+
+    // The home dashboard's sales links: the named operation of a generator over the main window.
+    DialogRegistry::instance().registerRunner(
+        QStringLiteral("financial_report"), [](QWidget*, const QVariant& argument) -> int {
+            ReportGenerator generator(CAppContext::instance()->mainWindow);
+            return generator.runOperation(argument.toString()) ? 1 : 0;
         });
 }

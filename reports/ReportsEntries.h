@@ -7,4 +7,6 @@
 // chosen sale's ID (empty: nothing chosen). "stock_level_report": the
 // report viewer with a purchase order's low-stock list (title, sql,
 // financialReport, orderId, hideAddToPurchaseOrder in a QVariantMap).
+// "financial_report": the report generator's operation named by the
+// argument ("financialReportToday", ...), over the main window.
 void registerReportsEntries();

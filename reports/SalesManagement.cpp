@@ -6,6 +6,7 @@
 #include "ConfigSettings.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
+#include "ReportGenerator.h"
 #include "ReportPrinter.h"
 #include "SalesDetailsSqlTableModel.h"
 #include "SalesSearch.h"
@@ -90,8 +91,6 @@ SalesManagement::SalesManagement(QWidget* parent, bool dialogMode, bool selectMo
     } else {
         ui->pushSelect->hide();
     }
-    // The sales report comes with the report generator.
-    ui->push_sales_report->setEnabled(false);
 
     QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableViewSales->viewport(), QScroller::LeftMouseButtonGesture);
@@ -569,6 +568,8 @@ void SalesManagement::on_push_sales_report_clicked()
                                  QMessageBox::Ok);
         return;
     }
+    ReportGenerator generator(this);
+    generator.financialReportForPeriod(true);
 }
 
 void SalesManagement::on_comboFilter_currentIndexChanged(int index)

@@ -35,7 +35,7 @@ const Command commands[] = {
     {"Purchases", "actionManage_Purchase pushPurchaseManagement", false},
     {"New purchase order", "actionAdd_New_Purchase_Order", false},
     {"Sales", "actionManage_Sales pushSalesManagement", false},
-    {"Reports", "actionReports_Management pushReportManagement", true},
+    {"Reports", "actionReports_Management pushReportManagement", false},
     {"Settings", "actionSettings", true},
     {"Barcode generator", "actionBarcode_Generator", false},
 };

@@ -622,7 +622,11 @@ void MainWindowExpress::on_action_Add_Expense_triggered()
 
 // Commands whose screens come later, and the network-only commands that this
 // window's menus do not hold: nothing yet.
-void MainWindowExpress::on_pushReportManagement_clicked() {}
+void MainWindowExpress::on_pushReportManagement_clicked()
+{
+    WindowCommands::openReportsManagement(*this);
+}
+
 void MainWindowExpress::on_actionManage_Vendors_triggered()
 {
     WindowCommands::openManageVendors(*this);
@@ -645,7 +649,11 @@ void MainWindowExpress::on_actionManage_Purchase_triggered()
 {
     WindowCommands::openPurchaseManagement(*this);
 }
-void MainWindowExpress::on_actionReports_Management_triggered() {}
+void MainWindowExpress::on_actionReports_Management_triggered()
+{
+    on_pushReportManagement_clicked();
+}
+
 
 void MainWindowExpress::on_actionExport_for_Scanner_triggered()
 {

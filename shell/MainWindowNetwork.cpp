@@ -453,7 +453,11 @@ void MainWindowNetwork::on_action_Add_Expense_triggered()
 }
 
 // Commands whose screens come later: their widgets stay disabled.
-void MainWindowNetwork::on_pushReportManagement_clicked() {}
+void MainWindowNetwork::on_pushReportManagement_clicked()
+{
+    WindowCommands::openReportsManagement(*this);
+}
+
 void MainWindowNetwork::on_actionManage_Vendors_triggered()
 {
     WindowCommands::openManageVendors(*this);
@@ -486,7 +490,11 @@ void MainWindowNetwork::on_actionManage_Purchase_triggered()
 {
     WindowCommands::openPurchaseManagement(*this);
 }
-void MainWindowNetwork::on_actionReports_Management_triggered() {}
+void MainWindowNetwork::on_actionReports_Management_triggered()
+{
+    on_pushReportManagement_clicked();
+}
+
 void MainWindowNetwork::on_actionManage_Sales_triggered()
 {
     on_pushSalesManagement_clicked();

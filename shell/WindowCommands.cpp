@@ -38,6 +38,7 @@
 #include "ModeSwitch.h"
 #include "NetworkBackupThread.h"
 #include "ProductManagement.h"
+#include "ReportsManagement.h"
 #include "PurchaseManagement.h"
 #include "VLedgerManagement.h"
 #include "Progress.h"
@@ -504,6 +505,15 @@ void WindowCommands::openSalesManagement(MainWindow& window)
     }
     MainWindow* w = &window;
     window.openScreen(3, [w]() -> QWidget* { return new SalesManagement(w, false, false, 0); });
+}
+
+void WindowCommands::openReportsManagement(MainWindow& window)
+{
+    if (isLater("Reports")) {
+        return;
+    }
+    MainWindow* w = &window;
+    window.openScreen(8, [w]() -> QWidget* { return new ReportsManagement(w); }, false);
 }
 
 void WindowCommands::openAddNewProduct(MainWindow& window)

@@ -47,6 +47,8 @@ public:
     static void openInventoryManagement(MainWindow& window);
     // The sales list as the central screen (module 3).
     static void openSalesManagement(MainWindow& window);
+    // The report chooser as the central screen (module 8), without the busy window.
+    static void openReportsManagement(MainWindow& window);
     static void openAddNewProduct(MainWindow& window);
     static void openAddNewBatch(MainWindow& window);
     // A new purchase order, module 4.

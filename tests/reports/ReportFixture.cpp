@@ -11,7 +11,10 @@
 
 #include <QAbstractItemModel>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
+#include <QLatin1Char>
+#include <QSettings>
 #include <QHeaderView>
 #include <QLabel>
 #include <QModelIndex>
@@ -136,9 +139,100 @@ bool addInventory()
                "SHIP_TO_COMPANY_ADDRESS, PAYMENT_STATUS, PAID_AMOUNT) VALUES (12, 2, 0, 0, 0, 0, 'fixture order', 0, 0, 0, 0)"));
 }
 
+bool addGeneratorStock(const char* code, const char* product, const char* name, int itemsPerUnit, qint64 quantity,
+                       qint64 subItems, bool service, const char* expiry)
+{
+    PosFixture::Stock stock = PosFixture::stock(QString::fromLatin1(code), QString::fromUtf8(name), itemsPerUnit, 4.0,
+                                                quantity, subItems);
+    stock.service = service;
+    stock.expiryDate = QString::fromLatin1(expiry);
+    return PosFixture::addStock(stock, QString::fromLatin1(product)) > 0;
+}
+
+// A sale of one line and its returned tenth.
+bool addPeriodSale(qlonglong id, const QString& time, const QString& product, double amount)
+{
+    return addSale(id, time, QStringLiteral("Period"), amount, amount, 0)
+           && addLine(id, 1, product, QStringLiteral("General"), 1, amount, amount / 2, 0)
+           && addLine(id, 2, product, QStringLiteral("General"), -1, -amount / 10, -amount / 20, 1);
+}
+
+QString brokenSalesName;
+QString keptSalesName;
+
 }
 
 namespace ReportFixture {
+
+bool addGeneratorData()
+{
+    const bool stock =
+        addGeneratorStock("ZERO-A", "P-ZERO", "Zero Pack", 0, 2, 7, false, "")
+        && addGeneratorStock("ONE-A", "P-ONE", "One Pack", 1, 4, 0, false, "")
+        && addGeneratorStock("DOZEN-A", "P-DOZEN", "Dozen Pack", 12, 1, 30, false, "")
+        && addGeneratorStock("SERVICE-A", "P-SERVICE", "Repair Service", 1, 0, 0, true, "")
+        && addGeneratorStock("MARKUP-A", "P-MARKUP", "A<B & \"C\"", 1, 6, 0, false, "")
+        && addGeneratorStock("EXP-1999", "P-EXPIRY", "Milk", 1, 20, 0, false, "1999-06-01")
+        && addGeneratorStock("EXP-0213", "P-EXPIRY", "Milk", 1, 20, 0, false, "2024-02-13")
+        && addGeneratorStock("EXP-0214", "P-EXPIRY", "Milk", 1, 20, 0, false, "2024-02-14")
+        && addGeneratorStock("EXP-NONE", "P-EXPIRY", "Milk", 1, 20, 0, false, "")
+        && inventoryExec(QStringLiteral("UPDATE tbl_3 SET ITEMS_PER_UNIT = 0 WHERE PRODUCT_CODE = 'P-ZERO'"))
+        && inventoryExec(QStringLiteral("UPDATE tbl_10 SET VENDOR_ID = 2"));
+    const QString markup = QStringLiteral("A<B & \"C\"");
+    return stock && addPeriodSale(20, QStringLiteral("2024-02-07 23:59:59"), QStringLiteral("Before"), 1)
+           && addPeriodSale(21, QStringLiteral("2024-02-08 00:00:00"), QStringLiteral("First"), 10)
+           && addPeriodSale(22, QStringLiteral("2024-03-02 00:00:00"), QStringLiteral("Week"), 100)
+           && addPeriodSale(23, QStringLiteral("2024-03-09 23:59:59"), markup, 1000)
+           && addPeriodSale(24, QStringLiteral("2024-03-10 00:00:00"), QStringLiteral("Today"), 10000)
+           && addSale(25, QStringLiteral("2024-01-20 12:00:00"), QStringLiteral("Rounding"), 1234.567, 0, 0)
+           && addLine(25, 1, QStringLiteral("Rounding"), QStringLiteral("General"), 1, 1234.567, 600, 0);
+}
+
+bool breakSales()
+{
+    if (serverMode) {
+        return salesExec(QStringLiteral("RENAME TABLE tbl_22 TO tbl_22_gone"));
+    }
+    CDBManager* manager = CDBManager::instance();
+    QSettings* settings = CAppContext::instance()->settings;
+    keptSalesName = settings->value(QStringLiteral("ACTIVE_SALES_LITE_DB")).toString();
+    manager->removeSales();
+    const QString folder = QFileInfo(salesKept).absolutePath();
+    brokenSalesName = QStringLiteral("broken_sales.corvalodb");
+    const QString broken = folder + QLatin1Char('/') + brokenSalesName;
+    QFile::remove(broken);
+    if (!QFile::copy(salesKept, broken)) {
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("report_fixture_break"));
+        db.setDatabaseName(broken);
+        QSqlQuery rename(db);
+        const bool renamed = db.open() && rename.exec(QStringLiteral("ALTER TABLE tbl_22 RENAME TO tbl_22_gone"));
+        rename.finish();
+        db.close();
+        if (!renamed) {
+            return false;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("report_fixture_break"));
+    Artifacts::keep(broken, brokenSalesName);
+    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), brokenSalesName);
+    manager->salesDatabase();
+    return manager->isSalesOpen();
+}
+
+bool restoreSales()
+{
+    if (serverMode) {
+        return salesExec(QStringLiteral("RENAME TABLE tbl_22_gone TO tbl_22"));
+    }
+    CDBManager* manager = CDBManager::instance();
+    manager->removeSales();
+    CAppContext::instance()->settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), keptSalesName);
+    manager->salesDatabase();
+    return manager->isSalesOpen();
+}
 
 bool setUp(bool onServer, const QString& prefix, RecordingMainWindow* mainWindow, bool fixedSchemas)
 {

@@ -44,6 +44,22 @@ bool onServer();
 QString inventoryFile();
 QString salesFile();
 
+// The generator's and the chooser's data, on top of setUp's:
+//  - products "P-ZERO" (items per unit 0: 2 units and 7 sub-items), "P-ONE"
+//    (1 per unit: 4 units), "P-DOZEN" (12 per unit: 1 unit and 30 sub-items),
+//    the service item "P-SERVICE" (0 units) and `A<B & "C"` ("P-MARKUP", 6 units);
+//  - stock rows of "P-EXPIRY" expiring 1999-06-01 ("EXP-1999"), 2024-02-13
+//    ("EXP-0213"), 2024-02-14 ("EXP-0214") and one without a date ("EXP-NONE");
+//  - sales of one line each, with a returned line of a tenth, negative:
+//    2024-02-07 23:59:59 (1), 2024-02-08 00:00:00 (10), 2024-03-02 00:00:00
+//    (100), 2024-03-09 23:59:59 (1000, of `A<B & "C"`), 2024-03-10 00:00:00
+//    (10000); and 2024-01-20 12:00:00 with 1234.567.
+bool addGeneratorData();
+// A sales database whose tbl_22 is gone (SQLite: a renamed copy of the file;
+// MariaDB: the table renamed), active until restoreSales().
+bool breakSales();
+bool restoreSales();
+
 bool inventoryExec(const QString& sql, const QVariantList& values = {});
 bool salesExec(const QString& sql, const QVariantList& values = {});
 QVariant inventoryValue(const QString& sql, const QVariantList& values = {});

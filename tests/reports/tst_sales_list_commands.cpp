@@ -95,8 +95,8 @@ private slots:
         QTest::qWait(100);
         Artifacts::saveScreenshot(&window, "sales_page");
 
-        // The Sales Report button waits for its report; its gate is module 8.
-        QVERIFY(!page->ui->push_sales_report->isEnabled());
+        // The Sales Report button is live; its gate is module 8.
+        QVERIFY(page->ui->push_sales_report->isEnabled());
         answerer.answerMessageBox(QMessageBox::Ok);
         page->on_push_sales_report_clicked();
         QVERIFY(answerer.waitUntilDone());

@@ -131,7 +131,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Reports", "Settings"};
+        const QStringList expectedLater = {"Settings"};
         QFile file(Artifacts::path("later_commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream out(&file);
@@ -179,13 +179,14 @@ private slots:
                                    "actionManage_Categories", "actionBarcode_Generator",
                                    "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings",
                                    "actionManager_Customers", "actionManage_Sales", "actionManage_Users",
-                                   "actionManage_Roles"}) {
+                                   "actionManage_Roles", "actionReports_Management"}) {
             QTest::newRow(action) << action << standard;
         }
         QTest::newRow("pushProductManagement") << "pushProductManagement" << standard;
         QTest::newRow("pushInventoryManagement") << "pushInventoryManagement" << standard;
         QTest::newRow("pushPointOfSale") << "pushPointOfSale" << standard;
         QTest::newRow("pushSalesManagement") << "pushSalesManagement" << standard;
+        QTest::newRow("pushReportManagement") << "pushReportManagement" << standard;
         QTest::newRow("action_Start_Shift")
             << "action_Start_Shift"
             << "You are not allowed to access this function. Please contact ADMINISTRATOR user and request desired "

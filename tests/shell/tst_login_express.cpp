@@ -59,13 +59,13 @@ private slots:
         QCOMPARE(child<QPushButton>(&window, "pushLoginLogout")->text(), QStringLiteral("Logout\nAdmin"));
         QVERIFY(!child<QAction>(&window, "actionLogin")->isEnabled());
         QVERIFY(child<QAction>(&window, "actionLogout")->isEnabled());
-        // A login opens the dashboard; later commands stay greyed.
+        // A login opens the dashboard with its commands enabled.
         QVERIFY(child<QAction>(&window, "actionLanuch_POS")->isEnabled());
         QVERIFY(child<QPushButton>(&window, "pushHomeScreen")->isEnabled());
         QCOMPARE(window.centralWidget()->metaObject()->className(), "HomeScreen");
         QVERIFY(child<QAction>(&window, "actionManager_Customers")->isEnabled());
         QVERIFY(child<QAction>(&window, "actionManage_Users")->isEnabled());
-        QVERIFY(!child<QPushButton>(&window, "pushReportManagement")->isEnabled());
+        QVERIFY(child<QPushButton>(&window, "pushReportManagement")->isEnabled());
         QVERIFY(child<QAction>(&window, "action_Backup")->isEnabled());
         QCOMPARE(ShellFixture::rows(inventory, "select USER_NAME, LOGGED_OUT_TIME is null from tbl_19"),
                  QStringList{"Admin|1"});

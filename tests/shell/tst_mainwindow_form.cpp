@@ -168,8 +168,8 @@ private slots:
                                      "actionManager_Customers"}) {
             QVERIFY2(child<QAction>(window, available)->isEnabled(), available);
         }
-        QVERIFY(!child<QPushButton>(window, "pushReportManagement")->isEnabled());
-        for (const char* available : {"pushHomeScreen", "pushPointOfSale", "pushSalesManagement"}) {
+        for (const char* available : {"pushHomeScreen", "pushPointOfSale", "pushSalesManagement",
+                                      "pushReportManagement"}) {
             QVERIFY2(child<QPushButton>(window, available)->isEnabled(), available);
         }
         QVERIFY(child<QAction>(window, "action_Backup")->isEnabled());

@@ -40,6 +40,11 @@ bool MysqlTestServer::requiredByCi()
     return qgetenv("CI") == "true";
 }
 
+bool MysqlTestServer::selected()
+{
+    return qgetenv("CORVALO_TEST_BACKEND") == "mysql";
+}
+
 QString MysqlTestServer::host()
 {
     return variable("CORVALO_TEST_MYSQL_HOST");

@@ -14,6 +14,8 @@ public:
     static bool available(QString* missing = nullptr);
     // True under CI (CI=true), where a missing server is a failure, not a skip.
     static bool requiredByCi();
+    // True in a test's MariaDB run (CORVALO_TEST_BACKEND=mysql), false in its SQLite run.
+    static bool selected();
 
     static QString host();
     static int port();

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+struct ReportPeriod;
+
+// The summary figures of the sold or returned lines of a period, as the
+// financial reports show them: the total with the final-amount precision,
+// discount, purchase cost and tax with the line precision, the items as a
+// whole number; a sum over no lines shows 0 in the same form.
+struct FinancialSums
+{
+    QString total;
+    QString discount;
+    QString purchaseCost;
+    QString tax;
+    QString items;
+
+    // Reads the sums from the sales database. On failure the figures are
+    // zeros and `error` (when given) receives the driver's text.
+    static FinancialSums read(bool returned, const ReportPeriod& period, int finalAmountPrecision, int decimalPlaces,
+                              QString* error);
+};
