@@ -63,10 +63,12 @@ function(corvalo_test_library name)
   corvalo_unity(${name})
 endfunction()
 
-# corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>] [MYSQL_TWIN])
+# corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>]
+#                  [MYSQL_TWIN])
 # A Qt Test executable run by CTest offscreen; its kept outputs go to
-# <build>/test-artifacts/<name>/. With MYSQL_TWIN the same executable is also
-# registered as <name>_mysql (label mysql, CORVALO_TEST_BACKEND=mysql).
+# <build>/test-artifacts/<name>/. MYSQL_TWIN registers the same executable a
+# second time as <name>_mysql, labelled mysql, with CORVALO_TEST_BACKEND=mysql
+# (read by MysqlTestServer::selected()), so the back ends share one build.
 function(corvalo_add_test name)
   cmake_parse_arguments(ARG "MYSQL_TWIN" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -87,11 +89,22 @@ function(corvalo_add_test name)
     set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server")
   endif()
   if(ARG_MYSQL_TWIN)
-    add_test(NAME ${name}_mysql COMMAND ${target})
-    set_tests_properties(${name}_mysql PROPERTIES
-      TIMEOUT ${ARG_TIMEOUT}
-      LABELS "mysql;${ARG_LABELS}"
-      SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVALO_TEST_NAME=${name}_mysql;CORVALO_ARTIFACTS_ROOT=${CMAKE_BINARY_DIR}/test-artifacts;CORVALO_TEST_BACKEND=mysql")
+    corvalo_add_mysql_run(${name}_mysql ${target} TIMEOUT ${ARG_TIMEOUT} LABELS ${ARG_LABELS})
   endif()
+endfunction()
+
+# corvalo_add_mysql_run(<name> <test target> [LABELS <labels>...] [TIMEOUT <s>])
+# Runs an existing test executable again as the test <name> on MariaDB
+# (label mysql, CORVALO_TEST_BACKEND=mysql).
+function(corvalo_add_mysql_run name target)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    LABELS "mysql;${ARG_LABELS}"
+    SKIP_REGULAR_EXPRESSION "SKIP +: [^\n]*No MariaDB test server"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CORVALO_TEST_NAME=${name};CORVALO_ARTIFACTS_ROOT=${CMAKE_BINARY_DIR}/test-artifacts;CORVALO_TEST_BACKEND=mysql")
 endfunction()

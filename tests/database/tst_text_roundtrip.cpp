@@ -30,11 +30,7 @@
 #include <QVariant>
 #include <QVariantList>
 
-#ifdef CORVALO_TEXT_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 namespace {
 

@@ -70,12 +70,12 @@ private slots:
     void initTestCase()
     {
         LedgerFixture::freshArtifacts();
-#ifdef LEDGER_TEST_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-        QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("customers")));
-#else
-        QVERIFY(LedgerFixture::startSqlite(&window));
-#endif
+        if (MysqlTestServer::selected()) {
+            CORVALO_REQUIRE_MYSQL();
+            QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("customers")));
+        } else {
+            QVERIFY(LedgerFixture::startSqlite(&window));
+        }
         QVERIFY(LedgerFixture::addCustomer(17, QStringLiteral("Jack Black"), 5));
         QVERIFY(LedgerFixture::addCustomer(18, QStringLiteral("Mac Arthur"), 0));
         QVERIFY(LedgerFixture::addCustomer(19, QStringLiteral("Zoe"), 0));

@@ -99,12 +99,12 @@ private slots:
     void initTestCase()
     {
         LedgerFixture::freshArtifacts();
-#ifdef LEDGER_TEST_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-        QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("expenses")));
-#else
-        QVERIFY(LedgerFixture::startSqlite(&window));
-#endif
+        if (MysqlTestServer::selected()) {
+            CORVALO_REQUIRE_MYSQL();
+            QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("expenses")));
+        } else {
+            QVERIFY(LedgerFixture::startSqlite(&window));
+        }
         CAppContext::instance()->settings->setValue("DATE_FORMAT", "MM/DD/YYYY");
         CAppContext::instance()->loadDateFormat();
         // The server's seed has no "Purchase" category.

@@ -108,12 +108,12 @@ private slots:
     void initTestCase()
     {
         LedgerFixture::freshArtifacts();
-#ifdef LEDGER_TEST_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-        QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("ledgers")));
-#else
-        QVERIFY(LedgerFixture::startSqlite(&window));
-#endif
+        if (MysqlTestServer::selected()) {
+            CORVALO_REQUIRE_MYSQL();
+            QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("ledgers")));
+        } else {
+            QVERIFY(LedgerFixture::startSqlite(&window));
+        }
         QVERIFY(LedgerFixture::addVendor(2, "Acme Supplies"));
     }
 

@@ -18,11 +18,7 @@
 #include <QVariantMap>
 #include <QVariant>
 
-#ifdef CORVALO_PAYMENT_DIALOG_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // "Process Payment" opened with F5 on the sales screen, paying into the sale row.
 class TestPaymentDialog : public QObject

@@ -39,19 +39,16 @@ private:
     const QStringList codes{QStringLiteral("DOZEN"), QStringLiteral("LOAF"), QStringLiteral("JAR"),
                             QStringLiteral("REPAIR")};
     std::map<QString, qint64> startStock;
-#ifdef CORVALO_CRASH_MYSQL
+    const bool onServer = MysqlTestServer::selected();
     const QString inventorySchema = QStringLiteral("corvalo_check_crash_inv");
     const QString salesSchema = QStringLiteral("corvalo_check_crash_sales");
-#endif
     QString folder;
 
     QStringList driverArguments() const
     {
-#ifdef CORVALO_CRASH_MYSQL
-        QStringList arguments{QStringLiteral("--inventory"), inventorySchema, QStringLiteral("--sales"), salesSchema};
-#else
-        QStringList arguments{QStringLiteral("--folder"), folder};
-#endif
+        QStringList arguments =
+            onServer ? QStringList{QStringLiteral("--inventory"), inventorySchema, QStringLiteral("--sales"), salesSchema}
+                     : QStringList{QStringLiteral("--folder"), folder};
         return arguments << QStringLiteral("--codes") << codes.join(QLatin1Char(','));
     }
 
@@ -139,19 +136,19 @@ private:
 private slots:
     void initTestCase()
     {
-#ifdef CORVALO_CRASH_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-#endif
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+        }
         QDir(Artifacts::artifactsDir()).removeRecursively();
         CAppContext::instance()->mainWindow = &mainWindow;
         PosFixture::resetSettings();
         PosFixture::loginAdministrator();
         folder = TestEnvironment::root() + QStringLiteral("/data");
-#ifdef CORVALO_CRASH_MYSQL
-        QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
-#else
-        QVERIFY(PosFixture::createSqliteDatabases(folder));
-#endif
+        if (onServer) {
+            QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
+        } else {
+            QVERIFY(PosFixture::createSqliteDatabases(folder));
+        }
         PosFixture::Stock dozen;
         dozen.code = codes.at(0);
         dozen.name = QStringLiteral("Eggs");
@@ -228,7 +225,10 @@ private slots:
         QVERIFY(lines > kills);
         QCOMPARE(mismatchedAfterRecovery, 0);
 
-#ifndef CORVALO_CRASH_MYSQL
+        if (onServer) {
+            PosFixture::closeDatabases();
+            return;
+        }
         PosFixture::keepSqliteFiles();
         for (const QString& file : {QStringLiteral("inventory.corvalodb"), QStringLiteral("sales.corvalodb")}) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
@@ -243,9 +243,6 @@ private slots:
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("check"));
         }
-#else
-        PosFixture::closeDatabases();
-#endif
     }
 };
 

@@ -27,11 +27,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#ifdef CORVALO_OPEN_SAVED_SALES_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // Saved invoices and receipts brought back onto the sales screen: the
 // loaders, the Search buttons with the sales-list picker and the main

@@ -34,10 +34,9 @@ class TestSaleCore : public QObject
     Q_OBJECT
 
 private:
-#ifdef CORVALO_SALE_CORE_MYSQL
+    const bool onServer = MysqlTestServer::selected();
     const QString inventorySchema = QStringLiteral("corvalo_check_core_inv");
     const QString salesSchema = QStringLiteral("corvalo_check_core_sales");
-#endif
     QLocale locale{QLocale::English, QLocale::UnitedStates};
     std::unique_ptr<PreparedQueries> statements;
     std::unique_ptr<PendingStock> pendingStock;
@@ -64,12 +63,12 @@ private:
 private slots:
     void initTestCase()
     {
-#ifdef CORVALO_SALE_CORE_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-        QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
-#else
-        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
-#endif
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+            QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
+        } else {
+            QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+        }
         PosFixture::loginAdministrator();
         PosFixture::Stock dozen;
         dozen.code = QStringLiteral("DOZEN");
@@ -264,13 +263,10 @@ private slots:
         };
         QCOMPARE(saleRow(), QStringLiteral("1|34.20|20.00"));
 
-#ifdef CORVALO_SALE_CORE_MYSQL
-        QVERIFY(runOnSales(QStringLiteral("CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 FOR EACH ROW "
-                                          "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no saves'")));
-#else
-        QVERIFY(runOnSales(QStringLiteral("CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 "
-                                          "BEGIN SELECT RAISE(ABORT, 'no saves'); END")));
-#endif
+        QVERIFY(runOnSales(onServer ? QStringLiteral("CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 FOR EACH ROW "
+                                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no saves'")
+                                    : QStringLiteral("CREATE TRIGGER no_save BEFORE UPDATE ON tbl_21 "
+                                                     "BEGIN SELECT RAISE(ABORT, 'no saves'); END")));
         header.paid = 40.0;
         header.status = 2;
         QVERIFY(!saleRecord->save(saleId, header));

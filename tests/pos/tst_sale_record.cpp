@@ -34,11 +34,7 @@
 #include <QVariantMap>
 #include <QSettings>
 
-#ifdef CORVALO_SALE_RECORD_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 using Modules = QList<int>;
 

@@ -53,7 +53,7 @@ void PurchaseFixture::clearArtifacts()
 
 bool PurchaseFixture::mysqlRun()
 {
-    return qEnvironmentVariable("CORVALO_TEST_NAME").endsWith(QLatin1String("_mysql"));
+    return MysqlTestServer::selected();
 }
 
 bool PurchaseFixture::setUp(RecordingMainWindow* mainWindow, const QString& name)

@@ -22,7 +22,7 @@ namespace PurchaseFixture {
 // Empties the test's artifacts folder (a run starts from nothing).
 void clearArtifacts();
 
-// Whether this run is the MariaDB variant (its test name ends in "_mysql").
+// Whether this run is the MariaDB variant (CTest's "_mysql" run).
 bool mysqlRun();
 
 // A clean context (administrator, English numbers, tips off) and new

@@ -17,11 +17,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#ifdef CORVALO_REPORT_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // The indexes behind the report views: made with new databases, used by the
 // grouped sales views, and made again at the next open when they are missing.

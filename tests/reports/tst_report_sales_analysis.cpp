@@ -25,11 +25,7 @@
 
 #include <memory>
 
-#ifdef CORVALO_REPORT_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // The viewer's sales mode: the summary figures, the received amounts, the
 // period's bounds and the groupings, the same on SQLite and on MariaDB.

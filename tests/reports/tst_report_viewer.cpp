@@ -36,11 +36,7 @@
 
 #include <memory>
 
-#ifdef CORVALO_REPORT_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // The report viewer dialog: its model choice, captions, logo, period texts,
 // the column chooser with its file, and sorting in network mode.

@@ -29,11 +29,7 @@
 
 #include <memory>
 
-#ifdef CORVALO_REPORT_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // The viewer's expense, time-log, work-hour and stock views, the same on
 // SQLite and on MariaDB, and a view whose statement fails.

@@ -23,11 +23,7 @@
 #include <QTableView>
 #include <QVariant>
 
-#ifdef CORVALO_SALES_LIST_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 using Ids = QList<qlonglong>;
 

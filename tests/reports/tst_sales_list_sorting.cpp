@@ -19,11 +19,7 @@
 #include <QTableView>
 #include <QVariantList>
 
-#ifdef CORVALO_SALES_LIST_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // Sorting of the sales list: always on in single-user mode; in network mode
 // a list of 1000 sales or more starts unsorted and offers the sorting box.

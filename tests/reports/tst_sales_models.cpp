@@ -21,11 +21,7 @@
 #include <QTextStream>
 #include <QVariant>
 
-#ifdef CORVALO_SALES_LIST_MYSQL
-static const bool onServer = true;
-#else
-static const bool onServer = false;
-#endif
+static const bool onServer = MysqlTestServer::selected();
 
 // The two table models of the sales list: the same texts, sort keys and
 // colours from SQLite files and from MariaDB.

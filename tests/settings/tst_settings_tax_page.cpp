@@ -31,14 +31,12 @@ namespace {
 
 const int taxRow = 3;
 
-#ifndef CORVALO_TAX_PAGE_MYSQL
 QByteArray storeBytes()
 {
     CAppContext::instance()->settings->sync();
     QFile file(TestEnvironment::settingsFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-#endif
 
 bool isServer()
 {
@@ -76,21 +74,19 @@ class TestSettingsTaxPage : public QObject
 {
     Q_OBJECT
 
+    const bool onServer = MysqlTestServer::selected();
     RecordingMainWindow window;
     ModalAnswerer answerer;
 
     // Five products, three of them taxed.
     bool makeDatabases()
     {
-#ifdef CORVALO_TAX_PAGE_MYSQL
-        if (!PosFixture::createMysqlDatabases(QStringLiteral("corvalo_tax_inventory"), QStringLiteral("corvalo_tax_sales"))) {
+        const bool made =
+            onServer ? PosFixture::createMysqlDatabases(QStringLiteral("corvalo_tax_inventory"), QStringLiteral("corvalo_tax_sales"))
+                     : PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data"));
+        if (!made) {
             return false;
         }
-#else
-        if (!PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data"))) {
-            return false;
-        }
-#endif
         PosFixture::addStock(PosFixture::stock("T1", "Tea", 1, 2.5, 10, 0, 7.25));
         PosFixture::addStock(PosFixture::stock("T2", "Coffee", 1, 4.0, 10, 0, 15));
         PosFixture::addStock(PosFixture::stock("T3", "Sugar", 1, 1.0, 10, 0, 0));
@@ -103,9 +99,9 @@ private slots:
     void initTestCase()
     {
         QDir(Artifacts::artifactsDir()).removeRecursively();
-#ifdef CORVALO_TAX_PAGE_MYSQL
-        CORVALO_REQUIRE_MYSQL();
-#endif
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+        }
     }
 
     void init()
@@ -118,7 +114,6 @@ private slots:
 
     void cleanupTestCase() { answerer.writeTranscript(); }
 
-#ifndef CORVALO_TAX_PAGE_MYSQL
     // Decimal places and rates are checked before anything is written.
     void validation_data()
     {
@@ -148,6 +143,9 @@ private slots:
 
     void validation()
     {
+        if (onServer) {
+            QSKIP("the page's own checks run on SQLite only");
+        }
         QFETCH(int, localeIndex);
         QFETCH(QString, decimals);
         QFETCH(QString, rateA);
@@ -194,6 +192,9 @@ private slots:
     // The stored rates show with the stored decimals; tax off shows zeros.
     void loading()
     {
+        if (onServer) {
+            QSKIP("the page's own checks run on SQLite only");
+        }
         SettingsFixture::store()->setValue("SALES_TAX_RATE_B", 7.5f);
         SettingsFixture::store()->setValue("tax_rounding_off", "round_up");
         {
@@ -215,7 +216,6 @@ private slots:
         QVERIFY(!settingsChild<QRadioButton>(&dialog, "radioNearest")->isEnabled());
         QVERIFY(settingsChild<QRadioButton>(&dialog, "radioDown")->isEnabled());
     }
-#endif
 
     // Answering No keeps tax on and the products as they were.
     void switchOffAnsweredNo()
@@ -254,9 +254,9 @@ private slots:
         QVERIFY(text.contains("\nenable_tax=false\n"));
         QCOMPARE(SettingsFixture::store()->value("SALES_TAX_RATE_A").toFloat(), 0.0f);
         SettingsFixture::keepStore();
-#ifndef CORVALO_TAX_PAGE_MYSQL
-        PosFixture::keepSqliteFiles();
-#endif
+        if (!onServer) {
+            PosFixture::keepSqliteFiles();
+        }
     }
 
     // A refused decimal places field does not leave the store saying tax is on.
@@ -299,11 +299,11 @@ private slots:
         QVERIFY(!SettingsFixture::storeText().contains("enable_tax"));
         SettingsFixture::keepStore("failed.conf");
         QVERIFY(failProductUpdates(false));
-#ifndef CORVALO_TAX_PAGE_MYSQL
-        const QString inventory = PosFixture::inventoryPath();
-        PosFixture::closeDatabases();
-        Artifacts::keep(inventory, "inventory_failed.corvalodb");
-#endif
+        if (!onServer) {
+            const QString inventory = PosFixture::inventoryPath();
+            PosFixture::closeDatabases();
+            Artifacts::keep(inventory, "inventory_failed.corvalodb");
+        }
     }
 };
 

@@ -42,13 +42,11 @@ class TestPasswordRecovery : public QObject
     QString inventory;
     const QStringList answers = {"Rome", "Paris", "Mr Smith"};
 
-#ifdef CORVALO_USERS_ON_MYSQL
-    static constexpr int mode = 2;
-    QStringList rows(const QString& sql) { return ShellFixture::mysqlRows(inventory, sql); }
-#else
-    static constexpr int mode = 1;
-    QStringList rows(const QString& sql) { return ShellFixture::rows(inventory, sql); }
-#endif
+    const int mode = MysqlTestServer::selected() ? 2 : 1;
+    QStringList rows(const QString& sql)
+    {
+        return mode == 2 ? ShellFixture::mysqlRows(inventory, sql) : ShellFixture::rows(inventory, sql);
+    }
 
     int logRows() { return rows("select count(*) from tbl_19").value(0).toInt(); }
 

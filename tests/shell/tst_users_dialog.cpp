@@ -30,13 +30,11 @@ class TestUsersDialog : public QObject
     ModalAnswerer answerer;
     QString inventory; // SQLite file or MariaDB schema
 
-#ifdef CORVALO_USERS_ON_MYSQL
-    static constexpr bool onServer = true;
-    QStringList rows(const QString& sql) { return ShellFixture::mysqlRows(inventory, sql); }
-#else
-    static constexpr bool onServer = false;
-    QStringList rows(const QString& sql) { return ShellFixture::rows(inventory, sql); }
-#endif
+    const bool onServer = MysqlTestServer::selected();
+    QStringList rows(const QString& sql)
+    {
+        return onServer ? ShellFixture::mysqlRows(inventory, sql) : ShellFixture::rows(inventory, sql);
+    }
 
     static void fill(QWidget* dialog, const QStringList& fields, const QString& role)
     {

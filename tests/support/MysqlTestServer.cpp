@@ -1,5 +1,6 @@
 #include "MysqlTestServer.h"
 
+#include <QByteArray>
 #include <QDebug>
 #include <QRandomGenerator>
 #include <QSqlDatabase>

@@ -14,7 +14,8 @@ public:
     static bool available(QString* missing = nullptr);
     // True under CI (CI=true), where a missing server is a failure, not a skip.
     static bool requiredByCi();
-    // True in a test's MariaDB run (CORVALO_TEST_BACKEND=mysql), false in its SQLite run.
+    // True when CTest runs this executable as its MariaDB twin
+    // (CORVALO_TEST_BACKEND=mysql, see corvalo_add_test MYSQL_TWIN).
     static bool selected();
 
     static QString host();
