@@ -491,7 +491,8 @@ int runSqlite(const Options& options)
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
     const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + INVENTORY_FILE)
-                      && QFile::exists(dir + QLatin1Char('/') + SALES_FILE) && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
+                      && QFile::exists(dir + QLatin1Char('/') + SALES_FILE)
+                      && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
@@ -565,7 +566,8 @@ int runHome(const Options& options)
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
     const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + HOME_INVENTORY_FILE)
-                      && QFile::exists(dir + QLatin1Char('/') + HOME_SALES_FILE) && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
+                      && QFile::exists(dir + QLatin1Char('/') + HOME_SALES_FILE)
+                      && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {

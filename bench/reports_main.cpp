@@ -304,7 +304,6 @@ void salesListCases(ReportCases::Context& bench)
         QAbstractItemModel* lines = ui->tableViewDetails->model();
         int row = 0;
         qlonglong saleId = -1;
-        bool linesOk = true;
         const std::vector<double> ms = timedRuns(
             [&]() {
                 row = (row + 1) % std::max(1, model->rowCount());
@@ -312,15 +311,14 @@ void salesListCases(ReportCases::Context& bench)
                 QCoreApplication::processEvents();
             },
             [&]() {
-                const QModelIndex index = model->index(row, 0);
-                clickAt(sales->viewport(), sales->visualRect(model->index(row, sales->horizontalHeader()->logicalIndex(1))).center());
-                saleId = index.data(Qt::EditRole).toLongLong();
-                Q_UNUSED(index);
+                const int column = sales->horizontalHeader()->logicalIndex(1);
+                clickAt(sales->viewport(), sales->visualRect(model->index(row, column)).center());
             });
+        saleId = model->index(row, 0).data(Qt::EditRole).toLongLong();
         const qint64 shown = allRows(lines);
-        linesOk = shown == BenchData::LINES_PER_SALE && saleId > 0;
-        if (!linesOk) {
-            bench.fault(QStringLiteral("sales_list_click: %1 lines shown for sale %2").arg(shown).arg(saleId));
+        // The lines shown are the clicked sale's (the details table's column 1 is the sale's ID).
+        if (shown > 0 && lines->index(0, 1).data(Qt::EditRole).toLongLong() != saleId) {
+            bench.fault(QStringLiteral("sales_list_click: the lines shown are not those of sale %1").arg(saleId));
         }
         bench.expectCount(QStringLiteral("sales_list_click"), shown,
                           QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = :id"),
