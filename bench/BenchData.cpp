@@ -234,11 +234,10 @@ bool fillInventory(std::mt19937& random, const QDate& reportsDay)
                                 PRODUCTS, [&](int i) {
                                     const int product = i + 1;
                                     const double price = filler.money(1, 100);
-                                    return QVariantList{product,       product,      1,
-                                                        code(product), QStringLiteral("BATCH1"), price * 0.6,
-                                                        price,         quantityOf(product), 0,
-                                                        1,             0.0,          price * 0.9,
-                                                        stamp,         expiryOf(product)};
+                                    return QVariantList{product, product, 1, code(product),
+                                                        QStringLiteral("BATCH1"), price * 0.6, price,
+                                                        quantityOf(product), 0, 1, 0.0, price * 0.9, stamp,
+                                                        expiryOf(product)};
                                 });
 }
 
