@@ -4,6 +4,7 @@
 // Run on demand; not a test.
 
 #include "AppClock.h"
+#include "BenchData.h"
 #include "BenchSupport.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
@@ -62,14 +63,20 @@
 
 namespace {
 
-const int PRODUCTS = 100000;
-const int SALES = 100000;
-const int LINES_PER_SALE = 10;
-const int CATEGORIES = 20;
+using BenchData::CATEGORIES;
+using BenchData::LINES_PER_SALE;
+using BenchData::PRODUCTS;
+using BenchData::SALES;
+using BenchData::Statement;
+using BenchData::code;
+using BenchData::fillInventory;
+using BenchData::fillSales;
+using BenchData::isService;
+using BenchData::itemsPerUnit;
+
 const int WARM_UP = 50;
 const int LINES_PER_BENCH_SALE = 20;
 const unsigned SEED = 20240611u;
-const int BATCH_ROWS = 400;
 
 const QString INVENTORY_FILE = QStringLiteral("bench_inventory.corvalodb");
 const QString SALES_FILE = QStringLiteral("bench_sales.corvalodb");
@@ -77,7 +84,6 @@ const QString HOME_INVENTORY_FILE = QStringLiteral("bench_home_inventory.corvalo
 const QString HOME_SALES_FILE = QStringLiteral("bench_home_sales.corvalodb");
 // The dashboard's today in the home run; its sales lie in the 30 days before.
 const QDate HOME_DAY(2024, 3, 1);
-const int HOME_DAYS = 30;
 const int HOME_RUNS = 5;
 const QString INVENTORY_SCHEMA = QStringLiteral("corvalo_bench_inv");
 const QString SALES_SCHEMA = QStringLiteral("corvalo_bench_sales");
@@ -127,241 +133,6 @@ QString figureText(const Figures& f)
         .arg(f.median, 0, 'f', 3)
         .arg(f.p99, 0, 'f', 3)
         .arg(f.max, 0, 'f', 3);
-}
-
-QString code(int product)
-{
-    return QStringLiteral("B%1").arg(product, 6, 10, QLatin1Char('0'));
-}
-
-// Products are made by a fixed rule, so the entries and their checks need no lookup.
-int itemsPerUnit(int product)
-{
-    return product % 3 == 0 ? 12 : 1;
-}
-
-bool isService(int product)
-{
-    return product % 50 == 0;
-}
-
-// ------------------------------------------------------------------ filling
-
-QString repeated(const QString& item, int count)
-{
-    QStringList items;
-    for (int i = 0; i < count; ++i) {
-        items << item;
-    }
-    return items.join(QLatin1Char(','));
-}
-
-class Filler
-{
-public:
-    Filler(QSqlDatabase* database, std::mt19937& random) : database(database), random(random) {}
-
-    // Rows go in as multi-row inserts of BATCH_ROWS, many batches to a transaction.
-    bool insertRows(const QString& table, const QStringList& columns, int rows,
-                    const std::function<QVariantList(int)>& row)
-    {
-        const QString one = QStringLiteral("(") + repeated(QStringLiteral("?"), columns.size()) + QStringLiteral(")");
-        const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(','));
-        QSqlQuery query(*database);
-        QString preparedFor;
-        int done = 0;
-        while (done < rows) {
-            if (!database->transaction()) {
-                return report(database->lastError());
-            }
-            for (int batch = 0; batch < 50 && done < rows; ++batch) {
-                const int count = std::min(BATCH_ROWS, rows - done);
-                const QString sql = head + repeated(one, count);
-                if (sql != preparedFor) {
-                    if (!query.prepare(sql)) {
-                        database->rollback();
-                        return report(query.lastError());
-                    }
-                    preparedFor = sql;
-                }
-                for (int i = 0; i < count; ++i) {
-                    for (const QVariant& value : row(done + i)) {
-                        query.addBindValue(value);
-                    }
-                }
-                if (!query.exec()) {
-                    database->rollback();
-                    return report(query.lastError());
-                }
-                done += count;
-            }
-            if (!database->commit()) {
-                return report(database->lastError());
-            }
-        }
-        return true;
-    }
-
-    double money(int low, int high)
-    {
-        return std::uniform_int_distribution<int>(low * 100, high * 100)(random) / 100.0;
-    }
-
-    int pick(int low, int high)
-    {
-        return std::uniform_int_distribution<int>(low, high)(random);
-    }
-
-private:
-    static bool report(const QSqlError& error)
-    {
-        fail(QStringLiteral("filling failed: ") + error.text());
-        return false;
-    }
-
-    QSqlDatabase* database;
-    std::mt19937& random;
-};
-
-bool fillInventory(std::mt19937& random)
-{
-    Filler filler(CDBManager::instance()->inventoryDatabase(), random);
-    const QString stamp = QStringLiteral("2024-01-01 08:00:00");
-    const double rates[] = {0.0, 5.0, 10.0, 20.0};
-    return filler.insertRows(QStringLiteral("tbl_2"), {"ID", "NAME"}, CATEGORIES,
-                             [](int i) { return QVariantList{i + 1, QStringLiteral("Category %1").arg(i + 1)}; })
-           && filler.insertRows(QStringLiteral("tbl_3"),
-                                {"ID", "CATEGORY_ID", "PRODUCT_CODE", "NAME", "ITEMS_PER_UNIT", "DESCRIPTION",
-                                 "IMAGE_FILE", "TAX_RATE", "UNIT_NAME", "SUB_UNIT_NAME", "PRINT_UNIT_NAME",
-                                 "SERVICE_ITEM", "ATTRIB_1_ID", "ATTRIB_2_ID", "ATTRIB_3_ID", "SUB_CAT_ID"},
-                                PRODUCTS,
-                                [&](int i) {
-                                    const int product = i + 1;
-                                    const bool pack = itemsPerUnit(product) > 1;
-                                    return QVariantList{product,
-                                                        product % CATEGORIES + 1,
-                                                        QStringLiteral("P%1").arg(product, 6, 10, QLatin1Char('0')),
-                                                        QStringLiteral("Product %1").arg(product),
-                                                        itemsPerUnit(product),
-                                                        QString(),
-                                                        QString(),
-                                                        rates[product % 4],
-                                                        pack ? QStringLiteral("Pack") : QStringLiteral("Piece"),
-                                                        pack ? QStringLiteral("Item") : QString(),
-                                                        0,
-                                                        isService(product) ? 1 : 0,
-                                                        1,
-                                                        1,
-                                                        1,
-                                                        1};
-                                })
-           && filler.insertRows(QStringLiteral("tbl_10"),
-                                {"ID", "PRODUCT_ID", "VENDOR_ID", "BAR_CODE", "BATCH_NUMBER", "PURCHASE_PRICE",
-                                 "SALE_PRICE", "QUANTITY", "SUB_ITEMS", "SHOW_ON_POS", "DISCOUNT", "WHOLE_SALE_PRICE",
-                                 "LAST_MODIFIED"},
-                                PRODUCTS, [&](int i) {
-                                    const int product = i + 1;
-                                    const double price = filler.money(1, 100);
-                                    return QVariantList{product, product, 1, code(product), QStringLiteral("BATCH1"),
-                                                        price * 0.6, price, 1000000, 0, 1, 0.0, price * 0.9, stamp};
-                                });
-}
-
-// The sales; with a valid `beforeDay` they are spread over the 30 days before it.
-bool fillSales(std::mt19937& random, const QDate& beforeDay = QDate())
-{
-    Filler filler(CDBManager::instance()->salesDatabase(), random);
-    const QString fixedStamp = QStringLiteral("2024-02-01 09:00:00");
-    auto stampOf = [&](int i) {
-        if (!beforeDay.isValid()) {
-            return fixedStamp;
-        }
-        return QDateTime(beforeDay.addDays(-(i % HOME_DAYS) - 1), QTime(8, 0).addSecs(i % 36000))
-            .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    };
-    return filler.insertRows(QStringLiteral("tbl_21"),
-                             {"ID", "USER_ID", "CUSTOMER", "TIME_STAMP", "GRAND_TOTAL", "PAID", "AMOUNT_DUE",
-                              "TOTAL_TAX", "INVOICE_MODE", "STATUS", "SENT_DATE", "DUE_DATE", "CUSTOMER_ID",
-                              "SHIP_TO_CUSTOMER_ADDR", "PAYMENT_TYPE", "STORE_ID", "TERMINAL_ID",
-                              "TOTAL_ADJUSTMENT", "TOTAL_DISCOUNT", "LAST_MODIFIED"},
-                             SALES,
-                             [&](int i) {
-                                 const QString stamp = stampOf(i);
-                                 return QVariantList{i + 1, QStringLiteral("bench"), QStringLiteral("NOT SELECTED"),
-                                                     stamp, 100.0, 100.0, 0.0, 5.0, 0, 2, QStringLiteral("2024-02-01"),
-                                                     QStringLiteral("2024-02-01"), QVariant(), 1,
-                                                     QStringLiteral("CASH"), QString(), QString(), 0.0, 0.0, stamp};
-                             })
-           && filler.insertRows(QStringLiteral("tbl_22"),
-                                {"TRANSACTION_ID", "ITEM_INDEX", "PRODUCT_NAME", "QUANTITY", "PURCHASE_PRICE",
-                                 "SALE_PRICE", "SUB_ITEMS", "DISCOUNT", "SUB_TOTAL", "PURCHASE_SUB_TOTAL", "SUB_TAX",
-                                 "BAR_CODE", "ITEMS_PER_UNIT", "UNIT_NAME", "SUB_UNIT_NAME", "PRINT_UNIT_NAME",
-                                 "CATEGORY", "TAX_RATE", "RETURNED", "SUB_CAT", "ATTRIB_1", "ATTRIB_2", "ATTRIB_3",
-                                 "BATCH_NUMBER", "P_ORIG_NAME"},
-                                SALES * LINES_PER_SALE, [&](int i) {
-                                    const int product = filler.pick(1, PRODUCTS);
-                                    const double price = filler.money(1, 100);
-                                    const double tax = std::round(price * 10.0) / 100.0;
-                                    return QVariantList{i / LINES_PER_SALE + 1,
-                                                        i % LINES_PER_SALE + 1,
-                                                        QStringLiteral("Product %1   ").arg(product),
-                                                        1,
-                                                        price * 0.6,
-                                                        price,
-                                                        0,
-                                                        0.0,
-                                                        price,
-                                                        price * 0.6,
-                                                        tax,
-                                                        code(product),
-                                                        itemsPerUnit(product),
-                                                        QStringLiteral("Piece"),
-                                                        QString(),
-                                                        0,
-                                                        QStringLiteral("Category %1").arg(product % CATEGORIES + 1),
-                                                        10.0,
-                                                        0,
-                                                        QString(),
-                                                        QString(),
-                                                        QString(),
-                                                        QString(),
-                                                        QStringLiteral("BATCH1"),
-                                                        QStringLiteral("Product %1").arg(product)};
-                                });
-}
-
-qint64 countOf(QSqlQuery* query, const QString& table)
-{
-    if (!query->exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) || !query->next()) {
-        return -1;
-    }
-    return query->value(0).toLongLong();
-}
-
-// A data set of the right size: the catalogue exactly, the sales at least.
-bool dataSetMatches()
-{
-    CDBManager* manager = CDBManager::instance();
-    // On a server, schemas that are not there would stop the manager at its
-    // "Can not connect" box: look for them first.
-    if (CAppContext::instance()->databaseType != 1) {
-        QSqlQuery query(*manager->serverConnection());
-        query.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME IN (?, ?)"));
-        query.addBindValue(INVENTORY_SCHEMA);
-        query.addBindValue(SALES_SCHEMA);
-        if (!query.exec() || !query.next() || query.value(0).toInt() != 2) {
-            return false;
-        }
-    }
-    manager->inventoryDatabase();
-    manager->salesDatabase();
-    if (!manager->isInventoryOpen() || !manager->isSalesOpen()) {
-        return false;
-    }
-    return countOf(manager->inventoryQuery(), QStringLiteral("tbl_3")) == PRODUCTS
-           && countOf(manager->inventoryQuery(), QStringLiteral("tbl_10")) == PRODUCTS
-           && countOf(manager->salesQuery(), QStringLiteral("tbl_21")) >= SALES
-           && countOf(manager->salesQuery(), QStringLiteral("tbl_22")) >= qint64(SALES) * LINES_PER_SALE;
 }
 
 // ------------------------------------------------------------------ entries
@@ -557,30 +328,6 @@ Run ringUpCore(int entries, std::mt19937& random)
 
 // ------------------------------------------------------------------ the floor
 
-class Statement
-{
-public:
-    Statement(sqlite3* db, const QString& sql)
-    {
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            fail(QStringLiteral("prepare: ") + QString::fromUtf8(sqlite3_errmsg(db)));
-            stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    int index(const char* name) const { return sqlite3_bind_parameter_index(stmt, name); }
-    void bind(const char* name, qint64 value) { sqlite3_bind_int64(stmt, index(name), value); }
-    void bind(const char* name, double value) { sqlite3_bind_double(stmt, index(name), value); }
-    void bind(const char* name, const QByteArray& value)
-    {
-        sqlite3_bind_text(stmt, index(name), value.constData(), value.size(), SQLITE_TRANSIENT);
-    }
-    sqlite3_stmt* stmt = nullptr;
-};
-
 bool floorRun(const QString& inventoryPath, const QString& salesPath, const std::vector<int>& products,
               Figures* figures, QString* modes)
 {
@@ -744,7 +491,8 @@ int runSqlite(const Options& options)
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
     const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + INVENTORY_FILE)
-                      && QFile::exists(dir + QLatin1Char('/') + SALES_FILE) && dataSetMatches();
+                      && QFile::exists(dir + QLatin1Char('/') + SALES_FILE)
+                      && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
@@ -818,7 +566,8 @@ int runHome(const Options& options)
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
     const bool keep = options.reuse && QFile::exists(dir + QLatin1Char('/') + HOME_INVENTORY_FILE)
-                      && QFile::exists(dir + QLatin1Char('/') + HOME_SALES_FILE) && dataSetMatches();
+                      && QFile::exists(dir + QLatin1Char('/') + HOME_SALES_FILE)
+                      && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
@@ -903,7 +652,7 @@ int runMysql(const Options& options)
     }
 
     std::mt19937 random(SEED);
-    const bool keep = options.reuse && dataSetMatches();
+    const bool keep = options.reuse && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
