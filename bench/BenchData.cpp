@@ -7,7 +7,11 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLatin1Char>
+#include <QLatin1String>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -450,6 +454,100 @@ void Statement::bind(const char* name, double value)
 void Statement::bind(const char* name, const QByteArray& value)
 {
     sqlite3_bind_text(stmt, index(name), value.constData(), value.size(), SQLITE_TRANSIENT);
+}
+
+void prepareSession()
+{
+    CAppContext* context = CAppContext::instance();
+    context->loginName = QStringLiteral("bench");
+    context->roleName = QStringLiteral("ADMINISTRATOR");
+    context->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
+}
+
+bool openServer(const QString& program, const QString& inventorySchema, const QString& salesSchema)
+{
+    const QString host = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST"));
+    const QString port = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PORT"));
+    const QString user = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_USER"));
+    const QString password = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PASSWORD"));
+    if (host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty()) {
+        BenchSupport::fail(program, QStringLiteral("no MariaDB server: CORVALO_TEST_MYSQL_HOST, _PORT, _USER and "
+                                                   "_PASSWORD are needed (eval \"$(tests/mariadb-test-server.sh start)\")"));
+        return false;
+    }
+    BenchSupport::say(QStringLiteral("server: %1:%2 as %3, schemas %4 and %5")
+                          .arg(host, port, user, inventorySchema, salesSchema));
+
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = 2;
+    context->settings->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), inventorySchema);
+    context->settings->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), salesSchema);
+    prepareSession();
+    CDBManager* manager = CDBManager::instance();
+    manager->setServerCredentials(user, password, port.toInt(), host);
+    manager->serverConnection();
+    if (!manager->isServerConnected()) {
+        BenchSupport::fail(program, QStringLiteral("cannot reach the MariaDB server"));
+        return false;
+    }
+    return true;
+}
+
+bool remakeSchemas(const QString& program, const QString& inventorySchema, const QString& salesSchema)
+{
+    CDBManager* manager = CDBManager::instance();
+    manager->removeInventory();
+    manager->removeSales();
+    QSqlQuery drop(*manager->serverConnection());
+    for (const QString& schema : {inventorySchema, salesSchema}) {
+        if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema))) {
+            BenchSupport::fail(program, QStringLiteral("cannot drop %1: %2").arg(schema, drop.lastError().text()));
+            return false;
+        }
+    }
+    QString error;
+    manager->createInventoryDatabase(inventorySchema, error);
+    if (error.isEmpty()) {
+        manager->createSalesDatabase(salesSchema, error, QStringLiteral("1"));
+    }
+    if (!error.isEmpty()) {
+        BenchSupport::fail(program, QStringLiteral("cannot make the schemas: ") + error);
+        return false;
+    }
+    return true;
+}
+
+void useFiles(const QString& dir, const QString& inventoryFile, const QString& salesFile)
+{
+    CAppContext* context = CAppContext::instance();
+    context->databaseType = 1;
+    QDir().mkpath(dir);
+    QSettings* settings = context->settings;
+    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
+    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), inventoryFile);
+    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), salesFile);
+    prepareSession();
+}
+
+bool remakeFiles(const QString& program, const QString& dir, const QString& inventoryFile, const QString& salesFile,
+                 const QString& inventoryName, const QString& salesName)
+{
+    CDBManager* manager = CDBManager::instance();
+    manager->removeInventory();
+    manager->removeSales();
+    for (const QString& file : {inventoryFile, salesFile}) {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
+        }
+    }
+    QString error;
+    if (!manager->createInventoryDatabase(inventoryName, error)
+        || !manager->createSalesDatabase(salesName, error, QStringLiteral("1"))) {
+        BenchSupport::fail(program, QStringLiteral("cannot make the databases: ") + error);
+        return false;
+    }
+    return true;
 }
 
 }

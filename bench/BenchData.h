@@ -81,6 +81,25 @@ qint64 countOf(QSqlQuery* query, const QString& table);
 // the sales at least. On a server the two schemas must exist first.
 bool dataSetMatches(const QString& inventorySchema, const QString& salesSchema);
 
+// The benchmark's session: an administrator, help tips off.
+void prepareSession();
+
+// Single-user mode on the two files in `dir` (made if missing), the session prepared.
+void useFiles(const QString& dir, const QString& inventoryFile, const QString& salesFile);
+
+// Closes and removes the two files (with their journals) and makes them again,
+// the databases named `inventoryName` and `salesName`.
+bool remakeFiles(const QString& program, const QString& dir, const QString& inventoryFile, const QString& salesFile,
+                 const QString& inventoryName, const QString& salesName);
+
+// Network mode on the server named by the CORVALO_TEST_MYSQL_* variables,
+// with the two schemas as the active ones and the session prepared; false
+// (after saying why, as `program`) when the server cannot be reached.
+bool openServer(const QString& program, const QString& inventorySchema, const QString& salesSchema);
+
+// Drops and makes again the two schemas on the open server.
+bool remakeSchemas(const QString& program, const QString& inventorySchema, const QString& salesSchema);
+
 // A statement on the SQLite C library, prepared once: the floor.
 class Statement
 {

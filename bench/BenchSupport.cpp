@@ -1,10 +1,12 @@
 #include "BenchSupport.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -36,6 +38,50 @@ void isolateSettings(const QString& dir)
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(home + QStringLiteral("/runtime")));
     }
     QFile::remove(home + QStringLiteral("/.config/Tessaran/CorvaloDesk.conf"));
+}
+
+QString dirArgument(int argc, char** argv, const QString& fallback)
+{
+    QString dir = fallback;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--dir") == 0) {
+            dir = QFile::decodeName(argv[i + 1]);
+        }
+    }
+    return dir;
+}
+
+void prepareProcess(const QString& dir)
+{
+    isolateSettings(dir);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+}
+
+int runEachBackend(QStringList arguments)
+{
+    const int at = arguments.indexOf(QStringLiteral("--backend"));
+    if (at >= 0) {
+        arguments.removeAt(at);
+        if (at < arguments.size()) {
+            arguments.removeAt(at);
+        }
+    }
+    int result = 0;
+    for (const QString& name : {QStringLiteral("sqlite"), QStringLiteral("mysql")}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList(arguments) << QStringLiteral("--backend") << name);
+        child.waitForFinished(-1);
+        const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
+        if (code == 1) {
+            result = 1;
+        } else if (code == 2 && result == 0) {
+            result = 2;
+        }
+    }
+    return result;
 }
 
 }

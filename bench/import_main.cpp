@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -381,17 +380,10 @@ int main(int argc, char** argv)
 {
     const QString programDir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
     QString dir = programDir + QStringLiteral("/../bench-import");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--dir") == 0) {
-            dir = QFile::decodeName(argv[i + 1]);
-        }
-    }
+    dir = BenchSupport::dirArgument(argc, argv, dir);
     QDir().mkpath(dir);
     dir = QFileInfo(dir).absoluteFilePath();
-    BenchSupport::isolateSettings(dir);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    BenchSupport::prepareProcess(dir);
 
     QApplication app(argc, argv);
     initCorvaloResources();
@@ -422,20 +414,5 @@ int main(int argc, char** argv)
         fail(QStringLiteral("unknown back end: ") + name);
         return 1;
     }
-    // One process per back end: a process keeps one operating mode.
-    int result = 0;
-    for (const QString& one : {QStringLiteral("sqlite"), QStringLiteral("mysql")}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--backend"), one, QStringLiteral("--dir"), dir});
-        child.waitForFinished(-1);
-        const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
-        if (code == 1) {
-            result = 1;
-        } else if (code == 2 && result == 0) {
-            result = 2;
-        }
-    }
-    return result;
+    return BenchSupport::runEachBackend({QStringLiteral("--dir"), dir});
 }

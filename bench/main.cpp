@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -77,6 +76,7 @@ using BenchData::itemsPerUnit;
 const int WARM_UP = 50;
 const int LINES_PER_BENCH_SALE = 20;
 const unsigned SEED = 20240611u;
+const QString PROGRAM = QStringLiteral("corvalo-bench-item-entry");
 
 const QString INVENTORY_FILE = QStringLiteral("bench_inventory.corvalodb");
 const QString SALES_FILE = QStringLiteral("bench_sales.corvalodb");
@@ -110,7 +110,7 @@ void say(const QString& text)
 
 void fail(const QString& text)
 {
-    BenchSupport::fail(QStringLiteral("corvalo-bench-item-entry"), text);
+    BenchSupport::fail(PROGRAM, text);
 }
 
 Figures figuresOf(std::vector<double> ms)
@@ -465,28 +465,12 @@ bool floorRun(const QString& inventoryPath, const QString& salesPath, const std:
 
 // ------------------------------------------------------------------ the two back ends
 
-void prepareSession()
-{
-    CAppContext* context = CAppContext::instance();
-    context->loginName = QStringLiteral("bench");
-    context->roleName = QStringLiteral("ADMINISTRATOR");
-    context->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
-}
-
 int runSqlite(const Options& options)
 {
-    CAppContext* context = CAppContext::instance();
-    context->databaseType = 1;
-    QSettings* settings = context->settings;
     const QString dir = QFileInfo(options.dir).absoluteFilePath();
-    QDir().mkpath(dir);
+    BenchData::useFiles(dir, INVENTORY_FILE, SALES_FILE);
     const QStorageInfo storage(dir);
     say(QStringLiteral("data folder: %1 (file system %2)").arg(dir, QString::fromLatin1(storage.fileSystemType())));
-    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), INVENTORY_FILE);
-    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), SALES_FILE);
-    prepareSession();
 
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
@@ -496,17 +480,8 @@ int runSqlite(const Options& options)
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
-        manager->removeInventory();
-        manager->removeSales();
-        for (const QString& file : {INVENTORY_FILE, SALES_FILE}) {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
-            }
-        }
-        QString error;
-        if (!manager->createInventoryDatabase(QStringLiteral("bench_inventory"), error)
-            || !manager->createSalesDatabase(QStringLiteral("bench_sales"), error, QStringLiteral("1"))) {
-            fail(QStringLiteral("cannot make the databases: ") + error);
+        if (!BenchData::remakeFiles(PROGRAM, dir, INVENTORY_FILE, SALES_FILE, QStringLiteral("bench_inventory"),
+                                    QStringLiteral("bench_sales"))) {
             return 1;
         }
         QElapsedTimer clock;
@@ -551,17 +526,9 @@ int runSqlite(const Options& options)
 // The home dashboard's refresh on a data set of its own.
 int runHome(const Options& options)
 {
-    CAppContext* context = CAppContext::instance();
-    context->databaseType = 1;
-    QSettings* settings = context->settings;
     const QString dir = QFileInfo(options.dir).absoluteFilePath();
-    QDir().mkpath(dir);
+    BenchData::useFiles(dir, HOME_INVENTORY_FILE, HOME_SALES_FILE);
     say(QStringLiteral("data folder: %1").arg(dir));
-    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), HOME_INVENTORY_FILE);
-    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), HOME_SALES_FILE);
-    prepareSession();
 
     CDBManager* manager = CDBManager::instance();
     std::mt19937 random(SEED);
@@ -571,17 +538,8 @@ int runHome(const Options& options)
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
-        manager->removeInventory();
-        manager->removeSales();
-        for (const QString& file : {HOME_INVENTORY_FILE, HOME_SALES_FILE}) {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
-            }
-        }
-        QString error;
-        if (!manager->createInventoryDatabase(QStringLiteral("bench_home_inventory"), error)
-            || !manager->createSalesDatabase(QStringLiteral("bench_home_sales"), error, QStringLiteral("1"))) {
-            fail(QStringLiteral("cannot make the databases: ") + error);
+        if (!BenchData::remakeFiles(PROGRAM, dir, HOME_INVENTORY_FILE, HOME_SALES_FILE, QStringLiteral("bench_home_inventory"),
+                                    QStringLiteral("bench_home_sales"))) {
             return 1;
         }
         QElapsedTimer clock;
@@ -626,52 +584,17 @@ int runHome(const Options& options)
 
 int runMysql(const Options& options)
 {
-    const QString host = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST"));
-    const QString port = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PORT"));
-    const QString user = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_USER"));
-    const QString password = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PASSWORD"));
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty()) {
-        fail(QStringLiteral("no MariaDB server: CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are needed "
-                            "(eval \"$(tests/mariadb-test-server.sh start)\")"));
+    if (!BenchData::openServer(PROGRAM, INVENTORY_SCHEMA, SALES_SCHEMA)) {
         return 1;
     }
-    say(QStringLiteral("server: %1:%2 as %3, schemas %4 and %5").arg(host, port, user, INVENTORY_SCHEMA, SALES_SCHEMA));
-
-    CAppContext* context = CAppContext::instance();
-    context->databaseType = 2;
-    QSettings* settings = context->settings;
-    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), INVENTORY_SCHEMA);
-    settings->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), SALES_SCHEMA);
-    prepareSession();
     CDBManager* manager = CDBManager::instance();
-    manager->setServerCredentials(user, password, port.toInt(), host);
-    QSqlDatabase* server = manager->serverConnection();
-    if (!manager->isServerConnected()) {
-        fail(QStringLiteral("cannot reach the MariaDB server"));
-        return 1;
-    }
 
     std::mt19937 random(SEED);
     const bool keep = options.reuse && BenchData::dataSetMatches(INVENTORY_SCHEMA, SALES_SCHEMA);
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
-        manager->removeInventory();
-        manager->removeSales();
-        QSqlQuery drop(*server);
-        for (const QString& schema : {INVENTORY_SCHEMA, SALES_SCHEMA}) {
-            if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema))) {
-                fail(QStringLiteral("cannot drop %1: %2").arg(schema, drop.lastError().text()));
-                return 1;
-            }
-        }
-        QString error;
-        manager->createInventoryDatabase(INVENTORY_SCHEMA, error);
-        if (error.isEmpty()) {
-            manager->createSalesDatabase(SALES_SCHEMA, error, QStringLiteral("1"));
-        }
-        if (!error.isEmpty()) {
-            fail(QStringLiteral("cannot make the schemas: ") + error);
+        if (!BenchData::remakeSchemas(PROGRAM, INVENTORY_SCHEMA, SALES_SCHEMA)) {
             return 1;
         }
         QElapsedTimer clock;
@@ -709,19 +632,12 @@ int main(int argc, char** argv)
             options.dir = programDir + QStringLiteral("/../bench-data-home");
         }
     }
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--dir") == 0) {
-            options.dir = QFile::decodeName(argv[i + 1]);
-        }
-    }
-    BenchSupport::isolateSettings(options.dir);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    options.dir = BenchSupport::dirArgument(argc, argv, options.dir);
+    BenchSupport::prepareProcess(options.dir);
 
     QApplication app(argc, argv);
     initCorvaloResources();
-    QCoreApplication::setApplicationName(QStringLiteral("corvalo-bench-item-entry"));
+    QCoreApplication::setApplicationName(PROGRAM);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times item entry on the sales screen over 100,000 stock rows and 1,000,000 sale lines.\n"
@@ -774,26 +690,5 @@ int main(int argc, char** argv)
         fail(QStringLiteral("unknown back end: ") + options.backend);
         return 1;
     }
-    // One process per back end: a process keeps one operating mode.
-    int result = 0;
-    for (const QString& name : {QStringLiteral("sqlite"), QStringLiteral("mysql")}) {
-        QStringList arguments = QCoreApplication::arguments().mid(1);
-        const int at = arguments.indexOf(QStringLiteral("--backend"));
-        if (at >= 0) {
-            arguments.removeAt(at);
-            arguments.removeAt(at);
-        }
-        arguments << QStringLiteral("--backend") << name;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        child.waitForFinished(-1);
-        const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
-        if (code == 1) {
-            result = 1;
-        } else if (code == 2 && result == 0) {
-            result = 2;
-        }
-    }
-    return result;
+    return BenchSupport::runEachBackend(QCoreApplication::arguments().mid(1));
 }

@@ -36,7 +36,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -136,14 +135,6 @@ bool fill(std::mt19937& random)
             .arg(BenchData::SALES * BenchData::LINES_PER_SALE)
             .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     return true;
-}
-
-void prepareSession()
-{
-    CAppContext* context = CAppContext::instance();
-    context->loginName = QStringLiteral("bench");
-    context->roleName = QStringLiteral("ADMINISTRATOR");
-    context->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
 }
 
 // ------------------------------------------------------------------ the sales list
@@ -413,19 +404,10 @@ int runCases(const QString& backend, const QString& inventoryPath, const QString
 
 int runSqlite(const Options& options)
 {
-    CAppContext* context = CAppContext::instance();
-    context->databaseType = 1;
-    QSettings* settings = context->settings;
     const QString dir = QFileInfo(options.dir).absoluteFilePath();
-    QDir().mkpath(dir);
+    BenchData::useFiles(dir, INVENTORY_FILE, SALES_FILE);
     say(QStringLiteral("data folder: %1").arg(dir));
-    settings->setValue(QStringLiteral("INVENTORY_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("SALES_DATA_FOLDER_PATH"), dir);
-    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_LITE_DB"), INVENTORY_FILE);
-    settings->setValue(QStringLiteral("ACTIVE_SALES_LITE_DB"), SALES_FILE);
-    prepareSession();
 
-    CDBManager* manager = CDBManager::instance();
     const QString version = versionPath(dir, QStringLiteral("sqlite"));
     const bool keep = options.reuse && readVersion(version) == DATA_VERSION
                       && QFile::exists(dir + QLatin1Char('/') + INVENTORY_FILE)
@@ -433,18 +415,9 @@ int runSqlite(const Options& options)
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
-        manager->removeInventory();
-        manager->removeSales();
         QFile::remove(version);
-        for (const QString& file : {INVENTORY_FILE, SALES_FILE}) {
-            for (const char* suffix : {"", "-wal", "-shm"}) {
-                QFile::remove(dir + QLatin1Char('/') + file + QLatin1String(suffix));
-            }
-        }
-        QString error;
-        if (!manager->createInventoryDatabase(QStringLiteral("bench_reports_inventory"), error)
-            || !manager->createSalesDatabase(QStringLiteral("bench_reports_sales"), error, QStringLiteral("1"))) {
-            fail(QStringLiteral("cannot make the databases: ") + error);
+        if (!BenchData::remakeFiles(PROGRAM, dir, INVENTORY_FILE, SALES_FILE, QStringLiteral("bench_reports_inventory"),
+                                    QStringLiteral("bench_reports_sales"))) {
             return 1;
         }
         std::mt19937 random(SEED);
@@ -459,28 +432,7 @@ int runSqlite(const Options& options)
 
 int runMysql(const Options& options)
 {
-    const QString host = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST"));
-    const QString port = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PORT"));
-    const QString user = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_USER"));
-    const QString password = QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PASSWORD"));
-    if (host.isEmpty() || port.isEmpty() || user.isEmpty() || password.isEmpty()) {
-        fail(QStringLiteral("no MariaDB server: CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD are needed "
-                            "(eval \"$(tests/mariadb-test-server.sh start)\")"));
-        return 1;
-    }
-    say(QStringLiteral("server: %1:%2 as %3, schemas %4 and %5").arg(host, port, user, INVENTORY_SCHEMA, SALES_SCHEMA));
-
-    CAppContext* context = CAppContext::instance();
-    context->databaseType = 2;
-    QSettings* settings = context->settings;
-    settings->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), INVENTORY_SCHEMA);
-    settings->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), SALES_SCHEMA);
-    prepareSession();
-    CDBManager* manager = CDBManager::instance();
-    manager->setServerCredentials(user, password, port.toInt(), host);
-    QSqlDatabase* server = manager->serverConnection();
-    if (!manager->isServerConnected()) {
-        fail(QStringLiteral("cannot reach the MariaDB server"));
+    if (!BenchData::openServer(PROGRAM, INVENTORY_SCHEMA, SALES_SCHEMA)) {
         return 1;
     }
     const QString dir = QFileInfo(options.dir).absoluteFilePath();
@@ -490,23 +442,8 @@ int runMysql(const Options& options)
     if (keep) {
         say(QStringLiteral("reusing the data set"));
     } else {
-        manager->removeInventory();
-        manager->removeSales();
         QFile::remove(version);
-        QSqlQuery drop(*server);
-        for (const QString& schema : {INVENTORY_SCHEMA, SALES_SCHEMA}) {
-            if (!drop.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(schema))) {
-                fail(QStringLiteral("cannot drop %1: %2").arg(schema, drop.lastError().text()));
-                return 1;
-            }
-        }
-        QString error;
-        manager->createInventoryDatabase(INVENTORY_SCHEMA, error);
-        if (error.isEmpty()) {
-            manager->createSalesDatabase(SALES_SCHEMA, error, QStringLiteral("1"));
-        }
-        if (!error.isEmpty()) {
-            fail(QStringLiteral("cannot make the schemas: ") + error);
+        if (!BenchData::remakeSchemas(PROGRAM, INVENTORY_SCHEMA, SALES_SCHEMA)) {
             return 1;
         }
         std::mt19937 random(SEED);
@@ -525,16 +462,8 @@ int main(int argc, char** argv)
     // Defaults that need no application object: the data folder beside build/bench.
     const QString programDir = QFileInfo(QFile::decodeName(argv[0])).absolutePath();
     Options options;
-    options.dir = programDir + QStringLiteral("/../bench-data-reports");
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "--dir") == 0) {
-            options.dir = QFile::decodeName(argv[i + 1]);
-        }
-    }
-    BenchSupport::isolateSettings(options.dir);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+    options.dir = BenchSupport::dirArgument(argc, argv, programDir + QStringLiteral("/../bench-data-reports"));
+    BenchSupport::prepareProcess(options.dir);
 
     QApplication app(argc, argv);
     initCorvaloResources();
@@ -578,26 +507,5 @@ int main(int argc, char** argv)
         fail(QStringLiteral("unknown back end: ") + options.backend);
         return 1;
     }
-    // One process per back end: a process keeps one operating mode.
-    int result = 0;
-    for (const QString& name : {QStringLiteral("sqlite"), QStringLiteral("mysql")}) {
-        QStringList arguments = QCoreApplication::arguments().mid(1);
-        const int at = arguments.indexOf(QStringLiteral("--backend"));
-        if (at >= 0) {
-            arguments.removeAt(at);
-            arguments.removeAt(at);
-        }
-        arguments << QStringLiteral("--backend") << name;
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), arguments);
-        child.waitForFinished(-1);
-        const int code = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
-        if (code == 1) {
-            result = 1;
-        } else if (code == 2 && result == 0) {
-            result = 2;
-        }
-    }
-    return result;
+    return BenchSupport::runEachBackend(QCoreApplication::arguments().mid(1));
 }

@@ -33,21 +33,12 @@ class TestCustomerLedgerCommands : public QObject
 
     ModalAnswerer answerer;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     void relogin(MainWindowExpress& window, const QString& login, const QString& password)
     {
         answerer.clickChild("buttonCancel");
         window.resetSession();
         QVERIFY(answerer.waitUntilDone());
-        queueLogin(login, password);
+        ShellFixture::queueLogin(answerer, login, password);
         child<QAction>(&window, "actionLogin")->trigger();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->loginName, login);
@@ -103,7 +94,7 @@ private slots:
         QVERIFY(ShellFixture::addUser(inventory, "Cora", ShellFixture::legacyDigest("cora"), "CUSTOMER DESK"));
 
         // The cashier: the command is enabled, the gate refuses.
-        queueLogin("Sam", "sam");
+        ShellFixture::queueLogin(answerer, "Sam", "sam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         auto* customers = child<QAction>(&window, "actionManager_Customers");

@@ -24,15 +24,6 @@ class TestPoCommand : public QObject
     ModalAnswerer answerer;
     QString inventory;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -53,7 +44,7 @@ private slots:
 
     void salesPersonIsRefused()
     {
-        queueLogin("Sam", "sam");
+        ShellFixture::queueLogin(answerer, "Sam", "sam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->roleName, QString("SALES PERSON"));
@@ -65,7 +56,7 @@ private slots:
 
     void purchaseManagerOpensAnOrder()
     {
-        queueLogin("Pam", "pam");
+        ShellFixture::queueLogin(answerer, "Pam", "pam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->roleName, QString("PURCHASE MANAGER"));

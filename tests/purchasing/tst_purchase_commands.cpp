@@ -25,15 +25,6 @@ class TestPurchaseCommands : public QObject
     ModalAnswerer answerer;
     QString inventory;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -55,7 +46,7 @@ private slots:
     void purchasesNeedTheirModule()
     {
         {
-            queueLogin("Sam", "sam");
+            ShellFixture::queueLogin(answerer, "Sam", "sam");
             MainWindowExpress window;
             QVERIFY(answerer.waitUntilDone());
             answerer.answerMessageBox(QMessageBox::Ok);
@@ -64,7 +55,7 @@ private slots:
             QCOMPARE(answerer.last().title, QString("Module Permission"));
             QVERIFY(!qobject_cast<PurchaseManagement*>(window.centralWidget()));
         }
-        queueLogin("Pam", "pam");
+        ShellFixture::queueLogin(answerer, "Pam", "pam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.resize(1200, 800);
@@ -87,7 +78,7 @@ private slots:
 
     void vendorsNeedTheirModule()
     {
-        queueLogin("Pam", "pam");
+        ShellFixture::queueLogin(answerer, "Pam", "pam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->roleName, QString("PURCHASE MANAGER"));
@@ -99,7 +90,7 @@ private slots:
 
     void administratorOpensVendors()
     {
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QVERIFY(!window.findChild<QAction*>("actionManage_Vendors")->isVisible());

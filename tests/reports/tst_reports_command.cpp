@@ -37,15 +37,6 @@ class TestReportsCommand : public QObject
 
     ModalAnswerer answerer;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -79,7 +70,7 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         QVERIFY(!child<QAction>(&window, "actionReports_Management")->isEnabled());
         QVERIFY(!child<QPushButton>(&window, "pushReportManagement")->isEnabled());
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         window.resetSession();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("Admin"));
@@ -91,7 +82,7 @@ private slots:
     // Module 8 gates the command; with it the chooser becomes the central screen, without a busy window.
     void reportsPage()
     {
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.resize(1280, 800);
@@ -131,7 +122,7 @@ private slots:
     // The dashboard's "CURRENT_DAY_SALES" link runs the day's financial report.
     void dashboardLink()
     {
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         CAppContext::instance()->setModulePermissions({8});
@@ -149,7 +140,7 @@ private slots:
     // The sales list's button, for a role with the sales list and the reports.
     void salesReportButton()
     {
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         CAppContext::instance()->setModulePermissions({3, 8});

@@ -34,15 +34,6 @@ class TestSalesListCommands : public QObject
 
     ModalAnswerer answerer;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -65,7 +56,7 @@ private slots:
     // The command is gated by module 3 and opens the list as the central screen.
     void salesCommand()
     {
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.resize(1280, 800);

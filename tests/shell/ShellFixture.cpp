@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "Constants.h"
+#include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "Progress.h"
 #include "TestEnvironment.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTextStream>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -22,6 +25,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <QVariant>
+#include <QWidget>
 
 #include <utility>
 #include <QLatin1String>
@@ -274,4 +278,17 @@ bool BusyWindowCounter::eventFilter(QObject* watched, QEvent* event)
         ++shown;
     }
     return false;
+}
+
+namespace ShellFixture {
+
+void queueLogin(ModalAnswerer& answerer, const QString& login, const QString& password)
+{
+    answerer.answerWith([login, password](QWidget* w) {
+        child<QLineEdit>(w, "editUserName")->setText(login);
+        child<QLineEdit>(w, "editPassword")->setText(password);
+        child<QPushButton>(w, "buttonLogin")->click();
+    });
+}
+
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class ModalAnswerer;
+
 // Shared set-up of the main-window and login tests: the settings of a machine
 // that has been started before, inventory files with users, and reading rows
 // back from a file.
@@ -37,6 +39,9 @@ QString createMysqlSchemas(const QString& test);
 bool addMysqlUser(const QString& schema, const QString& loginName, const QString& storedPassword, const QString& roleName);
 // Rows of a query on the schema, each row's columns joined with "|".
 QStringList mysqlRows(const QString& schema, const QString& sql);
+
+// Queues the answer of the next login dialog: the name, the password, "Login".
+void queueLogin(ModalAnswerer& answerer, const QString& login, const QString& password);
 
 }
 

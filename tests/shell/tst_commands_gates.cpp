@@ -39,15 +39,6 @@ class TestCommandsGates : public QObject
     ModalAnswerer answerer;
     QString inventory;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     static QStringList commandWidgets(const QString& command)
     {
         static const std::map<QString, QStringList> table = {
@@ -126,7 +117,7 @@ private slots:
     // The commands still to come, after an administrator's login.
     void laterCommands()
     {
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
@@ -198,7 +189,7 @@ private slots:
         QFETCH(QString, command);
         QFETCH(QString, text);
         DialogRegistry::instance().registerRunner("settings", [](QWidget*, const QVariant&) { return 0; });
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(window.centralWidget()->metaObject()->className(), "HomeScreen");
@@ -223,7 +214,7 @@ private slots:
     // Only the exact role name "ADMINISTRATOR" passes without modules.
     void roleName()
     {
-        queueLogin("Nia", "nia");
+        ShellFixture::queueLogin(answerer, "Nia", "nia");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         CAppContext* context = CAppContext::instance();
@@ -243,7 +234,7 @@ private slots:
 
     void helpLinks()
     {
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         UrlRecorder recorder;

@@ -28,15 +28,6 @@ class TestCommandsRebuild : public QObject
 
     ModalAnswerer answerer;
 
-    void queueLogin()
-    {
-        answerer.answerWith([](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText("Admin");
-            child<QLineEdit>(w, "editPassword")->setText("secret");
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     // Runs the command with Home current; whether the dashboard is another instance afterwards.
     bool rebuilt(MainWindowExpress& window, const char* name, const std::function<void()>& command)
     {
@@ -68,7 +59,7 @@ private slots:
 
     void dialogs()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QVERIFY(qobject_cast<HomeScreen*>(window.centralWidget()));
@@ -91,7 +82,7 @@ private slots:
     // This window builds its dialogs and the home screen without the busy window.
     void noBusyWindow()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         BusyWindowCounter busy;
@@ -116,7 +107,7 @@ private slots:
             return 1;
         });
         CAppContext::instance()->settings->setValue("theme", "dark");
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         auto* action = child<QAction>(&window, "actionSettings");

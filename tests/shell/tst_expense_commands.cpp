@@ -31,15 +31,6 @@ class TestExpenseCommands : public QObject
 
     ModalAnswerer answerer;
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
 private slots:
     void initTestCase()
     {
@@ -61,7 +52,7 @@ private slots:
 
     void purchaseManager()
     {
-        queueLogin("Pam", "pam");
+        ShellFixture::queueLogin(answerer, "Pam", "pam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QWidget* before = window.centralWidget();
@@ -79,7 +70,7 @@ private slots:
 
     void manager()
     {
-        queueLogin("Max", "max");
+        ShellFixture::queueLogin(answerer, "Max", "max");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.resize(1000, 700);

@@ -39,15 +39,6 @@ class TestHomeDashboard : public QObject
     QStringList reportCalls;
     const QDateTime now = QDateTime(QDate(2026, 3, 15), QTime(12, 0));
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     void addSale(const QDateTime& stamp, double amount, int returned)
     {
         const QString at = stamp.toString("yyyy-MM-dd hh:mm:ss");
@@ -124,7 +115,7 @@ private slots:
 
     void administrator()
     {
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         auto* home = qobject_cast<HomeScreen*>(window.centralWidget());
@@ -176,7 +167,7 @@ private slots:
     void cashier()
     {
         reportCalls.clear();
-        queueLogin("Cass", "cass");
+        ShellFixture::queueLogin(answerer, "Cass", "cass");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         auto* home = qobject_cast<HomeScreen*>(window.centralWidget());

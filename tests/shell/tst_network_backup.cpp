@@ -35,15 +35,6 @@ class TestNetworkBackup : public QObject
 
     static QSettings* settings() { return CAppContext::instance()->settings; }
 
-    void queueLogin()
-    {
-        answerer.answerWith([](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText("Admin");
-            child<QLineEdit>(w, "editPassword")->setText("secret");
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     // Due now: the schedule a minute past, no backup yet today.
     static void arm()
     {
@@ -88,7 +79,7 @@ private slots:
 
     void dueCheckStartsBackup()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         arm();
@@ -102,7 +93,7 @@ private slots:
 
     void failingDumpWarns()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         arm();
@@ -118,7 +109,7 @@ private slots:
 
     void closeDuringDump()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         auto* window = new MainWindowNetwork();
         QVERIFY(answerer.waitUntilDone());
         arm();

@@ -35,15 +35,6 @@ class TestNetworkLogin : public QObject
     QString inventory;
     MessageCapture capture;
 
-    void queueLogin(const QString& name, const QString& password)
-    {
-        answerer.answerWith([name, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(name);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     static QSettings* settings() { return CAppContext::instance()->settings; }
 
     // Titles of the recorded modals from `from` on.
@@ -97,7 +88,7 @@ private slots:
             child<QLineEdit>(w, "lineUserPassword")->setText(password);
             child<QPushButton>(w, "pushButtonSave")->click();
         });
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         const QStringList titles = titlesSince(before);
@@ -122,7 +113,7 @@ private slots:
     // A manager lacks module 12 but may launch the sales screen.
     void manager()
     {
-        queueLogin("Manny", "manny");
+        ShellFixture::queueLogin(answerer, "Manny", "manny");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->roleName, QStringLiteral("MANAGER"));

@@ -31,15 +31,6 @@ class TestNetworkSession : public QObject
     const QString schemaA = QStringLiteral("corvalo_check_network_session_a_inv");
     const QString schemaB = QStringLiteral("corvalo_check_network_session_b_inv");
 
-    void queueLogin()
-    {
-        answerer.answerWith([](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText("Admin");
-            child<QLineEdit>(w, "editPassword")->setText("secret");
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     void queueCancel()
     {
         answerer.answerWith([](QWidget* w) { child<QPushButton>(w, "buttonCancel")->click(); });
@@ -84,7 +75,7 @@ private slots:
     // A logout closes the row; the shift then refuses the empty session.
     void logout()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(openRows(schemaA), QStringLiteral("1"));
@@ -103,7 +94,7 @@ private slots:
     // Only another sales schema: the screen is built again, the session stays.
     void anotherSalesSchema()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         QWidget* home = window.centralWidget();
@@ -126,7 +117,7 @@ private slots:
     void serverSavedWithWrongPassword()
     {
         const QString password = settings()->value("DB_PASSWORD").toString();
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(openRows(schemaA), QStringLiteral("1"));
@@ -157,12 +148,12 @@ private slots:
     // Another inventory schema: the session on A ends, a new login on B.
     void anotherInventorySchema()
     {
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowNetwork window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(openRows(schemaA), QStringLiteral("1"));
         queueDatabases("comboInventoryDatabases", schemaB);
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         child<QAction>(&window, "actionDatabases")->trigger();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(openRows(schemaA), QStringLiteral("0"));

@@ -31,15 +31,6 @@ class TestPosLaunch : public QObject
     QString inventory;
     QString sales;
 
-    void queueLogin()
-    {
-        answerer.answerWith([](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText("Admin");
-            child<QLineEdit>(w, "editPassword")->setText("secret");
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     static QSettings* settings() { return CAppContext::instance()->settings; }
 
 private slots:
@@ -58,7 +49,7 @@ private slots:
     void fullScreen()
     {
         settings()->setValue("launch_pos_full_screen", 1);
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
@@ -89,7 +80,7 @@ private slots:
     void central()
     {
         settings()->setValue("launch_pos_full_screen", 0);
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.resize(1280, 800);
@@ -114,7 +105,7 @@ private slots:
     void failedSaveKeepsScreen()
     {
         settings()->setValue("launch_pos_full_screen", 0);
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
@@ -159,7 +150,7 @@ private slots:
         answerer.clear();
         QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER IF EXISTS no_save"));
         settings()->setValue("launch_pos_full_screen", 0);
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();

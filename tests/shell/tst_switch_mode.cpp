@@ -29,15 +29,6 @@ class TestSwitchMode : public QObject
     QStringList starts;
     bool starterWorks = true;
 
-    void queueLogin()
-    {
-        answerer.answerWith([](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText("Admin");
-            child<QLineEdit>(w, "editPassword")->setText("secret");
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     QString storedMode() const
     {
         CAppContext::instance()->settings->sync();
@@ -87,7 +78,7 @@ private slots:
     void no()
     {
         CAppContext::instance()->settings->remove("CORVALO_MODE");
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         const int before = starts.size();
@@ -103,7 +94,7 @@ private slots:
     void starterFails()
     {
         CAppContext::instance()->settings->remove("CORVALO_MODE");
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
@@ -124,7 +115,7 @@ private slots:
     void yes()
     {
         CAppContext::instance()->settings->remove("CORVALO_MODE");
-        queueLogin();
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();

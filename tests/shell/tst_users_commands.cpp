@@ -40,15 +40,6 @@ class TestUsersCommands : public QObject
     const QString refusal = QStringLiteral("You are not allowed to access this function. Please contact ADMINISTRATOR "
                                            "user of Corvalo and request desired permissions.");
 
-    void queueLogin(const QString& login, const QString& password)
-    {
-        answerer.answerWith([login, password](QWidget* w) {
-            child<QLineEdit>(w, "editUserName")->setText(login);
-            child<QLineEdit>(w, "editPassword")->setText(password);
-            child<QPushButton>(w, "buttonLogin")->click();
-        });
-    }
-
     // Runs a way in and expects the refusal.
     void expectRefused(const char* what, const std::function<void()>& run)
     {
@@ -79,7 +70,7 @@ private slots:
     // builds the dashboard anew.
     void administrator()
     {
-        queueLogin("Admin", "secret");
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
@@ -152,7 +143,7 @@ private slots:
     // A role without modules 11 and 6 is refused at every way in.
     void refusedWithoutModules()
     {
-        queueLogin("Sam", "sam");
+        ShellFixture::queueLogin(answerer, "Sam", "sam");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
