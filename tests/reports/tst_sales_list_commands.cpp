@@ -40,12 +40,7 @@ private slots:
         QDir(Artifacts::artifactsDir()).removeRecursively();
         ShellFixture::prepareSettings();
         CAppContext::instance()->settings->setValue("do_not_show_help_messages", true);
-        const QString inventory = ShellFixture::createInventory(Artifacts::artifactsDir(), "inventory");
-        QVERIFY(!inventory.isEmpty());
-        QVERIFY(!ShellFixture::createSales(Artifacts::artifactsDir(), "sales").isEmpty());
-        QVERIFY(ShellFixture::exec(inventory, "INSERT INTO tbl_11 (NAME) VALUES ('NOBODY')"));
-        QVERIFY(ShellFixture::addUser(inventory, "Admin", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
-        QVERIFY(ShellFixture::addUser(inventory, "Nia", ShellFixture::legacyDigest("nia"), "NOBODY"));
+        QVERIFY(!ShellFixture::createShopWithTwoUsers().isEmpty());
         QVERIFY(SalesListFixture::addSales());
     }
 

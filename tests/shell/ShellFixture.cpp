@@ -282,6 +282,19 @@ bool BusyWindowCounter::eventFilter(QObject* watched, QEvent* event)
 
 namespace ShellFixture {
 
+QString createShopWithTwoUsers()
+{
+    const QString inventory = createInventory(Artifacts::artifactsDir(), QStringLiteral("inventory"));
+    if (inventory.isEmpty() || createSales(Artifacts::artifactsDir(), QStringLiteral("sales")).isEmpty()
+        || !exec(inventory, QStringLiteral("INSERT INTO tbl_11 (NAME) VALUES ('NOBODY')"))
+        || !addUser(inventory, QStringLiteral("Admin"), legacyDigest(QStringLiteral("secret")),
+                    QStringLiteral("ADMINISTRATOR"))
+        || !addUser(inventory, QStringLiteral("Nia"), legacyDigest(QStringLiteral("nia")), QStringLiteral("NOBODY"))) {
+        return QString();
+    }
+    return inventory;
+}
+
 void queueLogin(ModalAnswerer& answerer, const QString& login, const QString& password)
 {
     answerer.answerWith([login, password](QWidget* w) {

@@ -40,6 +40,12 @@ bool addMysqlUser(const QString& schema, const QString& loginName, const QString
 // Rows of a query on the schema, each row's columns joined with "|".
 QStringList mysqlRows(const QString& schema, const QString& sql);
 
+// The shop of the command tests, in the test's artifacts: inventory and sales
+// files, the role NOBODY without rights, and the users Admin ("secret",
+// ADMINISTRATOR) and Nia ("nia", NOBODY). Returns the inventory file's path,
+// empty on failure.
+QString createShopWithTwoUsers();
+
 // Queues the answer of the next login dialog: the name, the password, "Login".
 void queueLogin(ModalAnswerer& answerer, const QString& login, const QString& password);
 

@@ -104,12 +104,8 @@ private slots:
         ShellFixture::prepareSettings();
         CAppContext::instance()->settings->setValue("do_not_show_help_messages", true);
         CAppContext::instance()->settings->setValue("launch_pos_full_screen", 0);
-        inventory = ShellFixture::createInventory(Artifacts::artifactsDir(), "inventory");
+        inventory = ShellFixture::createShopWithTwoUsers();
         QVERIFY(!inventory.isEmpty());
-        QVERIFY(!ShellFixture::createSales(Artifacts::artifactsDir(), "sales").isEmpty());
-        QVERIFY(ShellFixture::exec(inventory, "INSERT INTO tbl_11 (NAME) VALUES ('NOBODY')"));
-        QVERIFY(ShellFixture::addUser(inventory, "Admin", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
-        QVERIFY(ShellFixture::addUser(inventory, "Nia", ShellFixture::legacyDigest("nia"), "NOBODY"));
     }
 
     void cleanupTestCase() { answerer.writeTranscript(); }
