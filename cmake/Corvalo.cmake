@@ -1,4 +1,4 @@
-# Shared build helpers: folder libraries, the Qt precompiled header and tests.
+# Shared build helpers: folder libraries, the precompiled headers and tests.
 
 set(CORVALO_QT_LIBS Qt5::Core Qt5::Gui Qt5::Widgets Qt5::Sql Qt5::Network)
 
@@ -29,11 +29,17 @@ if(CORVALO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       ${CORVALO_CCACHE})
 endif()
 
-# Libraries have no precompiled header: with GCC one of the Qt headers is
-# over 100 MB, and loading it cost a unity batch more than parsing the few
-# headers it uses; the batches share that parsing instead. Test executables,
-# one source each and all parsing the same Qt headers, share one instead
-# (corvalo_testpch, below).
+# Precompiled headers: one for every folder library (corvalo_libpch, the Qt
+# headers most of them parse) and one for every test executable
+# (corvalo_testpch, below). A target reuses one only when it has the same Qt
+# modules, definitions and options, so every folder library links the same Qt
+# modules. Unity batches still share the parsing of our own headers.
+set(CORVALO_LIB_QT_LIBS ${CORVALO_QT_LIBS} Qt5::PrintSupport Qt5::Xml Qt5::Script Qt5::SerialPort)
+add_library(corvalo_libpch STATIC ${CMAKE_CURRENT_LIST_DIR}/LibPch.cpp)
+target_link_libraries(corvalo_libpch PRIVATE ${CORVALO_LIB_QT_LIBS})
+target_precompile_headers(corvalo_libpch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/LibPch.h)
+set_target_properties(corvalo_libpch PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+
 set(CORVALO_UNITY_BATCH 8)
 
 function(corvalo_unity target)
@@ -52,13 +58,14 @@ function(corvalo_folder_library folder)
   # The generated form headers too, so tests use them without running uic again.
   target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                              ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
-  target_link_libraries(${target} PUBLIC ${CORVALO_QT_LIBS} ${ARG_LIBS})
+  target_link_libraries(${target} PUBLIC ${CORVALO_LIB_QT_LIBS} ${ARG_LIBS})
+  target_precompile_headers(${target} REUSE_FROM corvalo_libpch)
   corvalo_unity(${target})
 endfunction()
 
 # Every test executable and the test precompiled header use the same Qt
 # modules (so the same definitions) and options.
-set(CORVALO_TEST_QT_LIBS ${CORVALO_QT_LIBS} Qt5::Test Qt5::PrintSupport Qt5::Xml Qt5::Script Qt5::SerialPort)
+set(CORVALO_TEST_QT_LIBS ${CORVALO_LIB_QT_LIBS} Qt5::Test)
 set(CORVALO_TEST_OPTIONS -O0)
 
 # corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
