@@ -1,7 +1,12 @@
 #include "DatabaseSupport.h"
 
+#include "CDBManager.h"
+#include "SqlLike.h"
+
 #include <QDebug>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStringList>
 #include <QVariant>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,6 +15,25 @@
 #include <QLatin1String>
 
 namespace DatabaseSupport {
+
+void loadContaining(QSqlQueryModel* model, QString select, const QStringList& columns, const QString& filter)
+{
+    QVariantList values;
+    if (!filter.isEmpty()) {
+        const QString like = QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
+        select += QStringLiteral(" WHERE ") + columns.join(like + QStringLiteral(" OR ")) + like;
+        const QString pattern = SqlLike::contains(filter);
+        for (int i = 0; i < columns.size(); ++i) {
+            values << pattern;
+        }
+    }
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    execBound(query, select, values);
+    model->setQuery(query);
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
+}
 
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {

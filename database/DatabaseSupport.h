@@ -5,6 +5,8 @@
 
 class QSqlError;
 class QSqlQuery;
+class QSqlQueryModel;
+class QStringList;
 
 // Small helpers the two back ends share.
 namespace DatabaseSupport {
@@ -15,6 +17,10 @@ void logSqlError(const QSqlError& error);
 // Prepares `sql` on `query`, binds `values` in order and runs it; a failure
 // goes to the debug output through logSqlError.
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
+
+// Fills `model` with `select` on the inventory database, every row fetched;
+// with a `filter`, only rows where one of `columns` contains it (bound).
+void loadContaining(QSqlQueryModel* model, QString select, const QStringList& columns, const QString& filter);
 
 // True for a server's deadlock or lock-wait timeout: the transaction was
 // rolled back by the server and may simply be run again.

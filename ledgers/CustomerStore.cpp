@@ -2,7 +2,6 @@
 
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
-#include "SqlLike.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,21 +11,10 @@
 
 void CustomerStore::load(QSqlQueryModel* model, const QString& filter)
 {
-    QString sql = QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT FROM tbl_7");
-    QVariantList values;
-    if (!filter.isEmpty()) {
-        const QString like = QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
-        sql += QStringLiteral(" WHERE NAME") + like + QStringLiteral(" OR ADDRESS") + like + QStringLiteral(" OR EMAIL")
-            + like + QStringLiteral(" OR CONTACT_NUMBER") + like;
-        const QString pattern = SqlLike::contains(filter);
-        values = {pattern, pattern, pattern, pattern};
-    }
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    DatabaseSupport::execBound(query, sql, values);
-    model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    DatabaseSupport::loadContaining(model, QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER, DISCOUNT FROM tbl_7"),
+                                    {QStringLiteral("NAME"), QStringLiteral("ADDRESS"), QStringLiteral("EMAIL"),
+                                     QStringLiteral("CONTACT_NUMBER")},
+                                    filter);
 }
 
 bool CustomerStore::add(const Customer& customer)

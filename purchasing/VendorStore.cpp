@@ -3,7 +3,6 @@
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
 #include "LedgerStore.h"
-#include "SqlLike.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -28,21 +27,10 @@ qlonglong vendorCount(const QString& sql, const QVariantList& values)
 
 void VendorStore::load(QSqlQueryModel* model, const QString& filter)
 {
-    QString sql = QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER FROM tbl_4");
-    QVariantList values;
-    if (!filter.isEmpty()) {
-        const QString like = QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
-        sql += QStringLiteral(" WHERE NAME") + like + QStringLiteral(" OR ADDRESS") + like + QStringLiteral(" OR EMAIL")
-            + like + QStringLiteral(" OR CONTACT_NUMBER") + like;
-        const QString pattern = SqlLike::contains(filter);
-        values = {pattern, pattern, pattern, pattern};
-    }
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    DatabaseSupport::execBound(query, sql, values);
-    model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    DatabaseSupport::loadContaining(model, QStringLiteral("SELECT ID, NAME, ADDRESS, EMAIL, CONTACT_NUMBER FROM tbl_4"),
+                                    {QStringLiteral("NAME"), QStringLiteral("ADDRESS"), QStringLiteral("EMAIL"),
+                                     QStringLiteral("CONTACT_NUMBER")},
+                                    filter);
 }
 
 bool VendorStore::add(const Vendor& vendor, bool withLedger)

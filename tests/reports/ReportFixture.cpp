@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "DatabaseSupport.h"
 
 #include "Artifacts.h"
 #include "CAppContext.h"
@@ -36,15 +37,7 @@ QString salesKept;
 bool runStatement(QSqlDatabase* db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(*db);
-    query.prepare(sql);
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        qWarning().noquote() << "fixture statement failed:" << sql << query.lastError().text();
-        return false;
-    }
-    return true;
+    return DatabaseSupport::execBound(query, sql, values);
 }
 
 bool addSale(qlonglong id, const QString& time, const QString& customer, double total, double paid,

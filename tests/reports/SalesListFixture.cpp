@@ -1,4 +1,5 @@
 #include "SalesListFixture.h"
+#include "DatabaseSupport.h"
 
 #include "Artifacts.h"
 #include "CAppContext.h"
@@ -35,15 +36,7 @@ QString salesPathKept;
 bool runOn(QSqlDatabase* db, const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(*db);
-    query.prepare(sql);
-    for (const QVariant& value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        qWarning().noquote() << "fixture statement failed:" << sql << query.lastError().text();
-        return false;
-    }
-    return true;
+    return DatabaseSupport::execBound(query, sql, values);
 }
 
 QString dayText(int daysFromToday)
