@@ -143,8 +143,13 @@ QLocale CAppContext::localeForIndex(int index)
 
 void CAppContext::reloadLocale()
 {
-    delete locale;
-    locale = makeLocale(settings->value(QStringLiteral("locale_lang_index"), 0).toInt());
+    // Screens keep this object (pointer or reference): it changes in place.
+    const QLocale chosen = localeForIndex(settings->value(QStringLiteral("locale_lang_index"), 0).toInt());
+    if (locale) {
+        *locale = chosen;
+    } else {
+        locale = new QLocale(chosen);
+    }
 }
 
 QString CAppContext::theme() const

@@ -27,7 +27,7 @@ public:
     // Re-read "DATE_FORMAT" / "time_format" after the settings dialog stored a choice.
     void loadDateFormat();
     void loadTimeFormat();
-    // Rebuilds `locale` from "locale_lang_index".
+    // Sets `locale` from "locale_lang_index", in place: holders keep it.
     void reloadLocale();
     // The locale of a "locale_lang_index": 1 English/United States, any other
     // number that language of the toolkit with any country.

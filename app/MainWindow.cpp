@@ -228,6 +228,24 @@ bool MainWindow::removePosScreen()
     return true;
 }
 
+bool MainWindow::takeOutPosScreen()
+{
+    if (!posHost) {
+        return removePosScreen();
+    }
+    for (QWidget* child : posHost->findChildren<QWidget*>()) {
+        if (qstrcmp(child->metaObject()->className(), "CPOS") != 0) {
+            continue;
+        }
+        bool mayClose = false;
+        if (!QMetaObject::invokeMethod(child, "prepareClose", Qt::DirectConnection, Q_RETURN_ARG(bool, mayClose))) {
+            qDebug() << "sales screen: prepareClose could not be called";
+        }
+        return mayClose;
+    }
+    return true;
+}
+
 void MainWindow::openScreen(int moduleId, std::function<QWidget*()> build, bool withProgress)
 {
     if (moduleId >= 0 && !checkPermission(moduleId)) {

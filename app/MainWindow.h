@@ -68,6 +68,11 @@ public:
 
     // The sales screen's full-screen host while one runs, else null.
     QPOSDialog* posHostDialog() const { return posHost; }
+    // Before the databases change under it: the sales screen stores its sale
+    // (its prepareClose). A central screen is taken out at once; a hosted one
+    // stays in its host, which the caller closes once the screen is off the
+    // call stack. False while the screen refuses.
+    bool takeOutPosScreen();
 
     // Top-left position that centres a dialog of the given size over a window.
     static QPoint centredDialogPosition(const QRect& window, const QSize& dialog);

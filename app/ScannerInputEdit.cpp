@@ -10,6 +10,9 @@ void ScannerInputEdit::focusInEvent(QFocusEvent* event)
 
 void ScannerInputEdit::focusOutEvent(QFocusEvent* event)
 {
+    const Qt::FocusReason reason = event->reason();
+    keyboardFocusOut = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                       || reason == Qt::ShortcutFocusReason;
     emit SetCheckedScannerReady(false);
     QLineEdit::focusOutEvent(event);
     emit SetFocusOnNextWidget();

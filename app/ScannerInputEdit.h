@@ -13,6 +13,10 @@ class ScannerInputEdit : public QLineEdit
 public:
     explicit ScannerInputEdit(QWidget* parent = nullptr);
 
+    // Whether the focus left this line by the keyboard (Tab, Backtab or a
+    // shortcut) the last time it left; a click elsewhere does not count.
+    bool leftByKeyboard() const { return keyboardFocusOut; }
+
 signals:
     void SetCheckedScannerReady(bool hasFocus);
     void SetFocusOnNextWidget();
@@ -20,4 +24,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    bool keyboardFocusOut = false;
 };

@@ -134,7 +134,10 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                                      "ITEM_INDEX INTEGER NOT NULL, KIND INTEGER NOT NULL, STOCK_ID INTEGER NOT NULL, "
                                      "ITEMS_PER_UNIT INTEGER NOT NULL, SUB_UNITS INTEGER NOT NULL, CREATED TEXT)")
                    << QStringLiteral("CREATE INDEX IF NOT EXISTS pending_stock_sale "
-                                     "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)");
+                                     "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
+                                     "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
+                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))");
     } else {
         // The character set is the schema's own, like every other table's.
         statements << QStringLiteral(
@@ -143,7 +146,11 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
             "SALES_DB VARCHAR(255) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, ITEM_INDEX INT NOT NULL, "
             "KIND INT NOT NULL, STOCK_ID BIGINT NOT NULL, ITEMS_PER_UNIT INT NOT NULL, SUB_UNITS BIGINT NOT NULL, "
             "CREATED VARCHAR(19) NULL, PRIMARY KEY (ID), KEY pending_stock_sale (TRANSACTION_ID, ITEM_INDEX)"
-            ") ENGINE=InnoDB");
+            ") ENGINE=InnoDB")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
+                                     "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
+                                     "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB");
     }
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
@@ -438,6 +445,43 @@ bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, q
         }
     }
     return ok;
+}
+
+bool PendingStock::noteStartedSale(qlonglong saleId)
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlQuery* query = statements->get(
+        inventory, QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID) "
+                                  "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
+    query->bindValue(QStringLiteral(":terminal_id"), terminalId);
+    query->bindValue(QStringLiteral(":host_name"), hostName);
+    query->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(*manager->salesDatabase())));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Noting the started sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+qlonglong PendingStock::startedSale()
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlQuery* query = statements->get(
+        inventory, QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
+                                  "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
+    query->bindValue(QStringLiteral(":terminal_id"), terminalId);
+    query->bindValue(QStringLiteral(":host_name"), hostName);
+    query->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(*manager->salesDatabase())));
+    if (!query->exec()) {
+        logError(QStringLiteral("Reading the started sale: "), query->lastError());
+        return 0;
+    }
+    const qlonglong saleId = query->next() ? query->value(0).toLongLong() : 0;
+    query->finish();
+    return saleId;
 }
 
 bool PendingStock::settle(qlonglong saleId)

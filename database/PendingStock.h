@@ -63,6 +63,12 @@ public:
     // next try.
     bool settle(qlonglong saleId = 0);
 
+    // The sale this terminal started last (tbl_started_sale, beside the
+    // records, under the same identity), so that a sale left open by a crash
+    // can be found again. 0 when none is known or the read failed.
+    bool noteStartedSale(qlonglong saleId);
+    qlonglong startedSale();
+
     // Settling of every record of this terminal on the given connections.
     static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
     // Called by the database manager after it opened `database`: an
@@ -71,7 +77,7 @@ public:
     static void databaseOpened(QSqlDatabase& database, QSqlDatabase* inventory, bool inventoryOpen,
                                QSqlDatabase* sales, bool salesOpen);
 
-    // Creates the table (and its index) in a database that holds tbl_10 and lacks it.
+    // Creates the tables (and the index) in a database that holds tbl_10 and lacks them.
     static bool createTable(QSqlDatabase& database, QString* error = nullptr);
 
     // The relative stock change of SQLite: the new total QUANTITY * ipu +

@@ -231,6 +231,8 @@ CPOS::CPOS(QWidget* parent)
     codeInput->enablePickers();
     savedSales->enableSearch();
     ui->push_lock->setEnabled(PosClosing::lockAvailable());
+    // A sale this terminal left unsaved (a crash) comes back first.
+    savedSales->recoverStartedSale();
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);
 }
 
@@ -544,7 +546,7 @@ void CPOS::on_checkReturnMode_toggled(bool checked)
 void CPOS::on_pushButtonClose_clicked()
 {
     if (hostedFullScreen
-        && QMessageBox::question(parentWidget(), tr("Close POS?"), tr("Do you really want to close POS?"),
+        && QMessageBox::question(parentWidget(), tr("Close POS?"), closing->closeQuestion(),
                                  QMessageBox::Yes | QMessageBox::No)
                != QMessageBox::Yes) {
         return;
@@ -571,6 +573,9 @@ void CPOS::on_pushButtonClose_clicked()
 bool CPOS::prepareClose()
 {
     closePrepared = closing->prepareClose();
+    if (closePrepared) {
+        pendingPayments->left(transactionId);
+    }
     return closePrepared;
 }
 
@@ -692,6 +697,10 @@ void CPOS::SetFocusOnBarCode()
 
 void CPOS::on_SetFocusOnNextWidget()
 {
+    // A click in another box keeps the focus there.
+    if (!ui->lineBarcodeScannerInput->leftByKeyboard()) {
+        return;
+    }
     if (ui->comboBoxProducts->isVisible()) {
         ui->comboBoxProducts->setFocus();
     } else {
@@ -798,6 +807,7 @@ void CPOS::startTransaction()
         return;
     }
     closing->saleStarted(transactionId);
+    pendingStock->noteStartedSale(transactionId.toLongLong());
     for (QDateTimeEdit* edit : {ui->dateTimeInvoiceTimeStamp, ui->dateTimeReceiptTimeStamp,
                                 ui->dateTimeInvoiceLastUpdated, ui->dateTimeReceiptLastUpdated}) {
         edit->setDateTime(now);
@@ -842,6 +852,11 @@ int CPOS::saveTransaction()
 
     const SaleRecord::Header header = PosForm::saleHeader(*this, *ui, paid, adjustment);
     if (!saleRecord->save(transactionId, header)) {
+        if (saleRecord->conflict() != SaleRecord::Conflict::None) {
+            saleState = 1;
+            savedSales->showConflict(saleRecord->conflict() == SaleRecord::Conflict::Deleted);
+            return 4;
+        }
         showStatusMessage(tr("Error occurred while saving. Please check sales database."), true, true);
         saleState = 1;
         return 4;
@@ -906,6 +921,7 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
             return result;
         }
     }
+    pendingPayments->left(transactionId);
     saleRecord->leave(transactionId);
     transactionId.clear();
     PosForm::clearDetails(*ui);
@@ -994,6 +1010,10 @@ void CPOS::refreshSalesTable()
     }
     SalesModel* model = cartModel();
     model->setQuery(*query);
+    // Every reader of the cart (totals, line edits, printing) sees all lines.
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
     ui->tableViewItems->setModel(model);
 }
 

@@ -159,8 +159,9 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     const bool negative = returnMode || input.reversalMode;
     const QString& code = input.code;
 
-    QSqlQuery* stock =
-        statements->get(CDBManager::instance()->inventoryDatabase(), ItemEntrySql::stockLookup(input.wholesale));
+    QSqlQuery* stock = statements->get(CDBManager::instance()->inventoryDatabase(),
+                                       reversal ? ItemEntrySql::reversalStockLookup(input.wholesale)
+                                                : ItemEntrySql::stockLookup(input.wholesale));
     stock->bindValue(QStringLiteral(":bar_code"), code);
     qDebug().noquote() << stock->lastQuery();
     if (!stock->exec()) {
@@ -169,14 +170,18 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     }
     if (!stock->next()) {
         stock->finish();
-        return refused(tr("No stock found with code ") + code);
+        // A line whose stock row has gone can still be taken off the sale.
+        return reversal ? deleteLineOnly(input, prompts) : refused(tr("No stock found with code ") + code);
     }
     const QSqlRecord row = stock->record();
     stock->finish();
     const qlonglong stockId = row.value(QStringLiteral("ID")).toLongLong();
     const QString productName = row.value(QStringLiteral("NAME")).toString();
-    // A product without sub-units may carry 0 here: it counts as 1.
-    const int itemsPerUnit = std::max(1, row.value(QStringLiteral("ITEMS_PER_UNIT")).toInt());
+    // A product without sub-units may carry 0 here: it counts as 1. A
+    // reversal whose product row has gone takes the line's own count.
+    const QVariant productUnits = row.value(QStringLiteral("ITEMS_PER_UNIT"));
+    const int itemsPerUnit = std::max(1, productUnits.isNull() && reversal ? lineItemsPerUnit(input.lineId)
+                                                                           : productUnits.toInt());
     const double price = row.value(QStringLiteral("PRICE")).toDouble();
     const double purchasePrice = row.value(QStringLiteral("PURCHASE_PRICE")).toDouble();
     const qint64 stockQuantity = row.value(QStringLiteral("QUANTITY")).toLongLong();
@@ -383,5 +388,41 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     outcome.quantityText =
         locale.toString(double(subQuantity) / itemsPerUnit + quantity, 'f', QString::number(itemsPerUnit).size() - 1);
     outcome.imageFile = row.value(QStringLiteral("IMAGE_FILE")).toString();
+    return outcome;
+}
+
+int ItemEntry::lineItemsPerUnit(qlonglong lineId)
+{
+    QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(),
+                                      QStringLiteral("SELECT ITEMS_PER_UNIT FROM tbl_22 WHERE ID = :id"));
+    line->bindValue(QStringLiteral(":id"), lineId);
+    int units = 1;
+    if (!line->exec()) {
+        logEntrySqlError(QString(), line->lastError());
+    } else if (line->next()) {
+        units = line->value(0).toInt();
+    }
+    line->finish();
+    return units;
+}
+
+ItemEntry::Outcome ItemEntry::deleteLineOnly(const Input& input, const Prompts& prompts)
+{
+    QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineDelete());
+    line->bindValue(QStringLiteral(":id"), input.lineId);
+    if (!line->exec() || line->numRowsAffected() <= 0) {
+        qDebug().noquote() << line->lastQuery();
+        logEntrySqlError(QString(), line->lastError());
+        return refused(tr("Error occurred while deleting item"));
+    }
+    const QString notice =
+        tr("No stock found with code %1: the line was deleted without a stock change.").arg(input.code);
+    if (prompts.notice) {
+        prompts.notice(notice);
+    }
+    Outcome outcome;
+    outcome.added = true;
+    outcome.outOfStockNotice = true;
+    outcome.lineName = input.code;
     return outcome;
 }

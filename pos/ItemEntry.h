@@ -100,6 +100,12 @@ public:
     static QString tr(const char* text);
 
 private:
+    // ITEMS_PER_UNIT of sale line `lineId` (1 when it cannot be read).
+    int lineItemsPerUnit(qlonglong lineId);
+    // A reversal whose stock row has gone: the line is deleted, the stock is
+    // not changed, and the notice says so.
+    Outcome deleteLineOnly(const Input& input, const Prompts& prompts);
+
     Settings settings;
     const QLocale& locale;
     PreparedQueries* statements;

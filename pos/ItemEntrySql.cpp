@@ -1,5 +1,12 @@
 #include "ItemEntrySql.h"
 
+QString ItemEntrySql::reversalStockLookup(bool wholesale)
+{
+    QString sql = stockLookup(wholesale);
+    sql.replace(QStringLiteral("INNER JOIN"), QStringLiteral("LEFT JOIN"));
+    return sql;
+}
+
 QString ItemEntrySql::stockLookup(bool wholesale)
 {
     return QStringLiteral(

@@ -10,6 +10,9 @@ public:
     // Stock row with its product, category, attribute values and sub-category,
     // found by ":bar_code". Retail or wholesale price as column PRICE.
     static QString stockLookup(bool wholesale);
+    // The same for a reversal: the stock row is found also when its product
+    // lost its category, attribute or sub-category rows, or the product itself.
+    static QString reversalStockLookup(bool wholesale);
 
     // One sale line; every column of tbl_22 but ID.
     static QString lineInsert();

@@ -9,6 +9,7 @@
 #include "PosTips.h"
 #include "ReportParameterDialog.h"
 #include "SaleRecord.h"
+#include "SavedSales.h"
 #include "ui_CPOS.h"
 
 #include <QDateTime>
@@ -135,6 +136,10 @@ void PendingPayments::hold()
         return;
     }
 
+    if (openedSaleId == screen.transactionId) {
+        openedSaleId.clear();
+    }
+
     PendingPaymentEntry entry;
     entry.buttonIndex = index;
     entry.transactionId = screen.transactionId;
@@ -153,8 +158,12 @@ void PendingPayments::hold()
     const QDateTime now = QDateTime::currentDateTime();
     const SaleRecord::Header header = PosForm::saleHeader(screen, ui, paid, adjustment);
     if (!screen.saleRecord->writeHeader(screen.transactionId, header, now)) {
-        screen.showStatusMessage(CPOS::tr("Error occurred while adding to pending payments."), true, true);
         screen.saleState = 1;
+        if (screen.saleRecord->conflict() != SaleRecord::Conflict::None) {
+            screen.savedSales->showConflict(screen.saleRecord->conflict() == SaleRecord::Conflict::Deleted);
+            return;
+        }
+        screen.showStatusMessage(CPOS::tr("Error occurred while adding to pending payments."), true, true);
         return;
     }
     ui.dateTimeInvoiceLastUpdated->setDateTime(now);
@@ -191,35 +200,93 @@ void PendingPayments::open(const QString& saleId)
     if (network) {
         screen.pendingPaymentsLock.lock();
     }
+    QString name = saleId;
     for (int i = 0; i < screen.pendingPaymentIds.size(); ++i) {
         if (screen.pendingPaymentIds.at(i).transactionId == saleId) {
+            name = screen.pendingPaymentIds.at(i).paymentName;
             screen.pendingPaymentIds.removeAt(i);
             break;
         }
     }
     setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending Payments") : countTitle());
 
+    // The delete claims the held sale: only the terminal whose delete
+    // removed its row opens it.
     QSqlQuery* query = CDBManager::instance()->salesQuery();
     query->prepare(QStringLiteral("DELETE FROM tbl_23 WHERE TRANSACTION_ID = :transaction_id"));
     query->bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
-    if (!query->exec()) {
+    const bool executed = query->exec();
+    const bool claimed = executed && query->numRowsAffected() > 0;
+    if (!executed) {
         logPendingSqlError(query->lastError());
     }
+    query->finish();
     clearButtons();
     createButtons();
 
-    screen.pendingPaymentOpen = true;
-    if (!saleId.isEmpty()) {
-        if (screen.invoiceMode) {
-            screen.openInvoice(saleId);
-        } else {
-            screen.openReceipt(saleId);
+    if (claimed) {
+        screen.pendingPaymentOpen = true;
+        if (!saleId.isEmpty()) {
+            const bool opened = screen.invoiceMode ? screen.savedSales->openInvoice(saleId)
+                                                   : screen.savedSales->openReceipt(saleId);
+            if (opened) {
+                openedSaleId = screen.transactionId;
+                openedSaleName = name;
+            }
         }
+        screen.pendingPaymentOpen = false;
     }
-    screen.pendingPaymentOpen = false;
     if (network) {
         screen.pendingPaymentsLock.unlock();
     }
+    // A sale held again while this one opened shows in the list.
+    if (heldAgain && claimed) {
+        heldAgain = false;
+        refresh();
+    }
+    if (!claimed) {
+        refresh();
+        screen.showStatusMessage(executed ? CPOS::tr("This sale has already been opened on another terminal.")
+                                          : CPOS::tr("Error occurred while opening pending payment. Please check "
+                                                     "sales database."),
+                                 true, true);
+    }
+}
+
+QString PendingPayments::heldName(const QString& saleId) const
+{
+    return !saleId.isEmpty() && saleId == openedSaleId ? openedSaleName : QString();
+}
+
+void PendingPayments::left(const QString& saleId)
+{
+    if (saleId.isEmpty() || saleId != openedSaleId) {
+        return;
+    }
+    openedSaleId.clear();
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":id"), saleId.toLongLong());
+    if (!query.exec()) {
+        logPendingSqlError(query.lastError());
+    }
+    // A sale stored as PAID, or deleted meanwhile, is not held again.
+    if (!query.next() || query.value(0).toInt() == 2) {
+        return;
+    }
+    query.finish();
+    query.prepare(QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) "
+                                 "VALUES (:transaction_id, :button_index, :payment_name)"));
+    query.bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
+    query.bindValue(QStringLiteral(":button_index"), nextIndex(screen.pendingPaymentIds));
+    query.bindValue(QStringLiteral(":payment_name"), openedSaleName.left(PAYMENT_NAME_LENGTH));
+    if (!query.exec()) {
+        logPendingSqlError(query.lastError());
+        screen.showStatusMessage(CPOS::tr("Error occurred while creating pending payment."), true, true);
+        return;
+    }
+    heldAgain = true;
+    refresh();
 }
 
 void PendingPayments::refresh()
@@ -248,6 +315,7 @@ void PendingPayments::refresh()
     }
     createButtons();
     setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending") : countTitle());
+    heldAgain = false;
     if (network) {
         screen.pendingPaymentsLock.unlock();
     }

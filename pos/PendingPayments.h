@@ -32,6 +32,14 @@ public:
     void clearButtons();
     void createButtons();
 
+    // Sale `saleId` leaves the screen (a new sale, another sale, closing).
+    // When it was opened from the pending page and is not stored as PAID,
+    // it is held again under its name.
+    void left(const QString& saleId);
+    // The name a sale opened from the pending page was held under, while
+    // it is on screen; empty for any other sale.
+    QString heldName(const QString& saleId) const;
+
     // The index proposed for the next held sale: one more than the largest.
     static int nextIndex(const QList<PendingPaymentEntry>& entries);
 
@@ -42,4 +50,8 @@ private:
 
     CPOS& screen;
     Ui::CPOS& ui;
+    // The sale opened from the pending page that is on screen, and its name.
+    QString openedSaleId;
+    QString openedSaleName;
+    bool heldAgain = false;
 };

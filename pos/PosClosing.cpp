@@ -6,8 +6,11 @@
 #include "DialogRegistry.h"
 #include "ItemEntrySql.h"
 #include "MainWindow.h"
+#include "PendingPayments.h"
+#include "ui_CPOS.h"
 #include "PreparedQueries.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QMessageBox>
 #include <QSqlError>
@@ -31,7 +34,12 @@ const QString REMOVE_EMPTY = QStringLiteral(
 
 }
 
-PosClosing::PosClosing(CPOS& screen, PreparedQueries* statements) : screen(screen), statements(statements) {}
+PosClosing::PosClosing(CPOS& screen, PreparedQueries* statements)
+    : screen(screen)
+    , statements(statements)
+    , formStyleSheet(screen.styleSheet())
+{
+}
 
 void PosClosing::saleStarted(const QString& id)
 {
@@ -77,6 +85,19 @@ bool PosClosing::saleRowExists(const QString& id)
     return exists;
 }
 
+QString PosClosing::closeQuestion() const
+{
+    const QString question = CPOS::tr("Do you really want to close POS?");
+    const QString held = screen.pendingPayments->heldName(screen.transactionId);
+    const QComboBox* status = screen.invoiceMode ? screen.ui->comboInvoiceStatus : screen.ui->comboReceiptStatus;
+    if (held.isEmpty() || status->currentIndex() == 2) {
+        return question;
+    }
+    return question + QStringLiteral("\n\n")
+           + CPOS::tr("The sale \"%1\" opened from Pending Payments is not paid: it is kept in Pending Payments.")
+                 .arg(held);
+}
+
 bool PosClosing::prepareClose()
 {
     removeEmptySales();
@@ -118,12 +139,11 @@ void PosClosing::lock()
     if (!unlock) {
         return;
     }
-    const QString styleSheet = screen.styleSheet();
     screen.setStyleSheet(QStringLiteral("background:transparent;"));
     // Only the user's password (or a verified recovery) opens the screen again.
     int result = 0;
     do {
         result = unlock(context->mainWindow, user);
     } while (result == 0);
-    screen.setStyleSheet(styleSheet);
+    screen.setStyleSheet(formStyleSheet);
 }

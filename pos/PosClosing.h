@@ -19,6 +19,9 @@ public:
 
     // A sale row this screen started.
     void saleStarted(const QString& id);
+    // The closing question; it names a sale opened from the pending page
+    // that is not paid, which stays held there.
+    QString closeQuestion() const;
     // Closing steps 2 and 3; true when the screen may close.
     bool prepareClose();
     void lock();
@@ -32,4 +35,6 @@ private:
     CPOS& screen;
     PreparedQueries* statements;
     QStringList startedSales;
+    // The screen's style sheet from its form, put back after unlocking.
+    QString formStyleSheet;
 };

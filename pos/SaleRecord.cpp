@@ -9,7 +9,11 @@
 #include <QLocale>
 #include <QDebug>
 #include <QSqlError>
+#include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QLatin1String>
 #include <QVariant>
 
 namespace {
@@ -46,7 +50,9 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
         logRecordSqlError(query->lastError());
         return QString();
     }
-    return QString::number(id.toLongLong());
+    const QString saleId = QString::number(id.toLongLong());
+    remember(saleId);
+    return saleId;
 }
 
 SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
@@ -94,6 +100,30 @@ bool SaleRecord::save(const QString& id, const Header& header)
 
 bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified)
 {
+    lastConflict = Conflict::None;
+    QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
+    // The row is compared with what this screen read or wrote last, and
+    // written in the same transaction: a change by another terminal, also
+    // within the same second, is not overwritten.
+    const bool check = !rememberedId.isEmpty() && rememberedId == id;
+    if (check) {
+        if (!sales->transaction()) {
+            logRecordSqlError(sales->lastError());
+            return false;
+        }
+        QString row;
+        bool found = false;
+        if (!readRow(id, sales->driverName() != QLatin1String("QSQLITE"), &row, &found)) {
+            sales->rollback();
+            return false;
+        }
+        if (!found || row != rememberedRow) {
+            sales->rollback();
+            lastConflict = found ? Conflict::Changed : Conflict::Deleted;
+            qDebug() << "Sale" << id << (found ? "changed" : "deleted") << "on another terminal";
+            return false;
+        }
+    }
     QSqlQuery* query = CDBManager::instance()->salesQuery();
     query->prepare(ItemEntrySql::saleUpdate());
     query->bindValue(QStringLiteral(":user_id"), header.userId);
@@ -132,7 +162,66 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
             qDebug() << "Sale" << id << "no such row";
         }
     }
+    query->finish();
+    QString row;
+    bool found = false;
+    if (saved && check) {
+        saved = readRow(id, false, &row, &found) && found;
+        if (saved && !sales->commit()) {
+            logRecordSqlError(sales->lastError());
+            saved = false;
+        }
+        if (!saved) {
+            sales->rollback();
+        }
+    } else if (saved && !readRow(id, false, &row, &found)) {
+        found = false;
+    }
+    if (saved && found) {
+        rememberedId = id;
+        rememberedRow = row;
+    } else if (check) {
+        // Unknown now: the next write is not compared.
+        rememberedId.clear();
+    }
     return saved;
+}
+
+void SaleRecord::remember(const QString& id)
+{
+    QString row;
+    bool found = false;
+    if (!id.isEmpty() && readRow(id, false, &row, &found) && found) {
+        rememberedId = id;
+        rememberedRow = row;
+    } else {
+        rememberedId.clear();
+        rememberedRow.clear();
+    }
+}
+
+bool SaleRecord::readRow(const QString& id, bool lock, QString* row, bool* found)
+{
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(lock ? QStringLiteral("SELECT * FROM tbl_21 WHERE ID = :id FOR UPDATE")
+                       : QStringLiteral("SELECT * FROM tbl_21 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query.exec()) {
+        logRecordSqlError(query.lastError());
+        return false;
+    }
+    *found = query.next();
+    row->clear();
+    if (*found) {
+        const QSqlRecord record = query.record();
+        QStringList values;
+        for (int column = 0; column < record.count(); ++column) {
+            const QVariant value = record.value(column);
+            values << (value.isNull() ? QStringLiteral("\\N") : value.toString());
+        }
+        *row = values.join(QChar(0x1f));
+    }
+    return true;
 }
 
 bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
@@ -150,7 +239,11 @@ bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
         logRecordSqlError(query->lastError());
         return false;
     }
-    return query->numRowsAffected() > 0 || rowExists(id);
+    const bool updated = query->numRowsAffected() > 0 || rowExists(id);
+    if (updated && rememberedId == id) {
+        remember(id);
+    }
+    return updated;
 }
 
 void SaleRecord::leave(const QString& id)

@@ -55,6 +55,11 @@ public:
         bool adjustmentBox = false; // the message is about the adjustment box
     };
 
+    // Why the last write of a header was refused besides a database error:
+    // another terminal changed the row, or deleted it, since this screen
+    // read or wrote it.
+    enum class Conflict { None, Changed, Deleted };
+
     explicit SaleRecord(PendingStock* pendingStock);
 
     // The checks of a save: both texts parse in the locale (an empty
@@ -73,6 +78,11 @@ public:
     // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
     // a row that is not there fails. Nothing is settled.
     bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified);
+    // Reads row `id` as it is now: the next write of its header is refused
+    // when another terminal changed or deleted it meanwhile.
+    void remember(const QString& id);
+    Conflict conflict() const { return lastConflict; }
+
     // Sets TIME_STAMP of row `id`; false when it failed or there is no such row.
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
@@ -91,6 +101,12 @@ public:
 
 private:
     bool rowExists(const QString& id);
+    // The whole row as text; `found` false when there is no such row.
+    static bool readRow(const QString& id, bool lock, QString* row, bool* found);
+
+    QString rememberedId;
+    QString rememberedRow;
+    Conflict lastConflict = Conflict::None;
 
     PendingStock* pendingStock;
     CardApproval keptApproval;

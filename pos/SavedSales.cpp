@@ -7,6 +7,9 @@
 #include "CDBManager.h"
 #include "CorvaloDialog.h"
 #include "DialogRegistry.h"
+#include "PendingPayments.h"
+#include "PendingStock.h"
+#include "PosClosing.h"
 #include "Progress.h"
 #include "SaleCustomer.h"
 #include "SaleModes.h"
@@ -155,10 +158,12 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     // The sale that was on screen leaves it.
     const QString normalizedId = QString::number(id);
     if (screen.transactionId != normalizedId) {
+        screen.pendingPayments->left(screen.transactionId);
         screen.saleRecord->leave(screen.transactionId);
     }
     screen.saleLoaded = false;
     screen.transactionId = normalizedId;
+    screen.saleRecord->remember(normalizedId);
 
     // The customer of the previous sale goes before the row's texts come in.
     screen.saleCustomer->releaseQuietly();
@@ -258,6 +263,62 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     screen.saleLoaded = true;
     screen.saleModified = false;
     return true;
+}
+
+bool SavedSales::recoverStartedSale()
+{
+    const qlonglong saleId = screen.pendingStock->startedSale();
+    if (saleId <= 0 || QString::number(saleId) == screen.transactionId) {
+        return false;
+    }
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT INVOICE_MODE FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
+                                 "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
+                                 "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
+    query.bindValue(QStringLiteral(":id"), saleId);
+    query.bindValue(QStringLiteral(":line_sale_id"), saleId);
+    query.bindValue(QStringLiteral(":held_sale_id"), saleId);
+    if (!query.exec()) {
+        qDebug().noquote() << query.lastQuery() << query.lastError().text();
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    const bool invoice = query.value(0).toInt() == 1;
+    query.finish();
+    if (ui.pushInvoiceMode->isChecked() != invoice || screen.invoiceMode != invoice) {
+        ui.pushInvoiceMode->setChecked(invoice);
+        if (screen.invoiceMode != invoice) {
+            return false;
+        }
+    }
+    const QString id = QString::number(saleId);
+    if (!load(id, invoice)) {
+        return false;
+    }
+    // The row holds no totals yet: they come from its lines, and closing saves them.
+    screen.recalculateTotals();
+    screen.closing->saleStarted(id);
+    screen.showStatusMessage(CPOS::tr("Sale %1 was not saved when the program ended. It has been recovered.").arg(id),
+                             false, true);
+    return true;
+}
+
+void SavedSales::showConflict(bool deleted)
+{
+    if (deleted) {
+        screen.resetSale(true, false);
+        screen.showStatusMessage(CPOS::tr("This sale was deleted on another terminal. A new sale has been started."),
+                                 true, true);
+        return;
+    }
+    const bool opened = load(screen.transactionId, screen.invoiceMode);
+    if (opened) {
+        screen.showStatusMessage(CPOS::tr("This sale was changed on another terminal, and has not been saved here. "
+                                          "It is shown again as stored."),
+                                 true, true);
+    }
 }
 
 void SavedSales::openSale(const QString& saleId, bool invoiceMode)

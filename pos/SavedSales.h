@@ -30,6 +30,14 @@ public:
     bool openReceipt(const QString& saleId);
     // The main window's request: the mode first, then the sale.
     void openSale(const QString& saleId, bool invoiceMode);
+    // Opens again this terminal's last started sale when it was never saved
+    // (still open), has lines and is not held: a sale left by a crash or a
+    // killed program. True when a sale was recovered.
+    bool recoverStartedSale();
+    // After a save refused because another terminal changed the sale: it is
+    // shown again as stored; when it was deleted there, a new sale starts.
+    // Either way the status line says what happened.
+    void showConflict(bool deleted);
 
 private:
     bool load(const QString& saleId, bool invoice);

@@ -462,7 +462,30 @@ void SalesManagement::on_buttonDelete_clicked()
             ids << salesModel->record(row).value(SalesSqlTableModel::ID).toLongLong();
         }
     }
-    const bool deleted = SalesStore::deleteSales(ids);
+    // Open sales may still be rung up at a till: they go only when confirmed again.
+    bool readOk = true;
+    const QList<qlonglong> open = SalesStore::openSales(ids, &readOk);
+    if (!readOk) {
+        QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be read. Nothing was deleted."));
+        return;
+    }
+    if (!open.isEmpty()) {
+        QStringList numbers;
+        for (const qlonglong id : open) {
+            numbers << QString::number(id);
+        }
+        if (QMessageBox::question(this, tr("Delete Sale"),
+                                  tr("Sales %1 are OPEN: a terminal may still be ringing them up, and its sale would "
+                                     "be lost. Do you want to delete the OPEN sales as well?")
+                                      .arg(numbers.join(QStringLiteral(", "))),
+                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes) {
+            for (const qlonglong id : open) {
+                ids.removeAll(id);
+            }
+        }
+    }
+    const bool deleted = ids.isEmpty() || SalesStore::deleteSales(ids);
 
     if (!selectModel(salesModel)) {
         warnReadFailed();

@@ -52,6 +52,27 @@ bool deleteSales(const QList<qlonglong>& ids)
     return ok;
 }
 
+QList<qlonglong> openSales(const QList<qlonglong>& ids, bool* ok)
+{
+    QList<qlonglong> open;
+    *ok = true;
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.setForwardOnly(true);
+    for (const qlonglong id : ids) {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE ID = ? AND STATUS = -1"));
+        query.addBindValue(id);
+        if (!query.exec() || !query.next()) {
+            qDebug().noquote() << "sales status read failed:" << query.lastError().text();
+            *ok = false;
+            return {};
+        }
+        if (query.value(0).toLongLong() > 0) {
+            open << id;
+        }
+    }
+    return open;
+}
+
 qlonglong countSales()
 {
     QSqlQuery query(*CDBManager::instance()->salesDatabase());

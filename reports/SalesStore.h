@@ -12,6 +12,10 @@ namespace SalesStore {
 // nothing was deleted.
 bool deleteSales(const QList<qlonglong>& ids);
 
+// Those of `ids` that are OPEN (STATUS -1: started and never saved). `ok`
+// false, with the driver's text in the debug output, when they cannot be read.
+QList<qlonglong> openSales(const QList<qlonglong>& ids, bool* ok);
+
 // The number of sales; -1, with the driver's text in the debug output, when
 // it cannot be read.
 qlonglong countSales();

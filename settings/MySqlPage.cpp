@@ -8,6 +8,7 @@
 #include "SettingsDialog.h"
 #include "SettingsPermission.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
 #include <QWidget>
@@ -55,9 +56,37 @@ void MySqlPage::wantSessionReset()
     }
 }
 
+bool MySqlPage::takeOutSalesScreen()
+{
+    MainWindow* window = CAppContext::instance()->mainWindow;
+    if (!window) {
+        return true;
+    }
+    const bool hosted = window->posHostDialog() != nullptr;
+    if (!window->takeOutPosScreen()) {
+        QMessageBox::information(this, tr("Sales Screen"),
+                                 tr("The sale on the sales screen could not be saved. Save it, or close the sales "
+                                    "screen, before changing the database server or the sales database."),
+                                 QMessageBox::Ok);
+        return false;
+    }
+    if (hosted) {
+        for (QObject* owner = parent(); owner; owner = owner->parent()) {
+            if (auto* dialog = qobject_cast<SettingsDialog*>(owner)) {
+                dialog->salesScreenTakenOut = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 void MySqlPage::on_pushConfigure_clicked()
 {
     if (!mysqlPageInNetworkMode() || !settingsPermitted(this, databaseManagementModule)) {
+        return;
+    }
+    if (!takeOutSalesScreen()) {
         return;
     }
     ServerSettingsDialog dialog(CAppContext::instance()->mainWindow);
@@ -70,6 +99,9 @@ void MySqlPage::on_pushConfigure_clicked()
 void MySqlPage::on_pushDatabases_clicked()
 {
     if (!mysqlPageInNetworkMode() || !settingsPermitted(this, databaseManagementModule)) {
+        return;
+    }
+    if (!takeOutSalesScreen()) {
         return;
     }
     ManageDatabasesNetwork dialog(CAppContext::instance()->mainWindow, false);

@@ -28,6 +28,9 @@ public slots:
 
 private:
     void wantSessionReset();
+    // Before the sales database or the server changes: the sales screen
+    // stores its sale and goes; false (with a message) while it refuses.
+    bool takeOutSalesScreen();
 
     Ui::MySqlPage* ui;
 };

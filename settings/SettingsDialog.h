@@ -35,6 +35,9 @@ public:
     bool restartWanted = false;
     // Set by a page whose change needs a new login; the runner logs out.
     bool sessionResetWanted = false;
+    // A page stored the sale of a full-screen sales screen before a database
+    // switch: the screen is closed once this dialog has returned.
+    bool salesScreenTakenOut = false;
 
 public slots:
     void ChangePage(QListWidgetItem* current, QListWidgetItem* previous);

@@ -2,11 +2,13 @@
 // sales screen (which settles what an earlier process left), prints "READY",
 // waits for a line on its input, then rings up the given stock codes in turn
 // without pause, in sales of 20 lines, until it is killed or has made
-// --count entries.
+// --count entries. "READY" is followed by the sale the screen holds and its
+// line count. With --stay it does not save after the entries: it prints
+// "STAY <sale>" and waits to be killed.
 //
 //   item_entry_crash_driver --folder <dir>                       (single-user)
 //   item_entry_crash_driver --inventory <schema> --sales <schema> (network)
-//                           --codes <code,code,...> [--count <n>]
+//                           --codes <code,code,...> [--count <n>] [--stay]
 //
 // The server comes from CORVALO_TEST_MYSQL_*; the settings folder from the
 // environment the caller gives the process.
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
@@ -46,7 +50,8 @@ int main(int argc, char** argv)
                                    QStringLiteral("codes"));
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Entries (default: until killed)."),
                                    QStringLiteral("n"), QStringLiteral("-1"));
-    parser.addOptions({folder, inventory, sales, codes, count});
+    const QCommandLineOption stay(QStringLiteral("stay"), QStringLiteral("Wait unsaved after the entries."));
+    parser.addOptions({folder, inventory, sales, codes, count, stay});
     parser.process(app);
 
     CAppContext* context = CAppContext::instance();
@@ -81,7 +86,8 @@ int main(int argc, char** argv)
         return 1;
     }
     CPOS screen(nullptr);
-    std::printf("READY\n");
+    std::printf("READY %s %d\n", qPrintable(screen.transactionId.isEmpty() ? QStringLiteral("-") : screen.transactionId),
+                screen.findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount());
     std::fflush(stdout);
     std::string go;
     std::getline(std::cin, go);
@@ -106,6 +112,12 @@ int main(int argc, char** argv)
         if (!screen.lastEntryAdded) {
             ++failed;
         }
+    }
+    if (parser.isSet(stay)) {
+        std::printf("STAY %s\n", qPrintable(screen.transactionId));
+        std::fflush(stdout);
+        std::getline(std::cin, go);
+        return 0;
     }
     screen.on_pushButtonPay_clicked();
     std::printf("DONE failed=%d\n", failed);

@@ -68,20 +68,28 @@ private:
 
     static bool waitForLine(QProcess* driver, const QByteArray& start)
     {
+        return !lineStarting(driver, start).isEmpty();
+    }
+
+    // The first line of the driver's output that starts so, trimmed; empty
+    // when the driver ended or a minute passed first.
+    static QString lineStarting(QProcess* driver, const QByteArray& start)
+    {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 60000) {
             while (driver->canReadLine()) {
-                if (driver->readLine().startsWith(start)) {
-                    return true;
+                const QByteArray line = driver->readLine();
+                if (line.startsWith(start)) {
+                    return QString::fromLocal8Bit(line).trimmed();
                 }
             }
             if (driver->state() == QProcess::NotRunning) {
-                return false;
+                return QString();
             }
             driver->waitForReadyRead(1000);
         }
-        return false;
+        return QString();
     }
 
     // Stock rows whose decrease differs from the sub-units of their lines.
@@ -243,6 +251,47 @@ private slots:
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("check"));
         }
+    }
+
+    // A till killed with an unsaved sale on screen shows that sale again at
+    // its next start, and saves it from there.
+    void unsavedSaleComesBack()
+    {
+        auto driver = startDriver({QStringLiteral("--count"), QStringLiteral("3"), QStringLiteral("--stay")});
+        QVERIFY(waitForLine(driver.get(), "READY"));
+        driver->write("GO\n");
+        const QString stay = lineStarting(driver.get(), "STAY ");
+        QVERIFY2(!stay.isEmpty(), driver->readAllStandardError().constData());
+        const QString saleId = stay.mid(5);
+        driver->kill();
+        QVERIFY(driver->waitForFinished(20000));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?"), {saleId}).toInt(), -1);
+        PosFixture::closeDatabases();
+
+        auto again = startDriver({QStringLiteral("--count"), QStringLiteral("0")});
+        QCOMPARE(lineStarting(again.get(), "READY"), QStringLiteral("READY %1 3").arg(saleId));
+        again->write("GO\n");
+        QVERIFY(again->waitForFinished(60000));
+        QCOMPARE(again->exitCode(), 0);
+
+        // Saved with the totals of its lines; a third start finds nothing to recover.
+        const QList<QVariantList> row = PosFixture::salesRows(
+            QStringLiteral("SELECT STATUS, ROUND(GRAND_TOTAL, 2), (SELECT ROUND(SUM(SUB_TOTAL + SUB_TAX), 2) FROM tbl_22 "
+                           "WHERE TRANSACTION_ID = tbl_21.ID) FROM tbl_21 WHERE ID = ?"),
+            {saleId});
+        QCOMPARE(row.size(), 1);
+        QVERIFY(row.at(0).at(0).toInt() >= 0);
+        QVERIFY(row.at(0).at(1).toDouble() > 0);
+        QCOMPARE(row.at(0).at(1).toDouble(), row.at(0).at(2).toDouble());
+        PosFixture::closeDatabases();
+        auto third = startDriver({QStringLiteral("--count"), QStringLiteral("0")});
+        QCOMPARE(lineStarting(third.get(), "READY"), QStringLiteral("READY - 0"));
+        third->write("GO\n");
+        QVERIFY(third->waitForFinished(60000));
+        if (!onServer) {
+            PosFixture::keepSqliteFiles();
+        }
+        PosFixture::closeDatabases();
     }
 };
 

@@ -365,9 +365,13 @@ private slots:
         const qint64 lines = PosFixture::lineCount();
         PosFixture::scan(screen.get(), QStringLiteral("FIFTY"));
         QCOMPARE(PosFixture::lineCount(), lines);
-        QCOMPARE(screen->transactionId, id);
+        // The sale is gone: the screen says so and goes on with a new one.
+        QVERIFY(screen->transactionId != id);
         QCOMPARE(PosFixture::statusText(screen.get()),
-                 QStringLiteral("Error occurred while saving. Please check sales database."));
+                 QStringLiteral("This sale was deleted on another terminal. A new sale has been started."));
+        PosFixture::scan(screen.get(), QStringLiteral("FIFTY"));
+        QCOMPARE(PosFixture::lineCount(), lines + 1);
+        QCOMPARE(screen->saveTransaction(), 0);
     }
 
     void timestampCorrection()

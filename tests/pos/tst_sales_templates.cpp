@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QHash>
 #include <QList>
+#include <QLocale>
+#include <QAbstractItemModel>
+#include <QTableView>
 #include <QObject>
 #include <QRectF>
 #include <QRegularExpression>
@@ -186,6 +189,70 @@ private slots:
                 QCOMPARE(paymentPages, QList<int>{lines == 26 ? 1 : 2});
             }
         }
+    }
+
+    // A saved invoice of 300 lines opens whole: every line in the cart, the
+    // next line numbered after them, and all of them printed and summed.
+    void savedLongSaleOpensWhole()
+    {
+        auto screen = PosFixture::makeScreen(
+            {{"POS_MODE", 0}, {"large_size_receipt_print_config", 3}, {"ReceiptPrintToPDF", 1}});
+        PrintFixture::ringUp(screen.get(), 3);
+        const QString id = screen->transactionId;
+        PosFixture::setText(screen.get(), "lineEditPaid", "0");
+        QCOMPARE(screen->on_pushButtonPay_clicked(), 0);
+        // 297 more lines as another terminal would have stored them.
+        PosFixture::salesRows(
+            "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, SALE_PRICE, "
+            "SUB_ITEMS, DISCOUNT, SUB_TOTAL, PURCHASE_SUB_TOTAL, SUB_TAX, BAR_CODE, ITEMS_PER_UNIT, UNIT_NAME, "
+            "SUB_UNIT_NAME, PRINT_UNIT_NAME, CATEGORY, TAX_RATE, RETURNED, SUB_CAT, ATTRIB_1, ATTRIB_2, ATTRIB_3, "
+            "BATCH_NUMBER, P_ORIG_NAME) "
+            "SELECT l.TRANSACTION_ID, n.i, l.PRODUCT_NAME, l.QUANTITY, l.PURCHASE_PRICE, l.SALE_PRICE, l.SUB_ITEMS, "
+            "l.DISCOUNT, l.SUB_TOTAL, l.PURCHASE_SUB_TOTAL, l.SUB_TAX, l.BAR_CODE, l.ITEMS_PER_UNIT, l.UNIT_NAME, "
+            "l.SUB_UNIT_NAME, l.PRINT_UNIT_NAME, l.CATEGORY, l.TAX_RATE, l.RETURNED, l.SUB_CAT, l.ATTRIB_1, "
+            "l.ATTRIB_2, l.ATTRIB_3, l.BATCH_NUMBER, l.P_ORIG_NAME FROM n "
+            "JOIN tbl_22 l ON l.ID = (SELECT MIN(ID) FROM tbl_22 WHERE TRANSACTION_ID = ?)",
+            {id});
+        QCOMPARE(PosFixture::salesValue("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ?", {id}).toInt(), 300);
+
+        auto opened = PosFixture::makeScreen(
+            {{"POS_MODE", 0}, {"large_size_receipt_print_config", 3}, {"ReceiptPrintToPDF", 1}});
+        opened->openInvoice(id);
+        QCOMPARE(opened->transactionId, id);
+        QCOMPARE(int(opened->itemIndexes.size()), 300);
+        QCOMPARE(opened->findChild<QTableView*>("tableViewItems")->model()->rowCount(), 300);
+
+        const QString file = printSale(opened.get(), "saved_300_lines.pdf");
+        QVERIFY(!file.isEmpty());
+        QStringList serials;
+        for (const auto& w : PrintFixture::words(file)) {
+            if (w.text == "Serial") {
+                continue;
+            }
+            serials << w.text;
+        }
+        QStringList expected;
+        for (int i = 1; i <= 300; ++i) {
+            expected << QString::number(i);
+        }
+        for (const QString& serial : expected) {
+            QVERIFY2(serials.contains(serial), qPrintable("line " + serial + " missing"));
+        }
+        const double subTotal =
+            PosFixture::salesValue("SELECT SUM(SUB_TOTAL) FROM tbl_22 WHERE TRANSACTION_ID = ?", {id}).toDouble();
+        QCOMPARE(opened->printSubTotal, subTotal);
+        const QString text = PdfTools::text(file);
+        const QString shown = QLocale(QLocale::English, QLocale::UnitedStates).toString(subTotal, 'f', 2);
+        QVERIFY2(text.contains(shown), qPrintable(shown + " missing"));
+
+        // The next line follows the 300.
+        PosFixture::scan(opened.get(), PrintFixture::codes().at(1));
+        QCOMPARE(PosFixture::salesValue("SELECT MAX(ITEM_INDEX) FROM tbl_22 WHERE TRANSACTION_ID = ?", {id}).toInt(),
+                 301);
+        QCOMPARE(PosFixture::salesValue("SELECT COUNT(DISTINCT ITEM_INDEX) FROM tbl_22 WHERE TRANSACTION_ID = ?", {id})
+                     .toInt(),
+                 301);
     }
 };
 
