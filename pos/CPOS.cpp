@@ -808,6 +808,7 @@ void CPOS::startTransaction()
     }
     closing->saleStarted(transactionId);
     pendingStock->noteStartedSale(transactionId.toLongLong());
+    SavedSales::startedHere(transactionId);
     for (QDateTimeEdit* edit : {ui->dateTimeInvoiceTimeStamp, ui->dateTimeReceiptTimeStamp,
                                 ui->dateTimeInvoiceLastUpdated, ui->dateTimeReceiptLastUpdated}) {
         edit->setDateTime(now);

@@ -28,11 +28,14 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSet>
 #include <QTimer>
 #include <QVariant>
 
 namespace {
 const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
+// Sales started by screens of this process: not left by a crash.
+QSet<QString> salesStartedHere;
 const int SAVED_SALES_MODULE = 3;
 
 void processSavedSalesEvents()
@@ -265,10 +268,21 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     return true;
 }
 
+void SavedSales::startedHere(const QString& saleId)
+{
+    salesStartedHere.insert(saleId);
+}
+
+void SavedSales::offerAgain(const QString& saleId)
+{
+    salesStartedHere.remove(saleId);
+}
+
 bool SavedSales::recoverStartedSale()
 {
     const qlonglong saleId = screen.pendingStock->startedSale();
-    if (saleId <= 0 || QString::number(saleId) == screen.transactionId) {
+    if (saleId <= 0 || QString::number(saleId) == screen.transactionId
+        || salesStartedHere.contains(QString::number(saleId))) {
         return false;
     }
     QSqlQuery query(*CDBManager::instance()->salesDatabase());

@@ -32,8 +32,13 @@ public:
     void openSale(const QString& saleId, bool invoiceMode);
     // Opens again this terminal's last started sale when it was never saved
     // (still open), has lines and is not held: a sale left by a crash or a
-    // killed program. True when a sale was recovered.
+    // killed program. A sale started by this process is not such a sale
+    // unless offerAgain() named it. True when a sale was recovered.
     bool recoverStartedSale();
+    // Sales started by this process, and one of them that a screen left
+    // unsaved (its database could not be reached) to be offered again.
+    static void startedHere(const QString& saleId);
+    static void offerAgain(const QString& saleId);
     // After a save refused because another terminal changed the sale: it is
     // shown again as stored; when it was deleted there, a new sale starts.
     // Either way the status line says what happened.

@@ -307,6 +307,7 @@ private slots:
         }
         auto* view = screen->findChild<QTableView*>(QStringLiteral("tableViewItems"));
         view->setCurrentIndex(view->model()->index(1, 1));
+
         QMetaObject::invokeMethod(screen.get(), "on_pushDeleteItem_clicked");
 
         QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ?"),

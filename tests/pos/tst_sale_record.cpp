@@ -284,16 +284,13 @@ private slots:
         const QString id = screen->transactionId;
         QVERIFY(deleteSaleElsewhere(id));
         QCOMPARE(screen->saveTransaction(), 4);
+        // The screen says why and goes on with a new sale.
         QCOMPARE(PosFixture::statusText(screen.get()),
-                 QStringLiteral("Error occurred while saving. Please check sales database."));
+                 QStringLiteral("This sale was deleted on another terminal. A new sale has been started."));
         QCOMPARE(screen->saleState, 1);
-        QVERIFY(screen->saleModified);
-
-        // F2 keeps a sale whose save failed on screen, with its message.
-        screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
-        QCOMPARE(screen->transactionId, id);
-        QCOMPARE(PosFixture::statusText(screen.get()),
-                 QStringLiteral("Error occurred while saving. Please check sales database."));
+        QVERIFY(!screen->transactionId.isEmpty());
+        QVERIFY(screen->transactionId != id);
+        QCOMPARE(saleRow(id, QStringLiteral("COUNT(*)")).value(0).toInt(), 0);
     }
 
     void changeOfASavedSaleWithoutSalesManagement()

@@ -3,6 +3,8 @@
 #include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "NumberFormatLanguages.h"
+#include "CPOS.h"
+#include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
@@ -109,6 +111,37 @@ private slots:
         SettingsDialog again(nullptr);
         SettingsFixture::showRow(again, currencyRow);
         QCOMPARE(settingsChild<QComboBox>(&again, "comboLocalLanugage")->currentIndex(), 42);
+    }
+
+    // A sales screen open while the page is shown and changed, and the dialog
+    // closed without saving: the screen still holds the application's locale
+    // and enters the next item in the new format.
+    void salesScreenFollowsTheLanguage()
+    {
+        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+        QVERIFY(PosFixture::addStock(PosFixture::stock("LAMP", "Lamp", 1, 10.0, 100)) > 0);
+        auto screen = PosFixture::makeScreen({{"locale_lang_index", 1}});
+        QCOMPARE(screen->locale, CAppContext::instance()->locale);
+        {
+            SettingsDialog dialog(screen.get());
+            dialog.show();
+            SettingsFixture::showRow(dialog, currencyRow);
+            settingsChild<QComboBox>(&dialog, "comboLocalLanugage")->setCurrentIndex(42);
+            QTest::mouseClick(settingsChild<QPushButton>(&dialog, "pushClose"), Qt::LeftButton);
+        }
+        QCOMPARE(screen->locale, CAppContext::instance()->locale);
+        QCOMPARE(screen->locale->decimalPoint(), QChar(','));
+
+        PosFixture::setText(screen.get(), "lineSelectedSalePrice", "12,50");
+        PosFixture::setText(screen.get(), "lineEditItems", "2");
+        PosFixture::scan(screen.get(), "LAMP");
+        QVERIFY2(screen->lastEntryAdded, qPrintable(PosFixture::statusText(screen.get())));
+        QCOMPARE(PosFixture::salesValue("SELECT SALE_PRICE FROM tbl_22 WHERE TRANSACTION_ID = ?", {screen->transactionId})
+                     .toDouble(),
+                 12.5);
+        QCOMPARE(PosFixture::text(screen.get(), "lineEditTotal"), QStringLiteral("25,00"));
+        screen.reset();
+        PosFixture::closeDatabases();
     }
 
     void indexOutOfRange()
