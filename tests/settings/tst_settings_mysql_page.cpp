@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CPOS.h"
 #include "DialogRegistry.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QPushButton>
@@ -130,6 +132,41 @@ private slots:
         QTest::mouseClick(settingsChild<QPushButton>(&second, "pushSave"), Qt::LeftButton);
         QVERIFY(second.saved);
         QCOMPARE(SettingsFixture::storeText(), afterFirst);
+    }
+
+    // A sales screen in the main window stores its sale and goes before the
+    // databases can change; while its sale cannot be stored, neither opens.
+    void salesScreenStoredFirst()
+    {
+        QVERIFY(PosFixture::createMysqlDatabases(QStringLiteral("corvalo_mysqlpage_inventory"),
+                                                 QStringLiteral("corvalo_mysqlpage_sales")));
+        QVERIFY(PosFixture::addStock(PosFixture::stock("LAMP", "Lamp", 1, 10.0, 100)) > 0);
+        auto made = PosFixture::makeScreen({{"launch_pos_full_screen", false}});
+        CPOS* screen = made.release();
+        window.setCentralWidget(screen);
+        PosFixture::scan(screen, QStringLiteral("LAMP"));
+        const QString id = screen->transactionId;
+        QVERIFY(!id.isEmpty());
+
+        SettingsDialog dialog(nullptr);
+        dialog.show();
+        SettingsFixture::showRow(dialog, mysqlRow);
+        QVERIFY(PosFixture::failSaleUpdates(true));
+        for (const char* button : {"pushDatabases", "pushConfigure"}) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+            QTest::mouseClick(mysqlButton(dialog, button), Qt::LeftButton);
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Sales Screen"));
+            QCOMPARE(window.centralWidget(), static_cast<QWidget*>(screen));
+        }
+        QVERIFY(PosFixture::failSaleUpdates(false));
+
+        answerer.rejectDialog();
+        QTest::mouseClick(mysqlButton(dialog, "pushDatabases"), Qt::LeftButton);
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Create Databases"));
+        QVERIFY(window.centralWidget() != static_cast<QWidget*>(screen));
+        QVERIFY(PosFixture::salesValue(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?"), {id}).toInt() >= 0);
     }
 
     // Changed server settings saved from the page end the session once the
