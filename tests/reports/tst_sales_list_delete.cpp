@@ -190,6 +190,35 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("No row is selected. Please select a row first."));
         QVERIFY(mainWindow.calls.isEmpty());
     }
+
+    // OPEN sales (a till may still ring them up) go only after a second
+    // question that names them; answered No, the others go alone.
+    void openSalesAskedAgain()
+    {
+        QVERIFY(SalesListFixture::salesExec("UPDATE tbl_21 SET STATUS = -1 WHERE ID IN (6, 7)"));
+        SalesManagement page(nullptr, false, false, 0);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        SalesListFixture::clickRow(page.ui->tableViewSales, SalesListFixture::rowOf(page.ui->tableViewSales, 6));
+        SalesListFixture::selectSales(page.ui->tableViewSales, {6, 7, 8});
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::No);
+        page.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("Sales 6, 7 are OPEN: a terminal may still be ringing them up, and its sale would be "
+                                "lost. Do you want to delete the OPEN sales as well?"));
+        QCOMPARE(SalesListFixture::ids(page.ui->tableViewSales), (Ids{1, 2, 6, 7}));
+
+        // A sale left by a terminal that never comes back stays removable.
+        SalesListFixture::selectSales(page.ui->tableViewSales, {7});
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Yes);
+        page.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(SalesListFixture::ids(page.ui->tableViewSales), (Ids{1, 2, 6}));
+        QCOMPARE(SalesListFixture::salesValue("SELECT COUNT(*) FROM tbl_21 WHERE ID IN (7, 8)").toInt(), 0);
+    }
 };
 
 CORVALO_TEST_MAIN(TestSalesListDelete)
