@@ -231,6 +231,10 @@ CPOS::CPOS(QWidget* parent)
     codeInput->enablePickers();
     savedSales->enableSearch();
     ui->push_lock->setEnabled(PosClosing::lockAvailable());
+    // The form's style sheet once more once the screen is shown: it then
+    // looks as it does after the lock puts the style sheet back.
+    QMetaObject::invokeMethod(
+        this, [this]() { setStyleSheet(styleSheet()); }, Qt::QueuedConnection);
     // A sale this terminal left unsaved (a crash) comes back first.
     savedSales->recoverStartedSale();
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);

@@ -34,12 +34,7 @@ const QString REMOVE_EMPTY = QStringLiteral(
 
 }
 
-PosClosing::PosClosing(CPOS& screen, PreparedQueries* statements)
-    : screen(screen)
-    , statements(statements)
-    , formStyleSheet(screen.styleSheet())
-{
-}
+PosClosing::PosClosing(CPOS& screen, PreparedQueries* statements) : screen(screen), statements(statements) {}
 
 void PosClosing::saleStarted(const QString& id)
 {
@@ -139,11 +134,12 @@ void PosClosing::lock()
     if (!unlock) {
         return;
     }
+    const QString styleSheet = screen.styleSheet();
     screen.setStyleSheet(QStringLiteral("background:transparent;"));
     // Only the user's password (or a verified recovery) opens the screen again.
     int result = 0;
     do {
         result = unlock(context->mainWindow, user);
     } while (result == 0);
-    screen.setStyleSheet(formStyleSheet);
+    screen.setStyleSheet(styleSheet);
 }

@@ -35,6 +35,4 @@ private:
     CPOS& screen;
     PreparedQueries* statements;
     QStringList startedSales;
-    // The screen's style sheet from its form, put back after unlocking.
-    QString formStyleSheet;
 };

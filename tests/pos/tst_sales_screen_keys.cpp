@@ -106,6 +106,37 @@ private slots:
         PosFixture::loginAdministrator();
     }
 
+    // Leaving the scanner line by a click keeps the clicked box; by the
+    // keyboard the focus moves on to the product search.
+    void scannerLineLeftByClickOrKey()
+    {
+        QVERIFY(PosFixture::addStock(PosFixture::stock("FOCUS", "Pen", 1, 1.0, 100)) > 0);
+        auto screen = PosFixture::makeScreen();
+        screen->resize(1354, 727);
+        QVERIFY(PosFixture::showActive(screen.get()));
+        auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
+        auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
+        auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        scanner->setFocus();
+        QTRY_VERIFY(scanner->hasFocus());
+
+        QTest::mouseClick(quantity, Qt::LeftButton);
+        QTRY_VERIFY(quantity->hasFocus());
+        QApplication::processEvents();
+        QVERIFY(quantity->hasFocus());
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QStringLiteral("3"));
+        QCOMPARE(quantity->text(), QStringLiteral("3"));
+        PosFixture::scan(screen.get(), QStringLiteral("FOCUS"));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT QUANTITY FROM tbl_22 WHERE BAR_CODE = 'FOCUS'")).toInt(),
+                 3);
+
+        scanner->setFocus();
+        QTRY_VERIFY(scanner->hasFocus());
+        QTest::keyClick(scanner, Qt::Key_Tab);
+        QTRY_VERIFY(search->hasFocus());
+    }
+
     void cleanup()
     {
         host.reset();

@@ -11,7 +11,11 @@
 #include "TestMain.h"
 #include "UnlockPrompt.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QTableView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +134,73 @@ private slots:
         QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditTotal")), total);
         QCOMPARE(PosFixture::lineCount(), lines);
         QVERIFY(QFile::exists(Artifacts::path(QStringLiteral("locked.png"))));
+    }
+
+    // In every theme the screen looks the same before locking and after
+    // unlocking, and every second row of the cart is readable.
+    void lookKeptAcrossTheLock_data()
+    {
+        QTest::addColumn<QString>("theme");
+        QTest::newRow("none") << QString();
+        QTest::newRow("dark") << QStringLiteral(":/resources/stylesheets/WindowsStyleSheet.txt");
+        QTest::newRow("light") << QStringLiteral(":/resources/stylesheets/WindowsStyleSheetLight.txt");
+    }
+
+    void lookKeptAcrossTheLock()
+    {
+        QFETCH(QString, theme);
+        QString themeSheet;
+        if (!theme.isEmpty()) {
+            QFile file(theme);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            themeSheet = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{FONT-SIZE}"), QStringLiteral("14"));
+        }
+        qApp->setStyleSheet(themeSheet);
+        auto screen = PosFixture::makeScreen();
+        CAppContext::instance()->loginName = QStringLiteral("CASHIER1");
+        screen->resize(1354, 727);
+        QVERIFY(PosFixture::showActive(screen.get()));
+        for (int i = 0; i < 4; ++i) {
+            PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        }
+        auto* cart = screen->findChild<QWidget*>(QStringLiteral("tableViewItems"));
+        // What the screen applies after its start, and the scanner line's focus, as after unlocking.
+        QMetaObject::invokeMethod(screen.get(), "ShowOrHidePOSButtons");
+        auto settle = [&screen]() {
+            QApplication::setActiveWindow(screen.get());
+            QMetaObject::invokeMethod(screen.get(), "SetFocusOnBarCode");
+            return QTest::qWaitFor([&screen]() {
+                return screen->findChild<QWidget*>(QStringLiteral("lineBarcodeScannerInput"))->hasFocus();
+            });
+        };
+        QVERIFY(settle());
+        const QImage before = screen->grab().toImage();
+
+        // An unlock prompt that lets the user in at once, so only the lock itself acts.
+        QString styleWhileLocked;
+        DialogRegistry::instance().registerRunner(QStringLiteral("unlock"),
+                                                  [&screen, &styleWhileLocked](QWidget*, const QVariant&) {
+                                                      styleWhileLocked = screen->styleSheet();
+                                                      return 1;
+                                                  });
+        screen->findChild<QPushButton*>(QStringLiteral("push_lock"))->click();
+        registerUnlockPrompt();
+        QCOMPARE(styleWhileLocked, QStringLiteral("background:transparent;"));
+        QMetaObject::invokeMethod(screen.get(), "ShowOrHidePOSButtons");
+        QVERIFY(settle());
+        const QImage after = screen->grab().toImage();
+        const QString name = theme.isEmpty() ? QStringLiteral("none") : QFileInfo(theme).baseName();
+        before.save(Artifacts::path(QStringLiteral("before_lock_%1.png").arg(name)), "PNG");
+        after.save(Artifacts::path(QStringLiteral("after_unlock_%1.png").arg(name)), "PNG");
+        QVERIFY(before == after);
+
+        // The second line's background, left of its text, is light under black text.
+        auto* view = static_cast<QTableView*>(cart);
+        const QRect second = view->visualRect(view->model()->index(1, 1));
+        const QImage rows = view->viewport()->grab().toImage();
+        const QColor background = rows.pixelColor(second.left() + 1, second.center().y());
+        QVERIFY2(background.lightness() > 160, qPrintable(background.name()));
+        qApp->setStyleSheet(QString());
     }
 
     void disabledWithoutPrompt()
