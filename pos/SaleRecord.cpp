@@ -165,12 +165,15 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
     query->finish();
     QString row;
     bool found = false;
-    if (saved && check) {
-        saved = readRow(id, false, &row, &found) && found;
+    if (check) {
+        if (saved) {
+            saved = readRow(id, false, &row, &found) && found;
+        }
         if (saved && !sales->commit()) {
             logRecordSqlError(sales->lastError());
             saved = false;
         }
+        // Nothing of a failed write stays: the row is still the one remembered.
         if (!saved) {
             sales->rollback();
         }
@@ -180,9 +183,6 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
     if (saved && found) {
         rememberedId = id;
         rememberedRow = row;
-    } else if (check) {
-        // Unknown now: the next write is not compared.
-        rememberedId.clear();
     }
     return saved;
 }

@@ -90,9 +90,9 @@ QStringList columnsOf(QSqlDatabase& db, const QString& table)
 
 QStringList tablesOf(QSqlDatabase& db)
 {
-    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
     return strings(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                             "AND name NOT LIKE 'sqlite_%' AND name <> 'tbl_pending_stock' "
+                                             "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale') "
                                              "ORDER BY name")));
 }
 

@@ -208,9 +208,9 @@ QStringList tableNames(QSqlDatabase& db)
 {
     QStringList names;
     QSqlQuery q(db);
-    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
     q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
-                          "AND name <> 'tbl_pending_stock'"));
+                          "AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale')"));
     while (q.next()) {
         names << q.value(0).toString();
     }

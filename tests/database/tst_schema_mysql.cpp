@@ -258,9 +258,9 @@ void compareSchema(const QString& schema, const TableSpec (&expected)[N])
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
-    // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
     QStringList tables = rows("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(schema)
-                              + " AND TABLE_NAME <> 'tbl_pending_stock'");
+                              + " AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale')");
     tables.sort();
     QCOMPARE(tables, expectedTables);
 

@@ -98,9 +98,9 @@ class TestUpgradeMysql : public QObject
     {
         QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
         QSqlQuery q(admin);
-        // tbl_pending_stock (stock changes awaiting their lines) has a test of its own.
+        // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
         q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
-                                 "AND TABLE_NAME <> 'tbl_pending_stock'"));
+                                 "AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale')"));
         q.addBindValue(schema);
         q.exec();
         QStringList tables;

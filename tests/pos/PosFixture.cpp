@@ -383,6 +383,33 @@ QList<QVariantList> PosFixture::inventoryRows(const QString& sql, const QVariant
     return rowsOf(CDBManager::instance()->inventoryDatabase(), sql, values);
 }
 
+bool PosFixture::salesElsewhere(const QString& sql, const QVariantList& values)
+{
+    const bool server = CAppContext::instance()->databaseType == 2;
+    bool done = false;
+    {
+        QSqlDatabase other;
+        if (server) {
+            other = MysqlTestServer::connect(QStringLiteral("elsewhere"),
+                                             settings()->value(QStringLiteral("ACTIVE_SALES_MYSQL_DB")).toString());
+        } else {
+            other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elsewhere"));
+            other.setDatabaseName(salesPath());
+            other.open();
+        }
+        QSqlQuery query(other);
+        query.exec(server ? QStringLiteral("SET FOREIGN_KEY_CHECKS = 0") : QStringLiteral("PRAGMA foreign_keys = OFF"));
+        query.prepare(sql);
+        for (const QVariant& value : values) {
+            query.addBindValue(value);
+        }
+        done = query.exec() && query.numRowsAffected() > 0;
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("elsewhere"));
+    return done;
+}
+
 QList<QVariantList> PosFixture::salesRows(const QString& sql, const QVariantList& values)
 {
     return rowsOf(CDBManager::instance()->salesDatabase(), sql, values);

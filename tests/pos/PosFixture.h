@@ -104,6 +104,10 @@ public:
     static bool failSaleUpdates(bool fail);
     static bool failStockUpdates(bool fail);
 
+    // A statement on the sales database through a connection of its own, as
+    // another terminal runs it, foreign keys off; true when it changed a row.
+    static bool salesElsewhere(const QString& sql, const QVariantList& values = {});
+
     // Rows of a query on the inventory or the sales database.
     static QList<QVariantList> inventoryRows(const QString& sql, const QVariantList& values = {});
     static QList<QVariantList> salesRows(const QString& sql, const QVariantList& values = {});

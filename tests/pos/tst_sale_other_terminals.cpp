@@ -37,33 +37,9 @@ private:
     QString inventorySchema;
     QString salesSchema;
 
-    // A statement run on a connection of its own, as another terminal runs it.
     static bool elsewhere(const QString& sql, const QVariantList& values)
     {
-        bool done = false;
-        {
-            QSqlDatabase other;
-            if (onServer) {
-                other = MysqlTestServer::connect(QStringLiteral("elsewhere"), CAppContext::instance()
-                                                                                  ->settings->value("ACTIVE_SALES_MYSQL_DB")
-                                                                                  .toString());
-            } else {
-                other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("elsewhere"));
-                other.setDatabaseName(PosFixture::salesPath());
-                other.open();
-            }
-            QSqlQuery query(other);
-            query.exec(onServer ? QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")
-                                : QStringLiteral("PRAGMA foreign_keys = OFF"));
-            query.prepare(sql);
-            for (const QVariant& value : values) {
-                query.addBindValue(value);
-            }
-            done = query.exec() && query.numRowsAffected() > 0;
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("elsewhere"));
-        return done;
+        return PosFixture::salesElsewhere(sql, values);
     }
 
     static QVariant saleValue(const QString& id, const QString& column)

@@ -68,27 +68,7 @@ private:
     // A second connection that deletes a sale behind the screen's back.
     static bool deleteSaleElsewhere(const QString& id)
     {
-        bool done = false;
-        {
-            QSqlDatabase other;
-            if (onServer) {
-                other = MysqlTestServer::connect(QStringLiteral("behind"),
-                                                 CAppContext::instance()->settings->value("ACTIVE_SALES_MYSQL_DB").toString());
-            } else {
-                other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("behind"));
-                other.setDatabaseName(PosFixture::salesPath());
-                other.open();
-            }
-            QSqlQuery query(other);
-            query.exec(onServer ? QStringLiteral("SET FOREIGN_KEY_CHECKS = 0")
-                                : QStringLiteral("PRAGMA foreign_keys = OFF"));
-            query.prepare(QStringLiteral("DELETE FROM tbl_21 WHERE ID = ?"));
-            query.addBindValue(id.toLongLong());
-            done = query.exec() && query.numRowsAffected() == 1;
-            other.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("behind"));
-        return done;
+        return PosFixture::salesElsewhere(QStringLiteral("DELETE FROM tbl_21 WHERE ID = ?"), {id.toLongLong()});
     }
 
 private slots:
