@@ -104,6 +104,10 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QStr
         showRefusal(parent);
         return false;
     }
+    const auto refuse = [parent](const QString& title, const char* text) {
+        QMessageBox::information(parent, title, rightsText(text), QMessageBox::Ok);
+        return false;
+    };
     if (!userId.isEmpty()) {
         QString storedRoleId;
         QString loginName;
@@ -113,26 +117,18 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QStr
         }
         if (loginName.compare(CAppContext::instance()->loginName, Qt::CaseInsensitive) == 0
             && storedRoleId != chosenRoleId) {
-            QMessageBox::information(parent, rightsText("Update User"),
-                                     rightsText("You can not change your own role. Please contact ADMINISTRATOR user "
-                                                "of Corvalo."),
-                                     QMessageBox::Ok);
-            return false;
+            return refuse(rightsText("Update User"),
+                          "You can not change your own role. Please contact ADMINISTRATOR user of Corvalo.");
         }
         // Its password or details would let the session act as that user.
         if (!roleWithinSession(storedRoleId)) {
-            QMessageBox::information(parent, QStringLiteral("Module Permission"),
-                                     rightsText("You can not change this user: the user's role holds modules that "
-                                                "you do not have."),
-                                     QMessageBox::Ok);
-            return false;
+            return refuse(QStringLiteral("Module Permission"),
+                          "You can not change this user: the user's role holds modules that you do not have.");
         }
     }
     if (!roleWithinSession(chosenRoleId)) {
-        QMessageBox::information(parent, QStringLiteral("Module Permission"),
-                                 rightsText("You can not give this role: it holds modules that you do not have."),
-                                 QMessageBox::Ok);
-        return false;
+        return refuse(QStringLiteral("Module Permission"),
+                      "You can not give this role: it holds modules that you do not have.");
     }
     return true;
 }

@@ -306,6 +306,9 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(dialog.ui->line_ledger_balance->text(), QStringLiteral("50.00"));
         QCOMPARE(balanceOf(true, ledger), 999.0);
+        // The shop's own repair is any entry change; here the fixture goes.
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_8 WHERE ID = ?", {ledger}));
     }
 
     // An entry saved unchanged keeps its amount to the cent, also above a million.

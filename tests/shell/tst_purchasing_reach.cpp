@@ -224,7 +224,8 @@ private slots:
             window->showHomeScreen();
             QCOMPARE(central(), QByteArray("HomeScreen"));
             auto* label = window->centralWidget()->findChild<QLabel*>(link.label);
-            QVERIFY2(label && label->isVisible(), link.label);
+            QVERIFY2(label, link.label);
+            QTRY_VERIFY2(label->isVisible(), link.label);
             QVERIFY2(label->text().contains(QStringLiteral("href=\"%1\"").arg(link.key)), link.label);
             if (link.dialog) {
                 expectDialog(link.opens);
