@@ -3,6 +3,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "InventoryCodes.h"
 #include "ManageCategories.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,9 +35,12 @@
 #include <QLatin1String>
 #include <QLineEdit>
 #include <QList>
+#include <QModelIndexList>
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
@@ -198,7 +203,7 @@ CAddNewItemsBatch::CAddNewItemsBatch(QWidget* parent)
     resize(1100, 700);
     ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
     ui->comboBoxVendors->setEnabled(false);
-    ui->push_selectVendors->hide();
+    ui->push_selectVendors->setVisible(DialogRegistry::instance().isRegistered(QStringLiteral("vendor_picker")));
     ui->comboBoxStocks->setStyleSheet(
         QStringLiteral("QComboBox { color: black; font-weight: bold;  background-color: yellow; padding-left: 10px;}"));
 
@@ -367,6 +372,30 @@ void CAddNewItemsBatch::reloadAfterVanished(const QString& stockCode)
 {
     selectProduct(ui->editProductCode->text());
     showStatus(tr("Error: Stock with code %1 no longer exists.").arg(stockCode), 0);
+}
+
+void CAddNewItemsBatch::on_push_selectVendors_clicked()
+{
+    std::unique_ptr<QDialog> picker(DialogRegistry::instance().createDialog(QStringLiteral("vendor_picker"), this));
+    if (!picker) {
+        return;
+    }
+    picker->setModal(true);
+    picker->exec();
+    // The picked vendor by id; without a choice the current one stays, and a
+    // vendor deleted meanwhile gives way to "NONE".
+    const QStringList selection = picker->property("selection").toStringList();
+    const QVariant vendorId = selection.size() >= 2 && !selection.at(0).isEmpty()
+                                  ? QVariant(selection.at(0).toLongLong())
+                                  : vendorModel->index(ui->comboBoxVendors->currentIndex(), 0).data();
+    vendorModel->select();
+    while (vendorModel->canFetchMore()) {
+        vendorModel->fetchMore();
+    }
+    const QModelIndexList found =
+        vendorModel->match(vendorModel->index(0, 0), Qt::DisplayRole, vendorId, 1, Qt::MatchExactly);
+    ui->comboBoxVendors->setCurrentIndex(found.isEmpty() ? ui->comboBoxVendors->findText(QStringLiteral("NONE"))
+                                                         : found.first().row());
 }
 
 void CAddNewItemsBatch::on_push_add_new_clicked()

@@ -65,6 +65,8 @@ public slots:
     void on_checkAutoGenerate_toggled(bool checked);
     void on_push_add_new_clicked();
     void on_push_manage_locations_clicked();
+    // The vendor picker; the vendor box takes the chosen vendor.
+    void on_push_selectVendors_clicked();
     void on_editProductCode_textChanged(const QString& text);
     void on_pushSelect_clicked();
     void on_groupShowMore_toggled(bool checked);

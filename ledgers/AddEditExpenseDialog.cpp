@@ -106,7 +106,8 @@ void AddEditExpenseDialog::on_pushAdd_clicked()
     expense.dated = ui->date->date();
     expense.amount = CAppContext::instance()->locale->toDouble(ui->lineAmount->text());
     expense.description = ui->textDescription->toPlainText();
-    if (!ExpenseStore::save(expense)) {
+    QVariant newId;
+    if (!ExpenseStore::save(expense, &newId)) {
         showStatus(updateMode ? tr("Error: Can not update expense record.") : tr("Error: Can not add new expense."),
                    StatusLine::Error);
         return;
@@ -114,6 +115,12 @@ void AddEditExpenseDialog::on_pushAdd_clicked()
     const QString text = updateMode ? tr("%1%2 updated under %3 category ") : tr("%1%2 added under %3 category ");
     showStatus(text.arg(currencySymbol, ui->lineAmount->text(), ui->comboCategories->currentText()),
                StatusLine::Success);
+    if (!updateMode) {
+        // The entries stay; pressing again changes the row just added.
+        updateMode = true;
+        expenseId = newId.toString();
+        ui->pushAdd->setText(tr("Update"));
+    }
 }
 
 void AddEditExpenseDialog::on_pushEditCategories_clicked()

@@ -17,7 +17,8 @@ class AddEditExpenseDialog;
 
 // Records a new expense (an amount on a date under a category, with a
 // description) or changes one handed over by setExpense. It stays open
-// after saving; the caller refreshes its own view afterwards.
+// after saving, a new expense then in update mode for the row it added; the
+// caller refreshes its own view afterwards.
 class AddEditExpenseDialog : public CorvaloDialog
 {
     Q_OBJECT

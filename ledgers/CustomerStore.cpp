@@ -37,11 +37,14 @@ bool CustomerStore::add(const Customer& customer)
 bool CustomerStore::update(const Customer& customer)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    // Read back: another terminal may have deleted the row, and an unchanged
+    // row counts no affected rows on the server.
     return DatabaseSupport::execBound(query,
                         QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ?, "
                                        "DISCOUNT = ? WHERE ID = ?"),
                         {customer.name, customer.address, customer.email,
-                         customer.contact, customer.discount, customer.id});
+                         customer.contact, customer.discount, customer.id})
+        && exists(customer.id.toLongLong()) == Lookup::Found;
 }
 
 CustomerStore::Lookup CustomerStore::exists(qlonglong id)

@@ -28,7 +28,7 @@ QVariant ExpenseStore::addCategory(const QString& name)
     return query->lastInsertId();
 }
 
-bool ExpenseStore::save(const Expense& expense)
+bool ExpenseStore::save(const Expense& expense, QVariant* newId)
 {
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     // Only SQLite knows the pragma; the server refuses it, which is harmless.
@@ -52,8 +52,20 @@ bool ExpenseStore::save(const Expense& expense)
     }
     if (!done) {
         DatabaseSupport::logSqlError(query->lastError());
+        return false;
     }
-    return done;
+    if (expense.id.isNull()) {
+        const QVariant id = query->lastInsertId();
+        if (newId) {
+            *newId = id;
+        }
+        return id.isValid();
+    }
+    // Read back: another terminal may have deleted the row, and an unchanged
+    // row counts no affected rows on the server.
+    return DatabaseSupport::execBound(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_17 WHERE ID = ?"),
+                                      {expense.id.toLongLong()})
+           && query->next() && query->value(0).toLongLong() > 0;
 }
 
 bool ExpenseStore::remove(const QList<qlonglong>& ids)

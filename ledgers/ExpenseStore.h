@@ -23,10 +23,11 @@ struct Expense
 QVariant categoryId(const QString& name);
 // Inserts a category; its new ID, or null when the insert failed.
 QVariant addCategory(const QString& name);
-// Inserts (null id) or updates the expense on the shared inventory query,
-// after switching foreign keys on. False (the driver's text in the debug
-// output) when the statement failed.
-bool save(const Expense& expense);
+// Inserts (null id; its new ID into newId when given) or updates the
+// expense on the shared inventory query, after switching foreign keys on.
+// False (the driver's text in the debug output) when the statement failed
+// or the updated row no longer exists.
+bool save(const Expense& expense, QVariant* newId = nullptr);
 // Deletes the expenses in one transaction: all of them or none.
 bool remove(const QList<qlonglong>& ids);
 // Number of expenses; -1 when the count failed.

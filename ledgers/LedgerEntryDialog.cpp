@@ -95,9 +95,11 @@ void LedgerEntryDialog::setEntry(const QSqlRecord& entryRow)
 
 void LedgerEntryDialog::RefreshBalance()
 {
-    double stored = 0.0;
-    if (LedgerStore::storedBalance(kind, ledgerId, &stored)) {
-        balance = stored;
+    // The sum of the entries, not the stored figure, which older files may
+    // hold out of step.
+    double sum = 0.0;
+    if (LedgerStore::entrySum(kind, ledgerId, &sum)) {
+        balance = sum;
     }
 }
 

@@ -282,16 +282,24 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
     }
 }
 
-void AddEditPurchaseOrder::selectVendor(qlonglong id, const QString& name)
+int AddEditPurchaseOrder::vendorRow(qlonglong id) const
 {
     const int idColumn = vendorModel->fieldIndex(QStringLiteral("ID"));
     if (id >= 0) {
         for (int row = 0; row < vendorModel->rowCount(); ++row) {
             if (vendorModel->index(row, idColumn).data().toLongLong() == id) {
-                ui->comboVendors->setCurrentIndex(row);
-                return;
+                return row;
             }
         }
+    }
+    return -1;
+}
+
+void AddEditPurchaseOrder::selectVendor(qlonglong id, const QString& name)
+{
+    if (const int row = vendorRow(id); row >= 0) {
+        ui->comboVendors->setCurrentIndex(row);
+        return;
     }
     const int byName = ui->comboVendors->findText(name);
     if (byName >= 0) {
@@ -518,20 +526,29 @@ void AddEditPurchaseOrder::on_pushSearchVendor_clicked()
     if (viewMode) {
         return;
     }
-    const QString chosen = picker.selectedVendorName;
+    // The choice by id: of two vendors with one name the picked one, and a
+    // vendor deleted meanwhile is not applied.
+    const qlonglong chosenId = picker.selectedVendorId.isEmpty() ? -1 : picker.selectedVendorId.toLongLong();
     const qlonglong previousId = vendorId.isEmpty() ? -1 : vendorId.toLongLong();
-    const QString previousName = vendorName;
-    vendorModel->select();
-    while (vendorModel->canFetchMore()) {
-        vendorModel->fetchMore();
+    {
+        // The list read again keeps the order's vendor without running the
+        // change handler, or shows none when that vendor has gone.
+        const QSignalBlocker blocker(ui->comboVendors);
+        vendorModel->select();
+        while (vendorModel->canFetchMore()) {
+            vendorModel->fetchMore();
+        }
+        ui->comboVendors->setCurrentIndex(vendorRow(previousId));
     }
-    const int row = chosen.isEmpty() ? -1 : ui->comboVendors->findText(chosen);
-    if (row >= 0) {
-        ui->comboVendors->setCurrentIndex(row);
-    } else {
-        selectVendor(previousId, previousName);
+    const int chosenRow = vendorRow(chosenId);
+    if (chosenRow >= 0 && chosenId != previousId) {
+        ui->comboVendors->setCurrentIndex(chosenRow);
+        modified = true;
+        return;
     }
-    modified = true;
+    if (ui->comboVendors->currentIndex() < 0 && previousId >= 0) {
+        showStatus(tr("The vendor of this purchase order no longer exists. Please select another vendor."), 0);
+    }
 }
 
 void AddEditPurchaseOrder::on_comboStatus_currentTextChanged(QString arg1)
@@ -783,6 +800,7 @@ void AddEditPurchaseOrder::on_comboBoxTaxStatus_currentIndexChanged(int index)
         return;
     }
     const int previousIndex = taxIndex;
+    const QString previousTexts[] = {ui->lineSubTotal->text(), ui->lineTax->text(), ui->lineTotal->text()};
     showTaxRows(index);
     if (index == 0) {
         ui->lineTax->setText(QStringLiteral("0"));
@@ -797,7 +815,6 @@ void AddEditPurchaseOrder::on_comboBoxTaxStatus_currentIndexChanged(int index)
         return;
     }
 
-    const QString previousTexts[] = {ui->lineSubTotal->text(), ui->lineTax->text(), ui->lineTotal->text()};
     // The list's statement is done before the lines are rewritten.
     itemsModel->clear();
 
@@ -918,18 +935,23 @@ void AddEditPurchaseOrder::on_pushEditItem_clicked()
     if (!current.isValid()) {
         return;
     }
+    const bool viewing = ui->comboStatus->currentIndex() == 4;
     {
         AddEditPOItemDialog dialog(CAppContext::instance()->mainWindow, orderId,
                                    ui->comboBoxTaxStatus->currentIndex() == 0);
         dialog.setUpdateMode(itemsModel->record(current.row()));
         dialog.ui->groupStockReceiving->hide();
         dialog.resize(900, 400);
-        if (ui->comboStatus->currentIndex() == 4) {
+        if (viewing) {
             dialog.setViewMode();
         }
         dialog.exec();
     }
     reloadItems();
+    // Looking at a line of a closed order changes nothing.
+    if (viewing) {
+        return;
+    }
     stampNow();
     updateTotals();
     saveOrder();
@@ -943,7 +965,11 @@ void AddEditPurchaseOrder::on_pushDeleteItem_clicked()
     }
     const qlonglong lineId = itemsModel->record(current.row()).value(0).toLongLong();
     itemsModel->clear();
-    PurchaseOrderStore::deleteLine(lineId);
+    if (!PurchaseOrderStore::deleteLine(lineId)) {
+        reloadItems();
+        showStatus(tr("Error occurred while deleting purchase order item."), 0);
+        return;
+    }
     reloadItems();
     ui->pushDeleteItem->setEnabled(false);
     updateTotals();

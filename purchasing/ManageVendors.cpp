@@ -247,6 +247,11 @@ void ManageVendors::OnPushButtonDeleteClicked()
         QMessageBox::warning(this, tr("Error"), tr("The vendor could not be deleted."));
         return;
     }
+    // A deleted vendor is no choice for the caller.
+    if (selectedVendorId == record.value(0).toString()) {
+        selectedVendorId.clear();
+        selectedVendorName.clear();
+    }
     reload();
     clearFields();
 }

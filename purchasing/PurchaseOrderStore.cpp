@@ -81,7 +81,17 @@ bool PurchaseOrderStore::update(qlonglong id, const PurchaseOrderRow& row)
         "PAYMENT_STATUS = :paystatus WHERE ID = :id"));
     bindOrder(query, row);
     query.bindValue(QStringLiteral(":id"), id);
-    return run(query);
+    if (!run(query)) {
+        return false;
+    }
+    // Read back: another terminal may have deleted the order, and an
+    // unchanged row counts no affected rows on the server.
+    qlonglong vendorId = 0;
+    if (!vendorOf(id, &vendorId)) {
+        qDebug() << "purchase order" << id << "not found after its update";
+        return false;
+    }
+    return true;
 }
 
 bool PurchaseOrderStore::vendorOf(qlonglong id, qlonglong* vendorId)
@@ -128,7 +138,8 @@ bool PurchaseOrderStore::deleteLine(qlonglong lineId)
     QSqlQuery query = orderQuery();
     query.prepare(QStringLiteral("DELETE FROM tbl_15 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":id"), lineId);
-    return run(query);
+    // A line another terminal deleted first is not deleted here.
+    return run(query) && query.numRowsAffected() > 0;
 }
 
 double PurchaseOrderStore::taxRateOfCode(const QString& productCode)

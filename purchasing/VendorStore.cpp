@@ -67,9 +67,12 @@ bool VendorStore::add(const Vendor& vendor, bool withLedger)
 bool VendorStore::update(const Vendor& vendor)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    // Read back: another terminal may have deleted the row, and an unchanged
+    // row counts no affected rows on the server.
     return DatabaseSupport::execBound(query,
                       QStringLiteral("UPDATE tbl_4 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ? WHERE ID = ?"),
-                      {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id});
+                      {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id})
+        && exists(vendor.id.toLongLong()) == Lookup::Found;
 }
 
 bool VendorStore::remove(qlonglong vendorId)

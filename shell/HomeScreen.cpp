@@ -101,6 +101,10 @@ HomeScreen::HomeScreen(MainWindow* mainWindow, QWidget* parent)
     setCaption("label_current_day_sales_label", QStringLiteral("CURRENT_DAY_SALES"), tr("Current Day Sales"), reports);
     setCaption("label_yesterday_sales_label", QStringLiteral("YESTERDAY_SALES"), tr("Yesterday Sales"), reports);
     setCaption("label_last_7_days_sales_label", QStringLiteral("LAST_7_DAY_SALES"), tr("Last 7 Days Sales"), reports);
+    setCaption("label_purchase_orders", QStringLiteral("PURCHASE_ORDERS"), tr("Purchase Orders"), mayOpen("Purchases"));
+    setCaption("label_new_purchase_order", QStringLiteral("NEW_PURCHASE_ORDER"), tr("New Purchase Order"),
+               mayOpen("New purchase order"));
+    setCaption("label_vendors", QStringLiteral("VENDORS"), tr("Vendors"), mayOpen("Vendors"));
 
     refreshOverview();
 
@@ -116,6 +120,9 @@ HomeScreen::HomeScreen(MainWindow* mainWindow, QWidget* parent)
     for (QLabel* label : {ui->label_current_day_sales_label, ui->label_yesterday_sales_label,
                           ui->label_last_7_days_sales_label}) {
         connect(label, &QLabel::linkActivated, this, &HomeScreen::on_HyperLink_clicked);
+    }
+    for (QLabel* label : {ui->label_purchase_orders, ui->label_new_purchase_order, ui->label_vendors}) {
+        connect(label, &QLabel::linkActivated, this, &HomeScreen::openPurchasingLink);
     }
 
     ui->group_sales_overview->setTitle(tr("Sales Overview"));
@@ -333,6 +340,17 @@ void HomeScreen::on_Inventory_Overview_HyperLink_clicked(QString link)
         mainWindow->openProductManagement();
     } else if (link == QLatin1String("TOTAL_INVENTORY_ITEMS")) {
         mainWindow->openInventoryManagement();
+    }
+}
+
+void HomeScreen::openPurchasingLink(const QString& link)
+{
+    if (link == QLatin1String("PURCHASE_ORDERS")) {
+        mainWindow->openPurchaseManagement();
+    } else if (link == QLatin1String("NEW_PURCHASE_ORDER")) {
+        mainWindow->openAddNewPurchaseOrder();
+    } else if (link == QLatin1String("VENDORS")) {
+        mainWindow->openManageVendors();
     }
 }
 

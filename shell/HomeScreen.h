@@ -43,6 +43,8 @@ private:
     void setCaption(const char* labelName, const QString& key, const QString& caption, bool available);
     void showSalesSum(const char* labelName, int firstDaysAgo, int lastDaysAgo, const QString& currency);
     void runFinancialReport(const QString& operation);
+    // The purchasing links of the quick-access group; the hooks gate them.
+    void openPurchasingLink(const QString& link);
 
     Ui::HomeScreen* ui;
     MainWindow* mainWindow;

@@ -54,24 +54,10 @@ MainWindowExpress::MainWindowExpress(QWidget*) : MainWindow(nullptr), ui(new Ui:
     uiReady = true;
     MessageSettings::instance()->loadSettings();
     updateTitleAndIcon();
-    ui->actionManage_Vendors->setVisible(false);
     ui->action_Quick_Pay_Settings->setVisible(false);
     WindowCommands::setUpFrame(*this);
 
     showLoggedOutState();
-
-    for (QAction* menu : {ui->menuPurchase->menuAction(), ui->menu_Expenses->menuAction(), ui->menu_Ledgers->menuAction()}) {
-        menu->setVisible(false);
-    }
-    for (QAction* action : {ui->actionManage_Purchase, ui->actionAdd_New_Purchase_Order, ui->actionManage_Expenses,
-                            ui->action_Add_Expense, ui->actionCustomer_Ledgers, ui->actionVendors_Ledgers}) {
-        action->setVisible(false);
-    }
-    ui->pushPurchaseManagement->hide();
-    ui->pushExpenseManagement->hide();
-    ui->pushLedgers->hide();
-    ui->toolBarPurchase->hide();
-    ui->toolBarExpenses->hide();
 
     WindowCommands::startTimers(*this);
 }

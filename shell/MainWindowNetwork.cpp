@@ -43,21 +43,10 @@ MainWindowNetwork::MainWindowNetwork() : MainWindow(nullptr), ui(new Ui::MainWin
     MessageSettings::instance()->loadSettings();
     setWindowTitle(PRODUCT_NAME + ConfigSettings::instance()->businessSuffix() + QStringLiteral(" - Network Mode"));
     setWindowIcon(QIcon(QStringLiteral(":/resources/images/logos/corvalo_desk_300.png")));
-    ui->actionManage_Vendors->setVisible(false);
     ui->action_Quick_Pay_Settings->setVisible(false);
-    ui->action_Add_Expense->setEnabled(false);
     WindowCommands::setUpFrame(*this);
 
     showLoggedOutState();
-
-    ui->pushPurchaseManagement->hide();
-    ui->pushExpenseManagement->hide();
-    ui->toolBarExpenses->hide();
-    ui->menu_Expenses->menuAction()->setVisible(false);
-    ui->toolBarPurchase->hide();
-    ui->menuPurchase->menuAction()->setVisible(false);
-    ui->pushLedgers->hide();
-    ui->menu_Ledgers->menuAction()->setVisible(false);
 
     WindowCommands::startTimers(*this);
 }

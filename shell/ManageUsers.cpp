@@ -160,7 +160,7 @@ void ManageUsers::on_pushButtonAdd_clicked()
                              tr("Password does not match with the 'Repeat Password'. Please double check the value."));
         return;
     }
-    if (!UserRights::mayWriteUser(QString(), ui->comboRole->currentText(), this)) {
+    if (!UserRights::mayWriteUser(QString(), chosenRoleId(), ui->comboRole->currentText(), this)) {
         return;
     }
     if (administratorChosen()) {
@@ -263,7 +263,7 @@ void ManageUsers::OnPushButtonUpdateClicked()
         QMessageBox::warning(this, tr("User Name"), tr("This user already exists in the system. Please choose some other."));
         return;
     }
-    if (!UserRights::mayWriteUser(userId, ui->comboRole->currentText(), this)) {
+    if (!UserRights::mayWriteUser(userId, chosenRoleId(), ui->comboRole->currentText(), this)) {
         return;
     }
     if (administratorChosen()) {

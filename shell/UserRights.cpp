@@ -2,8 +2,10 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "RoleStore.h"
 #include "UserTablesTransaction.h"
 
+#include <QCoreApplication>
 #include <QLatin1String>
 #include <algorithm>
 #include <list>
@@ -18,6 +20,42 @@ namespace UserRights {
 
 namespace {
 const char* const userRightsAdministratorRole = "ADMINISTRATOR";
+
+QString rightsText(const char* text)
+{
+    return QCoreApplication::translate("UserRights", text);
+}
+
+// Whether the session holds every module of the role; a role whose modules
+// cannot be read does not pass.
+bool roleWithinSession(const QString& roleId)
+{
+    QSet<int> modules;
+    if (roleId.isEmpty() || !RoleStore::readModules(roleId, &modules)) {
+        return false;
+    }
+    const std::list<int>& held = CAppContext::instance()->modulePermissions;
+    return std::all_of(modules.begin(), modules.end(),
+                       [&held](int module) { return std::find(held.begin(), held.end(), module) != held.end(); });
+}
+
+// The stored role ID and login name of the user; false when not read.
+bool readStoredUser(const QString& userId, QString* roleId, QString* loginName)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    query.prepare(QStringLiteral("SELECT ROLE_ID, LOGIN_NAME FROM tbl_12 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":id"), userId);
+    if (!query.exec()) {
+        UserTablesTransaction::logFailure("user read failed:", query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    *roleId = query.value(0).toString();
+    *loginName = query.value(1).toString();
+    return true;
+}
 }
 
 bool sessionIsAdministrator()
@@ -56,7 +94,8 @@ bool storedAsAdministrator(const QString& userId)
     return !query.next() || query.value(0).toString() == QLatin1String(userRightsAdministratorRole);
 }
 
-bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget* parent)
+bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QString& chosenRoleName,
+                  QWidget* parent)
 {
     if (sessionIsAdministrator()) {
         return true;
@@ -64,6 +103,32 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget*
     if (chosenRoleName == QLatin1String(userRightsAdministratorRole) || (!userId.isEmpty() && storedAsAdministrator(userId))) {
         showRefusal(parent);
         return false;
+    }
+    const auto refuse = [parent](const QString& title, const char* text) {
+        QMessageBox::information(parent, title, rightsText(text), QMessageBox::Ok);
+        return false;
+    };
+    if (!userId.isEmpty()) {
+        QString storedRoleId;
+        QString loginName;
+        if (!readStoredUser(userId, &storedRoleId, &loginName)) {
+            showRefusal(parent);
+            return false;
+        }
+        if (loginName.compare(CAppContext::instance()->loginName, Qt::CaseInsensitive) == 0
+            && storedRoleId != chosenRoleId) {
+            return refuse(rightsText("Update User"),
+                          "You can not change your own role. Please contact ADMINISTRATOR user of Corvalo.");
+        }
+        // Its password or details would let the session act as that user.
+        if (!roleWithinSession(storedRoleId)) {
+            return refuse(QStringLiteral("Module Permission"),
+                          "You can not change this user: the user's role holds modules that you do not have.");
+        }
+    }
+    if (!roleWithinSession(chosenRoleId)) {
+        return refuse(QStringLiteral("Module Permission"),
+                      "You can not give this role: it holds modules that you do not have.");
     }
     return true;
 }

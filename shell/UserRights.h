@@ -24,9 +24,12 @@ bool storedAsAdministrator(const QString& userId);
 
 // A session that is not ADMINISTRATOR may add or update a user only when
 // neither the chosen role nor the user's stored role (update) is
-// "ADMINISTRATOR"; Delete and the recovery answers only for a user whose
-// stored role is not. Empty userId: a new user. Shows the refusal when refused.
-bool mayWriteUser(const QString& userId, const QString& chosenRoleName, QWidget* parent);
+// "ADMINISTRATOR", the session holds every module of both roles, and it does
+// not change its own user's role; Delete and the recovery answers only for a
+// user whose stored role is not. Empty userId: a new user. Shows the refusal
+// when refused.
+bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QString& chosenRoleName,
+                  QWidget* parent);
 bool mayTouchUser(const QString& userId, QWidget* parent);
 // A session that is not ADMINISTRATOR may not change the modules of its own
 // role, nor grant a module it does not hold unless the role had it already.

@@ -385,7 +385,9 @@ void WindowCommands::hideToolbars(MainWindow& window)
 
 void WindowCommands::showToolbars(MainWindow& window)
 {
-    windowCommandsSetBarsVisible(window, {"toolBarInventory", "mainToolBar", "toolBarProducts", "toolBarTools"}, true);
+    windowCommandsSetBarsVisible(window, {"toolBarInventory", "mainToolBar", "toolBarProducts", "toolBarPurchase",
+                                          "toolBarTools", "toolBarExpenses"},
+                                 true);
     windowCommandsSetActionEnabled(window, "actionHide_Toolbars", true);
     windowCommandsSetActionEnabled(window, "actionShow_Tool_bars", false);
     windowCommandsSetBarsVisible(window, {"toolBar_View"}, true);
@@ -539,11 +541,7 @@ void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
     if (isLater("New purchase order") || !window.checkPermission(4)) {
         return;
     }
-    {
-        AddEditPurchaseOrder dialog(&window, nullptr);
-        dialog.setModal(true);
-        dialog.exec();
-    }
+    runCommandDialog<AddEditPurchaseOrder>(window, window.busyWindows, nullptr);
     window.rebuildCurrentScreen();
 }
 
@@ -808,11 +806,7 @@ void WindowCommands::openManageCustomers(MainWindow& window)
     if (isLater("Customers") || !window.checkPermission(9)) {
         return;
     }
-    {
-        ManageCustomers dialog(&window, false);
-        dialog.setModal(true);
-        dialog.exec();
-    }
+    runCommandDialog<ManageCustomers>(window, window.busyWindows, false);
     window.rebuildCurrentScreen();
 }
 
@@ -822,7 +816,7 @@ void WindowCommands::openPurchaseManagement(MainWindow& window)
         return;
     }
     MainWindow* w = &window;
-    window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, false);
+    window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, window.busyWindows);
 }
 
 void WindowCommands::openManageVendors(MainWindow& window)
@@ -830,11 +824,7 @@ void WindowCommands::openManageVendors(MainWindow& window)
     if (isLater("Vendors") || !window.checkPermission(10)) {
         return;
     }
-    {
-        ManageVendors dialog(&window);
-        dialog.setModal(true);
-        dialog.exec();
-    }
+    runCommandDialog<ManageVendors>(window, window.busyWindows);
     window.rebuildCurrentScreen();
 }
 

@@ -72,7 +72,7 @@ public:
     static void openQuickPaySettings(MainWindow& window);
     // Customers (module 9), then the current screen rebuilt.
     static void openManageCustomers(MainWindow& window);
-    // The purchase-orders page as the central screen (module 4), without the busy window.
+    // The purchase-orders page as the central screen (module 4), behind the busy window where the window shows one.
     static void openPurchaseManagement(MainWindow& window);
     // Vendors (module 10), then the current screen rebuilt.
     static void openManageVendors(MainWindow& window);

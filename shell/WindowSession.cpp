@@ -41,7 +41,8 @@ const char* const SESSION_RED =
 // The widgets a session switches, by object name; both forms use these names.
 const std::initializer_list<const char*> NAVIGATOR_BUTTONS = {
     "pushPointOfSale",      "pushInventoryManagement", "pushProductManagement", "pushSalesManagement",
-    "pushPurchaseManagement", "pushExpenseManagement", "pushReportManagement",  "pushHomeScreen"};
+    "pushPurchaseManagement", "pushExpenseManagement", "pushReportManagement",  "pushHomeScreen",
+    "pushLedgers"};
 const std::initializer_list<const char*> MODULE_MENUS = {"menuInventory", "menu_Ledgers", "menuProducts",
                                                          "menuTools",     "menu_View",    "menu_Expenses",
                                                          "menuPurchase",  "menuReports",  "menuSales"};
@@ -50,7 +51,9 @@ const std::initializer_list<const char*> MODULE_TOOLBARS = {"toolBarInventory", 
 const std::initializer_list<const char*> SESSION_ACTIONS = {"actionLanuch_POS",      "actionHome",
                                                             "actionManage_Users",    "actionManage_Roles",
                                                             "actionCustomer_Ledgers", "actionVendors_Ledgers",
-                                                            "actionReports_Management"};
+                                                            "actionReports_Management", "actionManage_Purchase",
+                                                            "actionAdd_New_Purchase_Order", "actionManage_Expenses",
+                                                            "action_Add_Expense"};
 
 QString sessionText(const char* text)
 {

@@ -40,7 +40,7 @@ public:
     // actions disabled (the Tools entries enabled for their menu's return),
     // the button reading "Login" in buttonStyle, and the session emptied.
     static void showLoggedOutWidgets(MainWindow& window, const QString& buttonStyle);
-    // The navigator's module buttons (not Ledgers, shift or Login/Logout).
+    // The navigator's module buttons and Ledgers (not shift or Login/Logout).
     static void setNavigatorButtonsEnabled(MainWindow& window, bool enabled);
     // After a login: the module commands back (those still to come stay
     // off), then the home screen.

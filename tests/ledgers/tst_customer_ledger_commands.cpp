@@ -99,9 +99,9 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         auto* customers = child<QAction>(&window, "actionManager_Customers");
         QVERIFY(customers->isEnabled());
-        QVERIFY(!child<QAction>(&window, "actionCustomer_Ledgers")->isVisible());
-        QVERIFY(!child<QAction>(&window, "actionVendors_Ledgers")->isVisible());
-        QVERIFY(child<QPushButton>(&window, "pushLedgers")->isHidden());
+        QVERIFY(child<QAction>(&window, "actionCustomer_Ledgers")->isVisible());
+        QVERIFY(child<QAction>(&window, "actionVendors_Ledgers")->isVisible());
+        QVERIFY(!child<QPushButton>(&window, "pushLedgers")->isHidden());
         expectRefusal([customers] { customers->trigger(); });
         expectRefusal([&window] { window.openManageCustomers(); });
 

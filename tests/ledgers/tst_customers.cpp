@@ -217,6 +217,28 @@ private slots:
         QVERIFY(find<QLineEdit>(&dialog, "lineEditName")->text().isEmpty());
     }
 
+    // An unchanged update succeeds (the server counts no changed row); one of a
+    // customer another terminal deleted is reported.
+    void updateVanished()
+    {
+        QVERIFY(LedgerFixture::addCustomer(91, QStringLiteral("Brief Visit"), 0));
+        ManageCustomers dialog(&window, false);
+        dialog.show();
+        QVERIFY(selectCustomer(dialog, "91"));
+        find<QPushButton>(&dialog, "pushButtonUpdate")->click();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QVERIFY(find<QLineEdit>(&dialog, "lineEditName")->text().isEmpty());
+
+        QVERIFY(selectCustomer(dialog, "91"));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_7 WHERE ID = 91"));
+        find<QLineEdit>(&dialog, "lineEditName")->setText(QStringLiteral("Brief Visit 2"));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        find<QPushButton>(&dialog, "pushButtonUpdate")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("The customer could not be saved."));
+        QCOMPARE(LedgerFixture::lines("SELECT COUNT(*) FROM tbl_7 WHERE ID = 91"), QStringList{QStringLiteral("0")});
+    }
+
     // Without module 9 the dialog only chooses: editing is off and refused.
     void cashierPicker()
     {

@@ -90,11 +90,21 @@ private slots:
         QCOMPARE(LedgerFixture::lines("SELECT c.NAME, e.DATED, e.AMOUNT FROM tbl_17 e JOIN tbl_16 c "
                                       "ON c.ID = e.CATEGORY_ID WHERE e.DESCRIPTION = 'Fuel'"),
                  QStringList{"Transport\t" + QDate::currentDate().toString("yyyy-MM-dd") + "\t50"});
-        // The dialog stays open in new mode: a second Add is a second expense.
+        // The dialog stays open on the row it added: pressing again (or
+        // Enter) changes that row, it never records the expense twice.
+        QCOMPARE(dialog.ui->pushAdd->text(), QStringLiteral("Update"));
+        QCOMPARE(dialog.ui->lineAmount->text(), QStringLiteral("50"));
         dialog.ui->textDescription->setPlainText("Fuel again");
         dialog.ui->pushAdd->click();
-        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION LIKE 'Fuel%'").toInt(), 2);
-        QCOMPARE(dialog.ui->pushAdd->text(), QStringLiteral("Add"));
+        QTest::keyClick(dialog.ui->lineAmount, Qt::Key_Return);
+        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("$50 updated under Transport category "));
+        QCOMPARE(LedgerFixture::lines("SELECT DESCRIPTION, AMOUNT FROM tbl_17 WHERE DESCRIPTION LIKE 'Fuel%'"),
+                 QStringList{"Fuel again\t50"});
+        // Deleted meanwhile on another terminal: the update is reported.
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_17 WHERE DESCRIPTION = 'Fuel again'"));
+        dialog.ui->pushAdd->click();
+        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not update expense record."));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION LIKE 'Fuel%'").toInt(), 0);
     }
 
     void amounts_data()

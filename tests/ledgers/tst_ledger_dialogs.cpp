@@ -291,6 +291,26 @@ private slots:
         QVERIFY(!vendorDialog.ui->pushSelectCustomer->isVisible());
     }
 
+    // A stored balance out of step with the entries (older files) gives way
+    // to their sum once an entry dialog has been open, saved or not.
+    void staleStoredBalance()
+    {
+        const qlonglong customer = newCustomer();
+        const qlonglong ledger = LedgerFixture::addLedger(true, customer, false, "stale", 999.0);
+        QVERIFY(LedgerFixture::addEntry(true, ledger, 80, 0, "INV-9") > 0);
+        QVERIFY(LedgerFixture::addEntry(true, ledger, 0, 30, "PAY-9") > 0);
+        AddEditCustomerLedger dialog(&window, ledgerRow(true, ledger), true);
+        dialog.show();
+        answerer.answerWith([](QWidget* w) { w->close(); });
+        dialog.ui->pushAddEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(dialog.ui->line_ledger_balance->text(), QStringLiteral("50.00"));
+        QCOMPARE(balanceOf(true, ledger), 999.0);
+        // The shop's own repair is any entry change; here the fixture goes.
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_8 WHERE ID = ?", {ledger}));
+    }
+
     // An entry saved unchanged keeps its amount to the cent, also above a million.
     void editEntry()
     {

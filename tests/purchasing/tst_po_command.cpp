@@ -60,7 +60,7 @@ private slots:
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(CAppContext::instance()->roleName, QString("PURCHASE MANAGER"));
-        QVERIFY(!window.findChild<QAction*>("actionAdd_New_Purchase_Order")->isVisible());
+        QVERIFY(window.findChild<QAction*>("actionAdd_New_Purchase_Order")->isVisible());
         QString orderNumber = "unset";
         answerer.answerWith([&orderNumber](QWidget* w) {
             orderNumber = child<QLineEdit>(w, "linePoNumber")->text();

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 
@@ -167,6 +168,75 @@ private slots:
         QVERIFY(PurchaseFixture::failUpdates("tbl_14", false));
         QCOMPARE(PurchaseFixture::value("select NOTES from tbl_14 where ID=?", {id}).toString(),
                  QString("fixture order"));
+    }
+
+    // Viewing a line of a closed order writes nothing: the order and its
+    // lines stay as they were, to the byte.
+    void viewClosedLine()
+    {
+        prepare("view_closed");
+        PurchaseFixture::Order order;
+        order.status = 4;
+        order.disableTax = 1;
+        order.subTotal = 20.0;
+        order.salesTax = 3.0;
+        order.total = 23.0;
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        PurchaseFixture::addLine(id, "P15", 2, 11.5, 23.0);
+        const QString orderSql = "select * from tbl_14 where ID=?";
+        const QString linesSql = "select * from tbl_15 where PORDER_ID=? order by ID";
+        const QStringList orderBefore = PurchaseFixture::rows(orderSql, {id});
+        const QStringList linesBefore = PurchaseFixture::rows(linesSql, {id});
+        // Tax rates changed since the order was written.
+        QVERIFY(PurchaseFixture::rows("update tbl_3 set TAX_RATE = 20 where PRODUCT_CODE = 'P15'").isEmpty());
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        QVERIFY(dialog.viewMode);
+        auto* table = poChild<QTableView>(&dialog, "tableView");
+        table->setCurrentIndex(table->model()->index(0, 2));
+        answerer.rejectDialog();
+        poChild<QPushButton>(&dialog, "pushEditItem")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(PurchaseFixture::rows(orderSql, {id}), orderBefore);
+        QCOMPARE(PurchaseFixture::rows(linesSql, {id}), linesBefore);
+        QVERIFY(PurchaseFixture::rows("update tbl_3 set TAX_RATE = 15 where PRODUCT_CODE = 'P15'").isEmpty());
+    }
+
+    // An order or a line another terminal deleted is reported, not saved.
+    void vanishedRows()
+    {
+        prepare("vanished");
+        const qlonglong id = PurchaseFixture::addOrder(PurchaseFixture::Order());
+        const qlonglong first = PurchaseFixture::addLine(id, "P15", 2, 10.0, 20.0);
+        PurchaseFixture::addLine(id, "P10", 1, 5.0, 5.0);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        // Saved unchanged: still a success (the server counts no changed row).
+        poChild<QPushButton>(&dialog, "pushSave")->click();
+        QTRY_COMPARE(statusOf(dialog), QString("Purchase order saved successfully."));
+
+        const QString stamp = PurchaseFixture::value("select LAST_MODIFIED from tbl_14 where ID=?", {id}).toString();
+        auto* table = poChild<QTableView>(&dialog, "tableView");
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, 0).data().toLongLong() == first) {
+                table->setCurrentIndex(table->model()->index(row, 2));
+            }
+        }
+        QVERIFY(table->currentIndex().isValid());
+        QVERIFY(PurchaseFixture::rows("delete from tbl_15 where ID=?", {first}).isEmpty());
+        poChild<QPushButton>(&dialog, "pushDeleteItem")->click();
+        QTRY_COMPARE(statusOf(dialog), QString("Error occurred while deleting purchase order item."));
+        QCOMPARE(PurchaseFixture::value("select LAST_MODIFIED from tbl_14 where ID=?", {id}).toString(), stamp);
+        QCOMPARE(PurchaseFixture::rows("select count(*) from tbl_15 where PORDER_ID=?", {id}), QStringList{"1"});
+
+        QVERIFY(PurchaseFixture::rows("delete from tbl_15 where PORDER_ID=?", {id}).isEmpty());
+        QVERIFY(PurchaseFixture::rows("delete from tbl_14 where ID=?", {id}).isEmpty());
+        poChild<QTextEdit>(&dialog, "textEditNotes")->setPlainText("lost");
+        poChild<QPushButton>(&dialog, "pushSave")->click();
+        QTRY_COMPARE(statusOf(dialog), QString("Error occurred while saving purchase order."));
+        QVERIFY(dialog.modified);
     }
 
     // The stored time is shown in the display formats, whatever they are.

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QObject>
+#include <QPushButton>
 #include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
@@ -152,6 +153,30 @@ private slots:
         QCOMPARE(lineRows(id), (QStringList{"10.0|40.0", "5.0|5.0"}));
         QCOMPARE(poChild<QTableView>(&dialog, "tableView")->model()->rowCount(), 2);
         QVERIFY(PurchaseFixture::failUpdates("tbl_15", false));
+    }
+
+    // A failed switch from tax on to tax off shows the stored tax again, so
+    // the next save keeps it.
+    void failingSwitchOff()
+    {
+        QVERIFY(PurchaseFixture::setUp(&mainWindow, "totals_failing_off"));
+        const qlonglong id = orderWithLine(1, 2, 11.5, 23.0);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&mainWindow, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        dialog.updateTotals();
+        QCOMPARE(text(&dialog, "lineTax"), QString("3.00"));
+        QVERIFY(PurchaseFixture::failUpdates("tbl_15", true));
+        auto* tax = poChild<QComboBox>(&dialog, "comboBoxTaxStatus");
+        tax->setCurrentIndex(0);
+        QVERIFY(PurchaseFixture::failUpdates("tbl_15", false));
+        QCOMPARE(tax->currentIndex(), 1);
+        QTRY_COMPARE(poChild<QLabel>(&dialog, "labelStatus")->text(),
+                     QString("Error occurred while saving purchase order."));
+        QCOMPARE(text(&dialog, "lineTax"), QString("3.00"));
+        QVERIFY(!poChild<QLineEdit>(&dialog, "lineTax")->isHidden());
+        poChild<QPushButton>(&dialog, "pushSave")->click();
+        QCOMPARE(orderRow(id), QStringList{"1|20.0|3.0|23.0"});
     }
 
     void paymentStatus_data()

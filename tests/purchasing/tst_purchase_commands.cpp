@@ -62,8 +62,8 @@ private slots:
         window.show();
         window.openPurchaseManagement();
         QVERIFY(qobject_cast<PurchaseManagement*>(window.centralWidget()));
-        QVERIFY(!window.findChild<QAction*>("actionManage_Purchase")->isVisible());
-        QVERIFY(window.findChild<QWidget*>("pushPurchaseManagement")->isHidden());
+        QVERIFY(window.findChild<QAction*>("actionManage_Purchase")->isVisible());
+        QVERIFY(window.findChild<QWidget*>("pushPurchaseManagement")->isVisible());
         Artifacts::saveScreenshot(&window, "purchases_screen");
 
         // Logged out, the hook is refused.
@@ -93,7 +93,7 @@ private slots:
         ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
-        QVERIFY(!window.findChild<QAction*>("actionManage_Vendors")->isVisible());
+        QVERIFY(window.findChild<QAction*>("actionManage_Vendors")->isVisible());
         answerer.answerWith([](QWidget* w) { child<QPushButton>(w, "pushButtonClose")->click(); });
         window.openManageVendors();
         QVERIFY(answerer.waitUntilDone());

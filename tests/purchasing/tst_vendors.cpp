@@ -1,4 +1,5 @@
 #include "AddEditPurchaseOrder.h"
+#include "CAddNewItemsBatch.h"
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "DialogRegistry.h"
@@ -12,6 +13,10 @@
 #include "VendorPicker.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -329,6 +334,133 @@ private slots:
         QVERIFY(!dialog.modified);
         QCOMPARE(PurchaseFixture::value("SELECT VENDOR_ID FROM tbl_14 WHERE ID = ?", {id}).toLongLong(), 8LL);
         QCOMPARE(dialog.vendorId, QStringLiteral("8"));
+    }
+
+    // An update of a vendor another terminal deleted is reported; an update
+    // that changes nothing is a success (the server counts no changed row).
+    void updateVanished()
+    {
+        QVERIFY(LedgerFixture::addVendor(40, QStringLiteral("Brief Ltd")));
+        ManageVendors dialog(&window);
+        dialog.show();
+        QVERIFY(selectVendor(dialog, 40));
+        poChild<QPushButton>(&dialog, "pushButtonUpdate")->click();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QVERIFY(poChild<QLineEdit>(&dialog, "lineEdit")->text().isEmpty());
+
+        QVERIFY(selectVendor(dialog, 40));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_5 WHERE VENDOR_ID = 40"));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_4 WHERE ID = 40"));
+        poChild<QLineEdit>(&dialog, "lineEdit")->setText(QStringLiteral("Brief Ltd 2"));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        poChild<QPushButton>(&dialog, "pushButtonUpdate")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("The vendor could not be saved."));
+        QCOMPARE(count("SELECT COUNT(*) FROM tbl_4 WHERE ID = 40"), QStringLiteral("0"));
+    }
+
+    // "Vendors..." of an order applies the picked vendor by its ID; a vendor
+    // deleted inside the picker is handed back to nobody.
+    void orderVendorChoice()
+    {
+        registerVendorPicker();
+        QVERIFY(LedgerFixture::addVendor(41, QStringLiteral("Temp Ltd")));
+        PurchaseFixture::Order order;
+        order.vendorId = 7;
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        QSqlRecord record = PurchaseFixture::orderRecord(id);
+        AddEditPurchaseOrder dialog(&window, &record);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        auto* button = poChild<QPushButton>(&dialog, "pushSearchVendor");
+        const auto pick = [this](qlonglong vendor, bool deleteIt) {
+            answerer.answerWith([vendor, deleteIt](QWidget* modal) {
+                auto* picker = qobject_cast<ManageVendors*>(modal);
+                QVERIFY(picker);
+                QVERIFY(selectVendor(*picker, vendor));
+                if (deleteIt) {
+                    QTimer::singleShot(0, [] {
+                        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                            box->button(QMessageBox::Yes)->click();
+                        }
+                    });
+                    poChild<QPushButton>(picker, "pushButtonDelete")->click();
+                }
+                picker->close();
+            });
+        };
+
+        // Of the two "Acme Supplies" the second one.
+        pick(8, false);
+        button->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(dialog.vendorId, QStringLiteral("8"));
+        poChild<QPushButton>(&dialog, "pushSave")->click();
+        QCOMPARE(PurchaseFixture::value("SELECT VENDOR_ID FROM tbl_14 WHERE ID = ?", {id}).toLongLong(), 8LL);
+
+        // Picked, then deleted: the order keeps its vendor.
+        pick(41, true);
+        button->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(count("SELECT COUNT(*) FROM tbl_4 WHERE ID = 41"), QStringLiteral("0"));
+        QCOMPARE(dialog.vendorId, QStringLiteral("8"));
+        auto* vendors = poChild<QComboBox>(&dialog, "comboVendors");
+        QCOMPARE(vendors->currentText(), QStringLiteral("Acme Supplies"));
+        QCOMPARE(poChild<QLineEdit>(&dialog, "lineContact")->text(), QStringLiteral("south@acme.test"));
+
+        // The picker of the other callers hands back nothing either.
+        QVERIFY(LedgerFixture::addVendor(41, QStringLiteral("Temp Ltd")));
+        std::unique_ptr<QDialog> picker(DialogRegistry::instance().createDialog("vendor_picker", &window));
+        picker->setModal(true);
+        pick(41, true);
+        picker->exec();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(picker->property("selection").toStringList(), (QStringList{QString(), QString()}));
+    }
+
+    // The order's own vendor deleted by another terminal: reported, and no
+    // other vendor takes its place.
+    void orderVendorVanished()
+    {
+        QVERIFY(LedgerFixture::addVendor(42, QStringLiteral("Fleeting Ltd")));
+        AddEditPurchaseOrder dialog(&window, nullptr);
+        QVERIFY(PurchaseFixture::showWhole(&dialog));
+        auto* vendors = poChild<QComboBox>(&dialog, "comboVendors");
+        vendors->setCurrentIndex(vendors->findText(QStringLiteral("Fleeting Ltd")));
+        QCOMPARE(dialog.vendorId, QStringLiteral("42"));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_5 WHERE VENDOR_ID = 42"));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_4 WHERE ID = 42"));
+        answerer.answerWith([](QWidget* modal) { modal->close(); });
+        poChild<QPushButton>(&dialog, "pushSearchVendor")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(vendors->currentIndex(), -1);
+        QCOMPARE(dialog.vendorId, QStringLiteral("42"));
+        QCOMPARE(poChild<QLabel>(&dialog, "labelStatus")->text(),
+                 QStringLiteral("The vendor of this purchase order no longer exists. Please select another vendor."));
+    }
+
+    // The stock row dialog's "Vendors..." opens the picker and shows the
+    // vendor picked, by its ID.
+    void stockRowVendor()
+    {
+        registerVendorPicker();
+        CAddNewItemsBatch dialog(&window);
+        dialog.show();
+        auto* button = poChild<QPushButton>(&dialog, "push_selectVendors");
+        QVERIFY(button->isVisible());
+        auto* vendors = poChild<QComboBox>(&dialog, "comboBoxVendors");
+        QCOMPARE(vendors->currentText(), QStringLiteral("NONE"));
+        answerer.answerWith([](QWidget* modal) {
+            auto* picker = qobject_cast<ManageVendors*>(modal);
+            QVERIFY(picker);
+            QVERIFY(selectVendor(*picker, 8));
+            picker->close();
+        });
+        button->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(vendors->currentText(), QStringLiteral("Acme Supplies"));
+        auto* model = vendors->model();
+        QCOMPARE(model->index(vendors->currentIndex(), 0).data().toLongLong(), 8LL);
+        Artifacts::saveScreenshot(&dialog, "stock_row_vendor");
     }
 };
 

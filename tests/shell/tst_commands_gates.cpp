@@ -166,7 +166,9 @@ private slots:
                                    "actionManage_Categories", "actionBarcode_Generator",
                                    "action_Backup", "actionDatabases", "actionLanuch_POS", "actionSettings",
                                    "actionManager_Customers", "actionManage_Sales", "actionManage_Users",
-                                   "actionManage_Roles", "actionReports_Management"}) {
+                                   "actionManage_Roles", "actionReports_Management", "actionManage_Vendors",
+                                   "actionManage_Purchase", "actionAdd_New_Purchase_Order", "actionManage_Expenses",
+                                   "action_Add_Expense", "actionCustomer_Ledgers", "actionVendors_Ledgers"}) {
             QTest::newRow(action) << action << standard;
         }
         QTest::newRow("pushProductManagement") << "pushProductManagement" << standard;
@@ -174,6 +176,8 @@ private slots:
         QTest::newRow("pushPointOfSale") << "pushPointOfSale" << standard;
         QTest::newRow("pushSalesManagement") << "pushSalesManagement" << standard;
         QTest::newRow("pushReportManagement") << "pushReportManagement" << standard;
+        QTest::newRow("pushPurchaseManagement") << "pushPurchaseManagement" << standard;
+        QTest::newRow("pushExpenseManagement") << "pushExpenseManagement" << standard;
         QTest::newRow("action_Start_Shift")
             << "action_Start_Shift"
             << "You are not allowed to access this function. Please contact ADMINISTRATOR user and request desired "

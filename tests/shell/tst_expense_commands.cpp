@@ -75,10 +75,10 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         window.resize(1000, 700);
         window.show();
-        // The entries stay hidden.
-        QVERIFY(!child<QAction>(&window, "actionManage_Expenses")->isVisible());
-        QVERIFY(!child<QAction>(&window, "action_Add_Expense")->isVisible());
-        QVERIFY(child<QPushButton>(&window, "pushExpenseManagement")->isHidden());
+        // The entries are shown.
+        QVERIFY(child<QAction>(&window, "actionManage_Expenses")->isVisible());
+        QVERIFY(child<QAction>(&window, "action_Add_Expense")->isVisible());
+        QVERIFY(child<QPushButton>(&window, "pushExpenseManagement")->isVisible());
 
         QVERIFY(QMetaObject::invokeMethod(&window, "on_actionManage_Expenses_triggered"));
         QPointer<QWidget> page = qobject_cast<ExpenseManagement*>(window.centralWidget());

@@ -227,6 +227,9 @@ private slots:
             {"label_total_customers", "TOTAL_CUSTOMERS", "openManageCustomers()"},
             {"label_total_products", "TOTAL_PRODUCTS", "openProductManagement()"},
             {"label_inventory_items", "TOTAL_INVENTORY_ITEMS", "openInventoryManagement()"},
+            {"label_purchase_orders", "PURCHASE_ORDERS", "openPurchaseManagement()"},
+            {"label_new_purchase_order", "NEW_PURCHASE_ORDER", "openAddNewPurchaseOrder()"},
+            {"label_vendors", "VENDORS", "openManageVendors()"},
         };
         for (const auto& entry : captions) {
             auto* caption = child<QLabel>(&home, entry.caption);

@@ -82,7 +82,8 @@ private slots:
                 titles << action->text();
             }
         }
-        QCOMPARE(titles, (QStringList{"&User", "&Products", "&Sales", "&Inventory", "&Reports", "&Tools", "&View", "&Help"}));
+        QCOMPARE(titles, (QStringList{"&User", "&Products", "P&urchase", "&Sales", "&Inventory", "&Expenses", "&Reports",
+                                      "&Tools", "&Ledgers", "&View", "&Help"}));
     }
 
     void menusShowNoStraySeparators()
@@ -109,8 +110,8 @@ private slots:
             }
             QCOMPARE(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
-        QVERIFY(!child<QToolBar>(window, "toolBarPurchase")->isVisible());
-        QVERIFY(!child<QToolBar>(window, "toolBarExpenses")->isVisible());
+        QVERIFY(child<QToolBar>(window, "toolBarPurchase")->isVisible());
+        QVERIFY(child<QToolBar>(window, "toolBarExpenses")->isVisible());
     }
 
     void navigator()
@@ -121,8 +122,8 @@ private slots:
         QVERIFY(dock->features() & QDockWidget::DockWidgetClosable);
         QVERIFY(dock->features() & QDockWidget::DockWidgetFloatable);
         QCOMPARE(window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
-        for (const char* hidden : {"pushPurchaseManagement", "pushExpenseManagement", "pushLedgers"}) {
-            QVERIFY(!child<QPushButton>(window, hidden)->isVisible());
+        for (const char* shown : {"pushPurchaseManagement", "pushExpenseManagement", "pushLedgers"}) {
+            QVERIFY(child<QPushButton>(window, shown)->isVisible());
         }
 
         child<QAction>(window, "action_Hide_Navigator")->trigger();
@@ -204,7 +205,7 @@ private slots:
         window->applyTheme("dark");
     }
 
-    // Hiding and showing the toolbars never brings back the purchase and expense bars.
+    // Hiding and showing the toolbars takes the purchase and expense bars along.
     void toolbarSwitches()
     {
         child<QAction>(window, "actionHide_Toolbars")->trigger();
@@ -215,8 +216,8 @@ private slots:
         child<QAction>(window, "actionShow_Tool_bars")->trigger();
         QVERIFY(child<QToolBar>(window, "mainToolBar")->isVisible());
         QVERIFY(child<QToolBar>(window, "toolBar_View")->isVisible());
-        QVERIFY(!child<QToolBar>(window, "toolBarPurchase")->isVisible());
-        QVERIFY(!child<QToolBar>(window, "toolBarExpenses")->isVisible());
+        QVERIFY(child<QToolBar>(window, "toolBarPurchase")->isVisible());
+        QVERIFY(child<QToolBar>(window, "toolBarExpenses")->isVisible());
         QCOMPARE(CAppContext::instance()->settings->value("tool_bars_hidden").toInt(), 0);
         QVERIFY(child<QToolBar>(window, "toolBar_View")->actions().contains(child<QAction>(window, "actionHide_Toolbars")));
     }

@@ -70,7 +70,10 @@ private slots:
               "pushInventoryManagement", "actionAdd_New_Batch", "actionImport_Inventory", "actionExport_Inventory",
               "on_actionNormal_Export_triggered", "on_actionExport_for_Scanner_triggered", "actionManage_Categories",
               "actionBarcode_Generator", "action_Backup", "actionDatabases", "actionDatabase_Server",
-              "action_Quick_Pay_Settings", "actionManage_Users", "actionManage_Roles"}) {
+              "action_Quick_Pay_Settings", "actionManage_Users", "actionManage_Roles", "actionManage_Vendors",
+              "actionManager_Customers", "actionManage_Purchase", "pushPurchaseManagement",
+              "actionAdd_New_Purchase_Order", "actionManage_Expenses", "pushExpenseManagement", "action_Add_Expense",
+              "actionCustomer_Ledgers", "actionVendors_Ledgers"}) {
             QTest::newRow(entry) << entry << standard;
         }
         QTest::newRow("action_Start_Shift") << "action_Start_Shift"
@@ -104,6 +107,10 @@ private slots:
         QTest::newRow("add product") << "actionAdd_New_Product" << "AddEditProductDialog";
         QTest::newRow("add stock rows") << "actionAdd_New_Batch" << "CAddNewItemsBatch";
         QTest::newRow("categories") << "actionManage_Categories" << "ManageCategories";
+        QTest::newRow("vendors") << "actionManage_Vendors" << "ManageVendors";
+        QTest::newRow("customers") << "actionManager_Customers" << "ManageCustomers";
+        QTest::newRow("new purchase order") << "actionAdd_New_Purchase_Order" << "AddEditPurchaseOrder";
+        QTest::newRow("purchase orders") << "actionManage_Purchase" << "";
         QTest::newRow("home") << "actionHome" << "";
     }
 

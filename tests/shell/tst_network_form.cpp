@@ -114,8 +114,8 @@ private slots:
         }
         QCOMPARE(grid->itemAtPosition(10, 0)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(grid->itemAtPosition(12, 0)->spacerItem()->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
-        for (const char* hidden : {"pushPurchaseManagement", "pushExpenseManagement", "pushLedgers"}) {
-            QVERIFY(!child<QPushButton>(window, hidden)->isVisible());
+        for (const char* shown : {"pushPurchaseManagement", "pushExpenseManagement", "pushLedgers"}) {
+            QVERIFY(child<QPushButton>(window, shown)->isVisible());
         }
     }
 

@@ -1,0 +1,199 @@
+#include "Artifacts.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
+#include "ManageUsers.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "PasswordHash.h"
+#include "ShellFixture.h"
+#include "TestMain.h"
+#include "UserDialogsFixture.h"
+
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// What the users dialog lets a session grant, run on SQLite and (the "_mysql"
+// run) on MariaDB: an administrator anything, anybody else only roles whose
+// modules he holds, never a new role for himself, and no changes to a user
+// whose role holds modules he lacks.
+class TestUsersGrants : public QObject
+{
+    Q_OBJECT
+
+    ModalAnswerer answerer;
+    QString inventory;
+    const bool onServer = MysqlTestServer::selected();
+
+    static bool exec(const QString& sql)
+    {
+        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        if (!query.exec(sql)) {
+            qWarning() << sql << query.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    static QString value(const QString& sql)
+    {
+        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        return query.exec(sql) && query.next() ? query.value(0).toString() : QStringLiteral("<none>");
+    }
+
+    static QString roleOf(const QString& login)
+    {
+        return value("select r.NAME from tbl_12 u join tbl_11 r on r.ID = u.ROLE_ID where u.LOGIN_NAME = '" + login
+                     + "'");
+    }
+
+    bool addUser(const QString& login, const QString& role)
+    {
+        return onServer ? ShellFixture::addMysqlUser(inventory, login, hashPassword(login), role)
+                        : ShellFixture::addUser(inventory, login, hashPassword(login), role);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        ShellFixture::prepareSettings();
+        CAppContext::instance()->settings->setValue("do_not_show_help_messages", true);
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+            inventory = ShellFixture::createMysqlSchemas("users_grants");
+        } else {
+            inventory = ShellFixture::createInventory(Artifacts::artifactsDir(), "inventory");
+        }
+        QVERIFY(!inventory.isEmpty());
+        // MANAGER (4) holds modules 0-5 and the users module; AUDITOR holds
+        // module 12, which the manager lacks.
+        QVERIFY(exec("insert into tbl_18 (ROLE_ID, MODULE_ID) values (4, 11)"));
+        QVERIFY(exec("insert into tbl_11 (NAME) values ('AUDITOR')"));
+        QVERIFY(exec("insert into tbl_18 (ROLE_ID, MODULE_ID) select ID, 12 from tbl_11 where NAME = 'AUDITOR'"));
+        QVERIFY(exec("insert into tbl_18 (ROLE_ID, MODULE_ID) select ID, 0 from tbl_11 where NAME = 'AUDITOR'"));
+        for (const auto& user : {std::pair<const char*, const char*>{"Admin", "ADMINISTRATOR"},
+                                 {"Admin2", "ADMINISTRATOR"},
+                                 {"Mgr", "MANAGER"},
+                                 {"Sam", "SALES PERSON"},
+                                 {"Aud", "AUDITOR"}}) {
+            QVERIFY(addUser(user.first, user.second));
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        answerer.writeTranscript();
+        CDBManager::instance()->removeInventory();
+    }
+
+    void grants_data()
+    {
+        QTest::addColumn<QString>("session");  // login of the session
+        QTest::addColumn<QString>("target");   // user to change; empty: a new user "Newbie"
+        QTest::addColumn<QString>("role");     // role chosen in the dialog
+        QTest::addColumn<bool>("password");    // a new password typed
+        QTest::addColumn<QString>("refusal");  // start of the message; empty: saved
+        const QString notHeld = "You can not give this role: it holds modules that you do not have.";
+        const QString ownRole = "You can not change your own role. Please contact ADMINISTRATOR user of Corvalo.";
+        const QString stronger = "You can not change this user: the user's role holds modules that you do not have.";
+        QTest::newRow("administrator: anyone to AUDITOR") << "Admin" << "Sam" << "AUDITOR" << false << "";
+        QTest::newRow("administrator: his own role") << "Admin" << "Admin" << "MANAGER" << false << "";
+        QTest::newRow("administrator: a new AUDITOR") << "Admin" << "" << "AUDITOR" << true << "";
+        QTest::newRow("manager: a held role") << "Mgr" << "Sam" << "PURCHASE MANAGER" << false << "";
+        QTest::newRow("manager: a new cashier") << "Mgr" << "" << "SALES PERSON" << true << "";
+        QTest::newRow("manager: his own details") << "Mgr" << "Mgr" << "MANAGER" << true << "";
+        QTest::newRow("manager: a role not held") << "Mgr" << "Sam" << "AUDITOR" << false << notHeld;
+        QTest::newRow("manager: a new user, role not held") << "Mgr" << "" << "AUDITOR" << true << notHeld;
+        QTest::newRow("manager: his own role") << "Mgr" << "Mgr" << "SALES PERSON" << false << ownRole;
+        QTest::newRow("manager: a stronger user's password") << "Mgr" << "Aud" << "AUDITOR" << true << stronger;
+        QTest::newRow("manager: a stronger user to cashier") << "Mgr" << "Aud" << "SALES PERSON" << false << stronger;
+        QTest::newRow("cashier: another role for someone") << "Sam" << "Mgr" << "PURCHASE MANAGER" << false << stronger;
+        QTest::newRow("cashier: a role not held") << "Sam" << "" << "PURCHASE MANAGER" << true << notHeld;
+        QTest::newRow("cashier: his own role") << "Sam" << "Sam" << "MANAGER" << false << ownRole;
+    }
+
+    void grants()
+    {
+        QFETCH(QString, session);
+        QFETCH(QString, target);
+        QFETCH(QString, role);
+        QFETCH(bool, password);
+        QFETCH(QString, refusal);
+        // Every row starts from the same users.
+        QVERIFY(exec("delete from tbl_12 where LOGIN_NAME = 'Newbie'"));
+        for (const auto& user : {std::pair<const char*, const char*>{"Admin", "ADMINISTRATOR"},
+                                 {"Mgr", "MANAGER"},
+                                 {"Sam", "SALES PERSON"},
+                                 {"Aud", "AUDITOR"}}) {
+            QVERIFY(exec(QStringLiteral("update tbl_12 set ROLE_ID = (select ID from tbl_11 where NAME = '%1'), "
+                                        "FIRST_NAME = 'First' where LOGIN_NAME = '%2'")
+                             .arg(user.second, user.first)));
+        }
+        const QString sessionRole = roleOf(session);
+        const QString roleId = value("select ID from tbl_11 where NAME = '" + sessionRole + "'");
+        QList<int> modules;
+        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        QVERIFY(query.exec("select MODULE_ID from tbl_18 where ROLE_ID = " + roleId));
+        while (query.next()) {
+            modules << query.value(0).toInt();
+        }
+        UserDialogsFixture::setSession(sessionRole, roleId, modules);
+        CAppContext::instance()->loginName = session;
+        const QString passwordBefore = value("select PASSWORD from tbl_12 where LOGIN_NAME = 'Aud'");
+        const QString roleBefore = target.isEmpty() ? QString() : roleOf(target);
+
+        ManageUsers dialog(nullptr);
+        dialog.show();
+        if (!target.isEmpty()) {
+            const int row = UserDialogsFixture::rowOf(&dialog, 3, target);
+            QVERIFY(row >= 0);
+            UserDialogsFixture::selectRow(&dialog, row);
+        } else {
+            child<QLineEdit>(&dialog, "editLoginName")->setText("Newbie");
+            child<QLineEdit>(&dialog, "editLastName")->setText("New");
+        }
+        child<QLineEdit>(&dialog, "editFirstName")->setText("Changed");
+        if (password) {
+            child<QLineEdit>(&dialog, "editPassword")->setText("taken-over");
+            child<QLineEdit>(&dialog, "editRepeastPassword")->setText("taken-over");
+        }
+        auto* roles = child<QComboBox>(&dialog, "comboRole");
+        roles->setCurrentIndex(roles->findText(role));
+        QVERIFY(roles->currentIndex() >= 0);
+        if (!refusal.isEmpty()) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
+        child<QPushButton>(&dialog, target.isEmpty() ? "pushButtonAdd" : "pushButtonUpdate")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+
+        const QString changed = target.isEmpty() ? QStringLiteral("Newbie") : target;
+        if (refusal.isEmpty()) {
+            QCOMPARE(roleOf(changed), role);
+            QCOMPARE(value("select FIRST_NAME from tbl_12 where LOGIN_NAME = '" + changed + "'"), QString("Changed"));
+        } else {
+            QCOMPARE(answerer.last().text, refusal);
+            QCOMPARE(value("select count(*) from tbl_12 where LOGIN_NAME = 'Newbie'"), QString("0"));
+            if (!target.isEmpty()) {
+                QCOMPARE(roleOf(target), roleBefore);
+                QCOMPARE(value("select FIRST_NAME from tbl_12 where LOGIN_NAME = '" + target + "'"), QString("First"));
+            }
+            QCOMPARE(value("select PASSWORD from tbl_12 where LOGIN_NAME = 'Aud'"), passwordBefore);
+        }
+        answerer.clear();
+    }
+};
+
+CORVALO_TEST_MAIN(TestUsersGrants)
+#include "tst_users_grants.moc"
