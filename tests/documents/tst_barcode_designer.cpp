@@ -244,7 +244,7 @@ private slots:
             child<QLineEdit>(&dialog, "lineCodeValue")->setText("5012345000011");
         } else {
             child<QRadioButton>(&dialog, "radioPrintingMode")->setChecked(true);
-            child<QTextEdit>(&dialog, "textEditCodeValues")->setPlainText("5012345000018\n5012345000011\n");
+            child<QTextEdit>(&dialog, "textEditCodeValues")->setPlainText("5012345000015\n5012345000011\n");
         }
         showDialog(dialog);
         answerer.answerMessageBox(QMessageBox::Ok);

@@ -147,6 +147,7 @@ private slots:
             } else if (sequence == QLatin1String("negativeNew")) {
                 dialog.selectProductStock(QStringLiteral("W-1"), QString());
                 ui->comboBoxStocks->setCurrentIndex(0);
+                ui->checkAutoGenerate->setChecked(true);
                 ui->lineEditPurchasePrice->setText(QStringLiteral("1"));
                 ui->lineQuantity->setText(QStringLiteral("-5"));
                 ui->pushButtonAdd->click();

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
@@ -113,17 +114,19 @@ private slots:
     // A 300-character name typed into the product dialog saves on either back end.
     void longProductNameSaves()
     {
-        AddEditProductDialog dialog(nullptr);
         QVERIFY(QSqlQuery(*CDBManager::instance()->inventoryDatabase())
                     .exec(QStringLiteral("INSERT INTO tbl_2 (NAME) VALUES ('Food')")));
+        AddEditProductDialog dialog(nullptr);
         dialog.findChild<QCheckBox*>(QStringLiteral("checkAutoGenerate"))->setChecked(true);
         dialog.findChild<QLineEdit*>(QStringLiteral("editName"))->insert(QString(300, QLatin1Char('L')));
         dialog.findChild<QLineEdit*>(QStringLiteral("editDescription"))->insert(QString(300, QLatin1Char('D')));
-        dialog.findChild<QComboBox*>(QStringLiteral("comboCategory"))->setEditText(QStringLiteral("Food"));
+        auto* category = dialog.findChild<QComboBox*>(QStringLiteral("comboCategory"));
+        category->setCurrentIndex(category->findText(QStringLiteral("Food")));
+        QCOMPARE(category->currentText(), QStringLiteral("Food"));
         dialog.findChild<QPushButton*>(QStringLiteral("buttonAdd"))->click();
         QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
         QVERIFY(query.exec(QStringLiteral("SELECT NAME, DESCRIPTION FROM tbl_3 WHERE NAME LIKE 'LLL%'")));
-        QVERIFY(query.next());
+        QVERIFY2(query.next(), qPrintable(dialog.findChild<QLabel*>(QStringLiteral("labelStatus"))->text()));
         QCOMPARE(query.value(0).toString(), QString(150, QLatin1Char('L')));
         QCOMPARE(query.value(1).toString(), QString(250, QLatin1Char('D')));
     }
