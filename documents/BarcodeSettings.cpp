@@ -395,7 +395,8 @@ bool BarcodeSettings::symbologyTakes(const QStringList& codes)
         return true;
     }
     QMessageBox::warning(this, tr("Barcode Label Generator"),
-                         tr("The code %1 can not be printed as %2:\n%3").arg(code, ui->comboTypes->currentText(), reason),
+                         tr("The code %1 can not be printed as %2:\n%3")
+                             .arg(code, ui->comboTypes->currentText(), reason),
                          QMessageBox::Ok);
     return false;
 }

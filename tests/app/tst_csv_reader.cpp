@@ -67,7 +67,8 @@ private slots:
                 joined += QStringLiteral("\nl%1").arg(i);
             }
             multi += "\",z\nnext\n";
-            QTest::newRow("quoted value over 99 lines") << multi << "," << QStringList{"1:" + joined + "|z", "100:next"};
+            QTest::newRow("quoted value over 99 lines")
+                << multi << "," << QStringList{"1:" + joined + "|z", "100:next"};
         }
         QTest::newRow("semicolon") << QByteArray("a;\"b;c\"\n") << ";" << QStringList{"1:a|b;c"};
         QTest::newRow("tab") << QByteArray("a\t\tb\n") << "\t" << QStringList{"1:a||b"};

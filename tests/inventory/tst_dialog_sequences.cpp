@@ -1,6 +1,6 @@
 #include "AddEditProductDialog.h"
 #include "CAddNewItemsBatch.h"
-#include "CDBManager.h"
+#include "ImportFixture.h"
 #include "ModalAnswerer.h"
 #include "PosFixture.h"
 #include "ProductFixture.h"
@@ -10,32 +10,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
 using namespace ProductFixture;
 
 namespace {
-
-// Every row of the statement, its columns joined by "|".
-QStringList rows(const QString& sql)
-{
-    QStringList result;
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    if (!query.exec(sql)) {
-        return {QStringLiteral("query failed: ") + sql};
-    }
-    while (query.next()) {
-        QStringList columns;
-        for (int i = 0; i < query.record().count(); ++i) {
-            columns << query.value(i).toString();
-        }
-        result << columns.join(QLatin1Char('|'));
-    }
-    return result;
-}
 
 QString statusOf(QWidget* dialog)
 {
@@ -109,13 +89,13 @@ private slots:
             // The new product then stores no picture.
             fillNew(&dialog, QStringLiteral("Fresh"), QStringLiteral("Food"), QStringLiteral("FRESH"));
             click(&dialog, QStringLiteral("buttonAdd"));
-            QCOMPARE(rows("SELECT IMAGE_FILE FROM tbl_3 WHERE PRODUCT_CODE = 'FRESH'"),
+            QCOMPARE(ImportFixture::rows("SELECT IMAGE_FILE FROM tbl_3 WHERE PRODUCT_CODE = 'FRESH'"),
                      QStringList{":/resources/images/NoImageAvailable.jpg"});
         } else {
             if (sequence == QLatin1String("missingVendor")) {
                 QVERIFY(exec(QStringLiteral(
-                    "INSERT INTO tbl_10 (ID, PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, SALE_PRICE, "
-                    "QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT) VALUES (30, 1, 77, 'NV', '', 1, 2, 3, 0, 1, 0)")));
+                    "INSERT INTO tbl_10 (ID, PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, "
+                    "SALE_PRICE, QUANTITY, SUB_ITEMS, SHOW_ON_POS, DISCOUNT) VALUES (30, 1, 77, 'NV', '', 1, 2, 3, 0, 1, 0)")));
             } else if (sequence == QLatin1String("alreadyNegative")) {
                 QVERIFY(exec(QStringLiteral("UPDATE tbl_10 SET QUANTITY = -3 WHERE ID = 3")));
             }
@@ -163,7 +143,7 @@ private slots:
             }
             QCOMPARE(statusOf(&dialog), message);
         }
-        QCOMPARE(rows(query), expected);
+        QCOMPARE(ImportFixture::rows(query), expected);
     }
 
     // Two vendors of one name: an update keeps the row's own vendor.
@@ -176,7 +156,8 @@ private slots:
         dialog.ui->lineQuantity->setText(QStringLiteral("13"));
         dialog.ui->pushButtonUpdate->click();
         QCOMPARE(statusOf(&dialog), QStringLiteral("Stock with code W-1 updated successfully"));
-        QCOMPARE(rows(QStringLiteral("SELECT VENDOR_ID, QUANTITY FROM tbl_10 WHERE ID = 3")), QStringList{"6|13"});
+        QCOMPARE(ImportFixture::rows(QStringLiteral("SELECT VENDOR_ID, QUANTITY FROM tbl_10 WHERE ID = 3")),
+                 QStringList{"6|13"});
     }
 };
 

@@ -200,7 +200,8 @@ private slots:
         const QString exported = exportInto(Artifacts::path(QStringLiteral("locale_%1").arg(QTest::currentDataTag())
                                                                 .replace(' ', '_')));
         QVERIFY(!exported.isEmpty());
-        QVERIFY(ImportFixture::exec("UPDATE tbl_10 SET PURCHASE_PRICE = 0, SALE_PRICE = 0, QUANTITY = 0, DISCOUNT = 0"));
+        QVERIFY(
+            ImportFixture::exec("UPDATE tbl_10 SET PURCHASE_PRICE = 0, SALE_PRICE = 0, QUANTITY = 0, DISCOUNT = 0"));
         QVERIFY(ImportFixture::exec("UPDATE tbl_3 SET TAX_RATE = 0"));
 
         ImportFixture::setLocale(importLocale);
