@@ -44,50 +44,57 @@ bool CsvRecordReader::skipLine()
     return readLine(&line);
 }
 
-CsvRecordReader::Parse CsvRecordReader::parse(const QString& text, QStringList* fields) const
+CsvRecordReader::Parse CsvRecordReader::parse(const QString& text, ParseState* state) const
 {
-    fields->clear();
     const int size = text.size();
+    const QChar quote = QLatin1Char('"');
     int i = 0;
     while (true) {
-        QString value;
-        if (i < size && text.at(i) == QLatin1Char('"')) {
-            ++i;
-            bool closed = false;
-            while (i < size) {
-                const QChar c = text.at(i);
-                if (c == QLatin1Char('"')) {
-                    if (i + 1 < size && text.at(i + 1) == QLatin1Char('"')) {
-                        value += c;
-                        i += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                value += c;
+        if (!state->inQuote) {
+            if (i < size && text.at(i) == quote) {
+                state->inQuote = true;
+                state->value.clear();
                 ++i;
+            } else {
+                const int end = text.indexOf(delimiter, i);
+                const int stop = end < 0 ? size : end;
+                state->fields.append(text.mid(i, stop - i).trimmed());
+                if (stop >= size) {
+                    return Parse::Complete;
+                }
+                i = stop + 1;
+                if (i == size) {
+                    state->fields.append(QString());
+                    return Parse::Complete;
+                }
+                continue;
             }
-            if (!closed) {
-                return Parse::Open;
-            }
-            if (i < size && text.at(i) != delimiter) {
-                return Parse::Bad;
-            }
-        } else {
-            const int end = text.indexOf(delimiter, i);
-            const int stop = end < 0 ? size : end;
-            value = text.mid(i, stop - i);
-            i = stop;
         }
-        fields->append(value.trimmed());
+        // Inside a quoted value: only quotes matter.
+        const int q = text.indexOf(quote, i);
+        if (q < 0) {
+            state->value += QStringView(text).mid(i);
+            return Parse::Open;
+        }
+        state->value += QStringView(text).mid(i, q - i);
+        if (q + 1 < size && text.at(q + 1) == quote) {
+            state->value += quote;
+            i = q + 2;
+            continue;
+        }
+        state->inQuote = false;
+        i = q + 1;
+        if (i < size && text.at(i) != delimiter) {
+            return Parse::Bad;
+        }
+        state->fields.append(state->value.trimmed());
+        state->value.clear();
         if (i >= size) {
             return Parse::Complete;
         }
-        ++i; // the delimiter
+        ++i;
         if (i == size) {
-            fields->append(QString());
+            state->fields.append(QString());
             return Parse::Complete;
         }
     }
@@ -102,25 +109,33 @@ bool CsvRecordReader::next(Record* record)
     record->firstLine = lineNumber;
     record->malformed = false;
     record->unclosedQuote = false;
+    ParseState state;
+    Parse result = parse(text, &state);
     std::vector<QString> extra;
-    while (true) {
-        const Parse result = parse(text, &record->fields);
-        if (result == Parse::Complete) {
-            return true;
-        }
+    qsizetype gathered = text.size();
+    // A quoted value runs on over the following lines; each line is parsed
+    // once, from where the previous one stopped.
+    while (result == Parse::Open) {
         QString more;
-        if (result == Parse::Bad || !readLine(&more)) {
-            // Only the record's first line is spent; the rest is read again.
-            record->malformed = true;
-            record->unclosedQuote = result == Parse::Open;
-            record->fields.clear();
-            for (auto it = extra.rbegin(); it != extra.rend(); ++it) {
-                pushedBack.push_front(*it);
-            }
-            lineNumber = record->firstLine;
-            return true;
+        if (int(extra.size()) + 1 >= MAX_QUOTED_LINES || gathered > MAX_QUOTED_CHARACTERS || !readLine(&more)) {
+            break;
         }
+        gathered += more.size();
         extra.push_back(more);
-        text += QLatin1Char('\n') + more;
+        state.value += QLatin1Char('\n');
+        result = parse(more, &state);
     }
+    if (result == Parse::Complete) {
+        record->fields = std::move(state.fields);
+        return true;
+    }
+    // Only the record's first line is spent; the rest is read again.
+    record->malformed = true;
+    record->unclosedQuote = result == Parse::Open;
+    record->fields.clear();
+    for (auto it = extra.rbegin(); it != extra.rend(); ++it) {
+        pushedBack.push_front(*it);
+    }
+    lineNumber = record->firstLine;
+    return true;
 }

@@ -14,9 +14,11 @@ class QTextStream;
 // character. Fields are trimmed of white space and empty ones kept. LF and
 // CR LF line ends and a UTF-8 byte-order mark are accepted.
 //
-// A quote left open, or text after a closing quote, makes the record
-// malformed: it is reported at its first line, and reading goes on with the
-// line after that one, so one stray quote costs one line only.
+// A quote left open (at the end, or after MAX_QUOTED_LINES lines or
+// MAX_QUOTED_CHARACTERS characters), or text after a closing quote, makes the
+// record malformed: it is reported at its first line, and reading goes on
+// with the line after that one, so one stray quote costs one line only.
+// Each line is parsed once, so reading stays linear in the file's size.
 class CsvRecordReader
 {
 public:
@@ -37,10 +39,21 @@ public:
     bool atEnd() const;
 
 private:
+    static constexpr int MAX_QUOTED_LINES = 100;
+    static constexpr int MAX_QUOTED_CHARACTERS = 1024 * 1024;
+
+    // The fields of the record read so far, and the quoted value still open.
+    struct ParseState
+    {
+        QStringList fields;
+        QString value;
+        bool inQuote = false;
+    };
+
     bool readLine(QString* line);
-    // Parses `text`; returns false when a quote is still open at its end.
+    // Parses one line on from `state`: Open when a quoted value is still open at its end.
     enum class Parse { Complete, Open, Bad };
-    Parse parse(const QString& text, QStringList* fields) const;
+    Parse parse(const QString& text, ParseState* state) const;
 
     QTextStream& stream;
     QChar delimiter;

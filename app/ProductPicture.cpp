@@ -17,9 +17,14 @@ QString fileNamePart(const QString& storedPath)
     return storedPath.mid(slash + 1);
 }
 
+bool isNone(const QString& storedPath)
+{
+    return storedPath.isEmpty() || storedPath == placeholderPath();
+}
+
 QString lookupPath(const QString& storedPath, const QString& imagesFolder)
 {
-    if (storedPath.isEmpty()) {
+    if (isNone(storedPath)) {
         return placeholderPath();
     }
     if (imagesFolder.isEmpty()) {

@@ -15,7 +15,10 @@ QString placeholderPath();
 // (paths written on Windows terminals use "\").
 QString fileNamePart(const QString& storedPath);
 
-// The file to try for a stored picture: the placeholder for an empty value;
+// Whether a stored value means "no picture": empty, or the placeholder path.
+bool isNone(const QString& storedPath);
+
+// The file to try for a stored picture: the placeholder when there is none;
 // with an images folder, that folder and the stored file-name part; without
 // one, the stored path as it is. Whether the file exists is the caller's test.
 QString lookupPath(const QString& storedPath, const QString& imagesFolder);

@@ -1,6 +1,7 @@
 // Measures the inventory import: a generated file of 50,000 lines imported
 // into a fresh database, written back by the export, imported again as an
-// update, and a damaged copy imported into another fresh database.
+// update, a damaged copy and a copy with one stray quote each imported into
+// another fresh database.
 // Run on demand; not a test.
 
 #include "BenchSupport.h"
@@ -361,6 +362,21 @@ int runBackend(const QString& backend, const QString& dir)
     check(count(QStringLiteral("SELECT COUNT(*) FROM tbl_10")) == LINES - LINES / 100,
           QStringLiteral("import-malformed: 49,500 stock rows"));
     worst = std::max(worst, broken.seconds);
+
+    // One quote left open on the second line: that line is logged, the rest imported.
+    QStringList strayLines = lines;
+    strayLines[1].prepend(QLatin1Char('"'));
+    const QString stray = dir + QStringLiteral("/import_50000_stray_quote.csv");
+    if (!writeLines(stray, strayLines) || !freshDatabase(backend, dir)) {
+        return 1;
+    }
+    const Timed strayRun = importFile(stray, dir + QStringLiteral("/import_stray_quote_log.txt"));
+    say(runLine(backend, QStringLiteral("import-stray-quote"), LINES, strayRun.seconds));
+    check(strayRun.log == QStringLiteral("Error at line 2. A quoted value is not closed.\n"),
+          QStringLiteral("import-stray-quote: the log names line 2 only: ") + strayRun.log.left(300));
+    check(count(QStringLiteral("SELECT COUNT(*) FROM tbl_10")) == LINES - 1,
+          QStringLiteral("import-stray-quote: every other line imported"));
+    worst = std::max(worst, strayRun.seconds);
     CDBManager::instance()->removeInventory();
 
     if (!work) {
@@ -391,10 +407,10 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times the inventory import of 50,000 generated lines: into a fresh database, the export, the\n"
-                       "export imported again, and a damaged copy. Exit status: 0 the work checked out and the SQLite\n"
-                       "target was met (or SQLite was not asked for), 2 the SQLite target (each import run < 10 s)\n"
-                       "was missed, 1 any error. MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER\n"
-                       "and _PASSWORD."));
+                       "export imported again, a damaged copy and a copy with one stray quote. Exit status: 0 the\n"
+                       "work checked out and the SQLite target was met (or SQLite was not asked for), 2 the SQLite\n"
+                       "target (each import run < 10 s) was missed, 1 any error. MariaDB: the server named by\n"
+                       "CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
     parser.addHelpOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),
                                      QStringLiteral("name"), QStringLiteral("all"));

@@ -187,6 +187,24 @@ bool BarcodePrinter::printLabels(int symbology, int spacing, int width, int heig
     return written;
 }
 
+bool BarcodePrinter::findRefusedCode(int symbology, const QStringList& codes, QString* code, QString* reason)
+{
+    prepareSymbol(symbology, 0);
+    for (const QString& candidate : codes) {
+        if (candidate.isEmpty()) {
+            continue;
+        }
+        zint->setText(candidate);
+        const QString refused = zint->refusal();
+        if (!refused.isEmpty()) {
+            *code = candidate;
+            *reason = refused;
+            return true;
+        }
+    }
+    return false;
+}
+
 void BarcodePrinter::renderPreview(QLabel* target, int symbology, int spacing, int width, int height, QString value,
                                    QString name, QString price, bool printName, bool printPrice, int fontSize,
                                    QString details)

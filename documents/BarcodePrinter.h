@@ -36,6 +36,9 @@ public:
                      int columnsPerPage, QStringList codes, QStringList names, QStringList prices, bool printName,
                      bool printPrice, int fontSize, int hSpacing, int vSpacing, int topMargin, int leftMargin,
                      bool printDetails, QStringList details, int maxTextLength);
+    // The first code of `codes` that the symbology refuses, with zint's reason;
+    // false when every non-empty code encodes.
+    bool findRefusedCode(int symbology, const QStringList& codes, QString* code, QString* reason);
     void renderPreview(QLabel* target, int symbology, int spacing, int width, int height, QString value, QString name,
                        QString price, bool printName, bool printPrice, int fontSize, QString details);
 

@@ -360,6 +360,9 @@ void BarcodeSettings::on_pushOk_clicked()
         }
         return lines;
     };
+    if (!symbologyTakes(codes)) {
+        return;
+    }
     const QStringList names = padded(ui->textProductNames->toPlainText());
     const QStringList details = padded(ui->text_details->toPlainText());
     const QStringList prices = padded(ui->textPricesValues->toPlainText());
@@ -382,6 +385,20 @@ void BarcodeSettings::on_pushOk_clicked()
     }
     saveSettings();
     progress.hide();
+}
+
+bool BarcodeSettings::symbologyTakes(const QStringList& codes)
+{
+    QString code;
+    QString reason;
+    if (!labelPrinter.findRefusedCode(symbologyIds.value(ui->comboTypes->currentText()), codes, &code, &reason)) {
+        return true;
+    }
+    QMessageBox::warning(this, tr("Barcode Label Generator"),
+                         tr("The code %1 can not be printed as %2:\n%3")
+                             .arg(code, ui->comboTypes->currentText(), reason),
+                         QMessageBox::Ok);
+    return false;
 }
 
 void BarcodeSettings::on_pushCopyLabel_clicked()

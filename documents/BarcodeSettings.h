@@ -60,6 +60,9 @@ private:
     void switchToDesignMode();
     void switchToPrintingMode();
     void renderPreview();
+    // False, after telling the user which code and why, when the chosen
+    // symbology refuses one of the codes.
+    bool symbologyTakes(const QStringList& codes);
     void refreshPreview();
     // Preview of a layout change: only in design mode.
     void refreshDesignPreview();

@@ -104,20 +104,40 @@ void QZint::setWidth(int width) { m_width = width; }
 void QZint::setText(const QString& text) { m_text = text; }
 void QZint::setHideText(bool hide) { m_hideText = hide; }
 
+zint_symbol* QZint::newSymbol() const
+{
+    zint_symbol* symbol = ZBarcode_Create();
+    if (symbol) {
+        symbol->symbology = m_symbology;
+        symbol->option_1 = m_securityLevel;
+        symbol->option_2 = m_width;
+        symbol->whitespace_width = m_whitespace;
+        symbol->input_mode = UNICODE_MODE;
+        symbol->show_hrt = m_hideText ? 0 : 1;
+    }
+    return symbol;
+}
+
+QString QZint::refusal() const
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(newSymbol());
+    if (!symbol) {
+        return QStringLiteral("Out of memory");
+    }
+    const QByteArray data = m_text.toUtf8();
+    const int result =
+        ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+    return result >= ZINT_ERROR ? QString::fromUtf8(symbol->errtxt) : QString();
+}
+
 void QZint::render(QPainter& painter, const QRectF& area, Qt::AspectRatioMode mode)
 {
-    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(newSymbol());
     if (!symbol) {
         m_lastError = QStringLiteral("Out of memory");
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_lastError);
         return;
     }
-    symbol->symbology = m_symbology;
-    symbol->option_1 = m_securityLevel;
-    symbol->option_2 = m_width;
-    symbol->whitespace_width = m_whitespace;
-    symbol->input_mode = UNICODE_MODE;
-    symbol->show_hrt = m_hideText ? 0 : 1;
 
     const QByteArray data = m_text.toUtf8();
     int result = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size());

@@ -6,6 +6,7 @@
 
 class QPainter;
 class QRectF;
+struct zint_symbol;
 
 namespace Zint {
 
@@ -34,10 +35,17 @@ public:
     // the symbology rejects draws zint's error text in the rectangle instead.
     void render(QPainter& painter, const QRectF& area, Qt::AspectRatioMode mode = Qt::IgnoreAspectRatio);
 
+    // zint's reason when the symbology refuses the text (a wrong check digit,
+    // a character it cannot encode); empty when the text encodes.
+    QString refusal() const;
+
     // Text of zint's last error or warning (empty when there was none).
     QString lastError() const { return m_lastError; }
 
 private:
+    // A zint symbol with the settings above; the caller deletes it.
+    zint_symbol* newSymbol() const;
+
     QZint(const QZint&) = delete;
     QZint& operator=(const QZint&) = delete;
 

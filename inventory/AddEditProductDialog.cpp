@@ -412,6 +412,13 @@ void AddEditProductDialog::on_buttonSelectImage_clicked()
 void AddEditProductDialog::on_pushRemoveImage_clicked()
 {
     showStatus(QString(), 2);
+    if (!productLoaded) {
+        // A product not yet added: only the form's choice goes.
+        showPlaceholder();
+        imagePath = ProductPicture::placeholderPath();
+        ui->pushRemoveImage->setEnabled(false);
+        return;
+    }
     if (!ProductStore::removePicture(productRecord.value(0).toLongLong())) {
         showStatus(tr("Error occurred while removing image"), 0);
         return;
@@ -711,6 +718,9 @@ void AddEditProductDialog::SetStateOnNewProduct()
     ui->buttonAdd->setEnabled(true);
     ui->buttonAdd->setDefault(true);
     ui->pushUpdate->setDefault(false);
+    // The form no longer shows the product loaded before.
+    productRecord = QSqlRecord();
+    productLoaded = false;
     clearForm();
 }
 

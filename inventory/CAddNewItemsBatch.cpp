@@ -370,7 +370,18 @@ void CAddNewItemsBatch::on_comboBoxStocks_currentIndexChanged(int index)
 // list is read again and the form lands on a row that exists, or in the add state.
 void CAddNewItemsBatch::reloadAfterVanished(const QString& stockCode)
 {
-    selectProduct(ui->editProductCode->text());
+    if (reloadingStocks) {
+        // The list read again still names a row that cannot be loaded: stop in the add state.
+        {
+            const QSignalBlocker blocker(ui->comboBoxStocks);
+            ui->comboBoxStocks->setCurrentIndex(0);
+        }
+        setAddState();
+        return;
+    }
+    reloadingStocks = true;
+    selectProduct(selectedProductCode());
+    reloadingStocks = false;
     showStatus(tr("Error: Stock with code %1 no longer exists.").arg(stockCode), 0);
 }
 
@@ -385,17 +396,31 @@ void CAddNewItemsBatch::on_push_selectVendors_clicked()
     // The picked vendor by id; without a choice the current one stays, and a
     // vendor deleted meanwhile gives way to "NONE".
     const QStringList selection = picker->property("selection").toStringList();
-    const QVariant vendorId = selection.size() >= 2 && !selection.at(0).isEmpty()
-                                  ? QVariant(selection.at(0).toLongLong())
-                                  : vendorModel->index(ui->comboBoxVendors->currentIndex(), 0).data();
+    const qlonglong vendorId = selection.size() >= 2 && !selection.at(0).isEmpty()
+                                   ? selection.at(0).toLongLong()
+                                   : vendorModel->index(ui->comboBoxVendors->currentIndex(), 0).data().toLongLong();
     vendorModel->select();
+    selectVendor(vendorId);
+}
+
+QString CAddNewItemsBatch::selectedProductCode() const
+{
+    return productId >= 0 ? StockStore::productCodeOf(productId) : QString();
+}
+
+void CAddNewItemsBatch::selectVendor(qlonglong vendorId)
+{
     while (vendorModel->canFetchMore()) {
         vendorModel->fetchMore();
     }
-    const QModelIndexList found =
-        vendorModel->match(vendorModel->index(0, 0), Qt::DisplayRole, vendorId, 1, Qt::MatchExactly);
-    ui->comboBoxVendors->setCurrentIndex(found.isEmpty() ? ui->comboBoxVendors->findText(QStringLiteral("NONE"))
-                                                         : found.first().row());
+    for (int row = 0; row < vendorModel->rowCount(); ++row) {
+        if (vendorModel->index(row, 0).data().toLongLong() == vendorId) {
+            ui->comboBoxVendors->setCurrentIndex(row);
+            return;
+        }
+    }
+    // A vendor row that has gone reads as "NONE".
+    ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
 }
 
 void CAddNewItemsBatch::on_push_add_new_clicked()
@@ -418,7 +443,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
     ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
     stockRowId = row.value(QStringLiteral("ID")).toString();
     ui->editBatch->setText(row.value(QStringLiteral("BATCH_NUMBER")).toString());
-    ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(row.value(QStringLiteral("V_NAME")).toString()));
+    selectVendor(row.value(QStringLiteral("VENDOR_ID")).toLongLong());
 
     const QString dateFormat = CAppContext::instance()->dateFormat();
     const QString expiry = row.value(QStringLiteral("EXPIRY_DATE")).toString();
@@ -489,7 +514,7 @@ void CAddNewItemsBatch::showProductImage(const QString& imageFile)
 {
     ui->labelImage->clear();
     const QString file = ProductPicture::lookupPath(imageFile, imagesFolder);
-    if (!imagesFolder.isEmpty() && !imageFile.isEmpty() && !QFileInfo::exists(file)) {
+    if (!imagesFolder.isEmpty() && !ProductPicture::isNone(imageFile) && !QFileInfo::exists(file)) {
         ui->labelImage->setStyleSheet(QStringLiteral("QLabel { font-weight: normal; }"));
         ui->labelImage->setText(tr("IMAGE\nNOT FOUND"));
         return;
@@ -715,6 +740,11 @@ bool CAddNewItemsBatch::validateFields()
         if (!readsAsInteger(ui->lineQuantity->text())) {
             return refuse(tr("Error: Please enter numeric value for quantity."), ui->lineQuantity);
         }
+        // Sales may take a row below zero; such a row saves with its quantity left as it is.
+        const qlonglong quantity = integerOf(ui->lineQuantity->text());
+        if (quantity < 0 && (adding || quantity != loadedQuantity)) {
+            return refuse(tr("Error: Quantity can not be less than zero."), ui->lineQuantity);
+        }
         if (!readsAsInteger(ui->editSubItems->text())) {
             return refuse(tr("Please enter numeric value for sub items."), ui->editSubItems);
         }
@@ -787,9 +817,21 @@ void CAddNewItemsBatch::save()
     QString stockCode = ui->lineEditBarCode->text();
     const bool inserting = !updateMode || duplicating;
     if (inserting) {
-        productCode = ui->editProductCode->text();
+        // The row belongs to the product the form shows, whatever the code box holds now.
+        productCode = selectedProductCode();
+        if (productCode.isEmpty()) {
+            showStatus(tr("Error: Please select a product first by code or name."), 0);
+            ui->comboBoxProducts->setFocus();
+            return;
+        }
         if (ui->checkAutoGenerate->isChecked()) {
             stockCode = StockStore::generateCode(productCode);
+            if (!InventoryCodes::isValidCode(stockCode)) {
+                showStatus(tr("Code %1 is invalid. Please enter valid code of 1 to 50 characters length.")
+                               .arg(stockCode),
+                           0);
+                return;
+            }
         }
     }
     StockRowValues values;
@@ -810,7 +852,7 @@ void CAddNewItemsBatch::save()
     if (!saved) {
         showStatus(tr("Error occurred while adding or updating the stock"), 0);
         if (gone) {
-            const QString code = ui->editProductCode->text();
+            const QString code = selectedProductCode();
             selectProduct(code);
             showStatus(tr("Error occurred while adding or updating the stock"), 0);
         }
@@ -827,7 +869,7 @@ void CAddNewItemsBatch::save()
         const QDateTime written = QDateTime::fromString(values.lastModified, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         if (!inserting) {
             if (stockCode != loadedStockCode) {
-                selectProduct(ui->editProductCode->text());
+                selectProduct(selectedProductCode());
                 ui->comboBoxStocks->setCurrentText(stockCode);
             } else {
                 // Reload: the form shows the quantities as they stand now.

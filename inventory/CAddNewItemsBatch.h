@@ -81,6 +81,9 @@ private:
     bool readRow(StockRowValues* values, QString* stockCode);
     void storeDefaults();
     void reloadAfterVanished(const QString& stockCode);
+    // The code of the product the form shows; empty when none is selected.
+    QString selectedProductCode() const;
+    void selectVendor(qlonglong vendorId);
     void updateSalePriceWithTax();
     void updateSalePriceWithoutTax();
     void updateWholeSalePriceWithTax();
@@ -120,4 +123,6 @@ private:
     QSqlTableModel* vendorModel = nullptr;
     QSqlQueryModel* productModel = nullptr;
     QCompleter* productCompleter = nullptr;
+    // Set while the stock list is read again after a row could not be loaded.
+    bool reloadingStocks = false;
 };

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "CsvFile.h"
 #include "CsvRecordReader.h"
+#include "DataFileNumbers.h"
 #include "InventoryCodes.h"
 
 #include <QCoreApplication>
@@ -192,20 +193,14 @@ void InventoryImport::commitBatch(QTextStream& log)
 
 bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& log, Values* v)
 {
-    const QLocale c = QLocale::c();
     int invalid = 0;
-    const auto localeFirst = [&](int column, double* value) {
+    const auto number = [&](int column, double* value) {
         const QString& text = f.at(column - 1);
         if (text.isEmpty()) {
             *value = 0;
             return;
         }
-        bool ok = false;
-        *value = locale.toDouble(text, &ok);
-        if (!ok) {
-            *value = c.toDouble(text, &ok);
-        }
-        if ((!ok || !std::isfinite(*value)) && invalid == 0) {
+        if (!DataFileNumbers::read(text, value) && invalid == 0) {
             invalid = column;
         }
     };
@@ -215,12 +210,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
             *value = 0;
             return;
         }
-        bool ok = false;
-        *value = c.toLongLong(text, &ok);
-        if (!ok) {
-            *value = locale.toLongLong(text, &ok);
-        }
-        if (!ok && invalid == 0) {
+        if (!DataFileNumbers::readWhole(text, value) && invalid == 0) {
             invalid = column;
         }
     };
@@ -279,7 +269,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
     v->description = f.at(8);
     v->imagePath = f.at(9);
     double rate = 0;
-    localeFirst(11, &rate);
+    number(11, &rate);
     v->taxRate = taxEnabled ? rate : 0;
     v->unitName = f.at(11);
     v->subUnitName = f.at(12);
@@ -292,20 +282,16 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
     v->storageLocation = f.at(19);
 
     double purchaseWithout = 0, purchaseWith = 0, saleWithout = 0, saleWith = 0;
-    localeFirst(21, &purchaseWithout);
-    localeFirst(22, &purchaseWith);
-    localeFirst(23, &saleWithout);
-    localeFirst(24, &saleWith);
+    number(21, &purchaseWithout);
+    number(22, &purchaseWith);
+    number(23, &saleWithout);
+    number(24, &saleWith);
 
     wholeNumber(25, &v->quantity);
     wholeNumber(26, &v->subQuantity);
     const QString& discountText = f.at(26);
     if (!discountText.isEmpty()) {
-        bool read = false;
-        v->discount = c.toDouble(discountText, &read);
-        if (!read) {
-            v->discount = locale.toDouble(discountText, &read);
-        }
+        const bool read = DataFileNumbers::read(discountText, &v->discount);
         if ((!read || !(v->discount >= 0 && v->discount <= 99.99)) && invalid == 0) {
             invalid = 27;
         }

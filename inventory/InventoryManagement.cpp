@@ -254,7 +254,7 @@ void InventoryManagement::showPicture(const QString& imageFile)
     ui->labelImage->clear();
     ui->labelImage->setText(QString());
     const QString file = ProductPicture::lookupPath(imageFile, imagesFolder);
-    if (!imagesFolder.isEmpty() && !imageFile.isEmpty() && !QFileInfo::exists(file)) {
+    if (!imagesFolder.isEmpty() && !ProductPicture::isNone(imageFile) && !QFileInfo::exists(file)) {
         ui->labelImage->setText(tr("NOT FOUND"));
         return;
     }

@@ -321,7 +321,7 @@ void ProductManagement::showPicture(const QString& imageFile)
 {
     ui->labelImage->clear();
     const QString file = ProductPicture::lookupPath(imageFile, imagesFolder);
-    if (!imagesFolder.isEmpty() && !imageFile.isEmpty() && !QFileInfo::exists(file)) {
+    if (!imagesFolder.isEmpty() && !ProductPicture::isNone(imageFile) && !QFileInfo::exists(file)) {
         ui->labelImage->setText(tr("Image not found in images folder: ") + file);
         return;
     }

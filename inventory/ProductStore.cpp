@@ -45,6 +45,19 @@ void enableForeignKeys()
     }
 }
 
+// Whether an executed update of product `id` reached its row. MySQL counts
+// changed rows only, so an unchanged row is looked up.
+bool wroteRow(const QSqlQuery& update, qlonglong id)
+{
+    if (update.numRowsAffected() > 0) {
+        return true;
+    }
+    QSqlQuery exists(inventory());
+    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE ID = :id"));
+    exists.bindValue(QStringLiteral(":id"), id);
+    return exists.exec() && exists.next() && exists.value(0).toLongLong() > 0;
+}
+
 void bindProduct(QSqlQuery& query, const ProductValues& v)
 {
     query.bindValue(QStringLiteral(":category"), v.categoryId);
@@ -321,14 +334,7 @@ bool ProductStore::update(qlonglong id, const ProductValues& values)
         logFailure("product not updated:", query);
         return false;
     }
-    if (query.numRowsAffected() > 0) {
-        return true;
-    }
-    // MySQL counts changed rows only: an unchanged row that still exists is saved.
-    QSqlQuery exists(inventory());
-    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE ID = :id"));
-    exists.bindValue(QStringLiteral(":id"), id);
-    if (exists.exec() && exists.next() && exists.value(0).toLongLong() > 0) {
+    if (wroteRow(query, id)) {
         return true;
     }
     qDebug() << "product not updated: row" << id << "has gone";
@@ -358,7 +364,11 @@ bool ProductStore::removePicture(qlonglong id)
         logFailure("picture not removed:", query);
         return false;
     }
-    return true;
+    if (wroteRow(query, id)) {
+        return true;
+    }
+    qDebug() << "picture not removed: row" << id << "has gone";
+    return false;
 }
 
 bool ProductStore::load(qlonglong id, QSqlRecord* record)

@@ -55,7 +55,8 @@ public:
     // Whether a product holds this code; a failing lookup counts as free.
     static bool codeTaken(const QString& code);
 
-    // Sets the product's picture to the placeholder; false when the statement failed.
+    // Sets the product's picture to the placeholder; false when the statement
+    // failed or no such product exists.
     static bool removePicture(qlonglong id);
 
     // The product with the names of its category, attributes and sub-category

@@ -99,6 +99,7 @@ QStringList StockStore::stockCodes(const QString& productCode)
 {
     QStringList codes;
     QSqlQuery query(stockInventory());
+    // Filters as readRow does (its vendor join keeps every row), so every listed code can be read.
     query.prepare(QStringLiteral("SELECT t.BAR_CODE FROM tbl_10 t JOIN tbl_3 p ON p.ID = t.PRODUCT_ID "
                                  "WHERE p.PRODUCT_CODE = :product_code"));
     query.bindValue(QStringLiteral(":product_code"), productCode);
@@ -117,10 +118,11 @@ StockStore::Lookup StockStore::readRow(const QString& stockCode, QSqlRecord* row
     CAppContext* context = CAppContext::instance();
     QSqlQuery query(stockInventory());
     query.prepare(QStringLiteral(
-        "SELECT t.ID, t.PRODUCT_ID, t.VENDOR_ID, t.BAR_CODE, t.BATCH_NUMBER, p.NAME AS P_NAME, v.NAME AS V_NAME, %1, "
+        "SELECT t.ID, t.PRODUCT_ID, t.VENDOR_ID, t.BAR_CODE, t.BATCH_NUMBER, p.NAME AS P_NAME, "
+        "COALESCE(v.NAME, 'NONE') AS V_NAME, %1, "
         "%2, t.STORAGE_LOCATION, t.QUANTITY, t.SUB_ITEMS, t.PURCHASE_PRICE, t.SALE_PRICE, p.PRODUCT_CODE, "
         "t.SHOW_ON_POS, t.DISCOUNT, t.REORDER_LEVEL, t.REORDER_QUANTITY, p.IMAGE_FILE, t.LAST_MODIFIED, "
-        "t.WHOLE_SALE_PRICE FROM tbl_10 t JOIN tbl_3 p ON p.ID = t.PRODUCT_ID JOIN tbl_4 v ON v.ID = t.VENDOR_ID "
+        "t.WHOLE_SALE_PRICE FROM tbl_10 t JOIN tbl_3 p ON p.ID = t.PRODUCT_ID LEFT JOIN tbl_4 v ON v.ID = t.VENDOR_ID "
         "WHERE t.BAR_CODE = :code")
                       .arg(context->sqlDateFormatExpression(QStringLiteral("t.EXPIRY_DATE"), QStringLiteral("EXPIRY_DATE")),
                            context->sqlDateFormatExpression(QStringLiteral("t.RECEIVED_DATE"),

@@ -53,7 +53,8 @@ public:
     static Lookup findProduct(const QString& productCode, StockProduct* product);
     // The stock codes of the product, in the database's order.
     static QStringList stockCodes(const QString& productCode);
-    // One stock row with its product and vendor, dates as display texts.
+    // One stock row with its product and vendor, dates as display texts; a
+    // vendor row that is missing reads as "NONE".
     static Lookup readRow(const QString& stockCode, QSqlRecord* row);
     // Whether a stock row has exactly this code (letter case counts).
     static bool codeExists(const QString& stockCode);

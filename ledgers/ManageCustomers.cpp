@@ -13,6 +13,7 @@
 #include "Progress.h"
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
+#include "TextLengthLimit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -53,6 +54,7 @@ ManageCustomers::ManageCustomers(QWidget* parent, bool selectMode)
     , mayEdit(CAppContext::instance()->hasPermission(9))
 {
     ui->setupUi(this);
+    TextLengthLimit::apply(ui->textEditAddress, 200);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);

@@ -294,6 +294,11 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     if (captions->isAttribute3Printed()) {
         lineName += QLatin1Char(' ') + attribute3;
     }
+    // The name with its attributes may be longer than the line's column: cut it, never refuse the sale.
+    const int lineNameLength = 150;
+    if (lineName.size() > lineNameLength) {
+        lineName.truncate(lineName.at(lineNameLength - 1).isHighSurrogate() ? lineNameLength - 1 : lineNameLength);
+    }
 
     // The line is written after its stock change (and the change's record)
     // committed, so a crash in between is undone on the next start.

@@ -8,6 +8,7 @@
 #include "Progress.h"
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
+#include "TextLengthLimit.h"
 #include "VendorImport.h"
 #include "VendorStore.h"
 
@@ -48,6 +49,7 @@ ManageVendors::ManageVendors(QWidget* parent)
     , mayEdit(CAppContext::instance()->hasPermission(10))
 {
     ui->setupUi(this);
+    TextLengthLimit::apply(ui->textEditAddress, 200);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);

@@ -50,6 +50,26 @@ private slots:
                                                    << QStringList{"1:!", "2:good|1", "3:good|2"};
         QTest::newRow("open quote before a quoted value") << QByteArray("\"open\nb,\"q, r\",s\n") << ","
                                                           << QStringList{"1:!", "2:b|q, r|s"};
+        {
+            // A quote still open after 100 lines is given up: reading resumes after its first line.
+            QByteArray stray("\"stray,x\n");
+            QStringList records{"1:!"};
+            for (int i = 2; i <= 151; ++i) {
+                stray += "a," + QByteArray::number(i) + "\n";
+                records << QStringLiteral("%1:a|%1").arg(i);
+            }
+            QTest::newRow("open quote given up after 100 lines") << stray << "," << records;
+            // Within the bound a value may run over many lines.
+            QByteArray multi("\"l1");
+            QString joined = QStringLiteral("l1");
+            for (int i = 2; i <= 99; ++i) {
+                multi += "\nl" + QByteArray::number(i);
+                joined += QStringLiteral("\nl%1").arg(i);
+            }
+            multi += "\",z\nnext\n";
+            QTest::newRow("quoted value over 99 lines")
+                << multi << "," << QStringList{"1:" + joined + "|z", "100:next"};
+        }
         QTest::newRow("semicolon") << QByteArray("a;\"b;c\"\n") << ";" << QStringList{"1:a|b;c"};
         QTest::newRow("tab") << QByteArray("a\t\tb\n") << "\t" << QStringList{"1:a||b"};
         QTest::newRow("empty line is a record") << QByteArray("a\n\nb\n") << "," << QStringList{"1:a", "2:", "3:b"};

@@ -26,6 +26,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -208,6 +209,22 @@ private slots:
             QCOMPARE(t.count("tbl_10 WHERE STORAGE_LOCATION NOT IN (SELECT NAME FROM tbl_10_1)"), 0);
             QCOMPARE(t.count("tbl_3 WHERE SERVICE_ITEM = 1"), services);
             QCOMPARE(t.count("tbl_3 WHERE UNIT_NAME = 'Kg' AND (SUB_UNIT_NAME != 'g' OR ITEMS_PER_UNIT != 1000)"), 0);
+            // Codes of 8, 12 or 13 digits scan as EAN-8, UPC-A or EAN-13.
+            for (const QVariant& code : t.column("SELECT PRODUCT_CODE FROM tbl_3 UNION SELECT BAR_CODE FROM tbl_10")) {
+                const QString digits = code.toString();
+                if ((digits.size() == 8 || digits.size() == 12 || digits.size() == 13)
+                    && digits.count(QRegularExpression(QStringLiteral("[0-9]"))) == digits.size()) {
+                    int sum = 0;
+                    for (int i = digits.size() - 2, weight = 3; i >= 0; --i, weight = 4 - weight) {
+                        sum += digits.at(i).digitValue() * weight;
+                    }
+                    QVERIFY2((10 - sum % 10) % 10 == digits.back().digitValue(), qPrintable(type + ": " + digits));
+                }
+            }
+            // The size is an attribute printed after the name, never part of it.
+            QCOMPARE(t.count("tbl_3 p JOIN tbl_2_1 a ON a.ID = p.ATTRIB_1_ID WHERE a.ID <> 1 AND "
+                             "(' ' || p.NAME || ' ') LIKE ('% ' || a.NAME || ' %')"),
+                     0);
 
             // Pictures: the images folder this call recorded, one JPEG per product.
             const QVariantList pictures = t.column("SELECT IMAGE_FILE FROM tbl_3 ORDER BY ID");

@@ -226,6 +226,39 @@ private slots:
         QVERIFY(answerer.failures().isEmpty());
     }
 
+    // A code the chosen symbology refuses is named with zint's reason, and no sheet is made.
+    void refusedCode_data()
+    {
+        QTest::addColumn<bool>("designMode");
+        QTest::newRow("designer") << true;
+        QTest::newRow("generator") << false;
+    }
+
+    void refusedCode()
+    {
+        QFETCH(bool, designMode);
+        ModalAnswerer answerer;
+        BarcodeSettings dialog(mainWindow.get(), nullptr, nullptr, false);
+        child<QComboBox>(&dialog, "comboTypes")->setCurrentText("EANX");
+        if (designMode) {
+            child<QLineEdit>(&dialog, "lineCodeValue")->setText("5012345000011");
+        } else {
+            child<QRadioButton>(&dialog, "radioPrintingMode")->setChecked(true);
+            child<QTextEdit>(&dialog, "textEditCodeValues")->setPlainText("5012345000015\n5012345000011\n");
+        }
+        showDialog(dialog);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        child<QPushButton>(&dialog, "pushOk")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Barcode Label Generator"));
+        QVERIFY2(answerer.last().text.startsWith("The code 5012345000011 can not be printed as EANX:\n"),
+                 qPrintable(answerer.last().text));
+        QVERIFY2(answerer.last().text.contains("check digit", Qt::CaseInsensitive), qPrintable(answerer.last().text));
+        QVERIFY(!QFileInfo::exists(dataFile("barcode.pdf")));
+        QVERIFY(urls.urls().isEmpty());
+        QVERIFY(answerer.failures().isEmpty());
+    }
+
     void storedLayout_data()
     {
         QTest::addColumn<QString>("type");

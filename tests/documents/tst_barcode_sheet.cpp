@@ -1,5 +1,7 @@
 #include "Artifacts.h"
 #include "BarcodePrinter.h"
+#include "CAppContext.h"
+#include "CDBManager.h"
 #include "DocumentTestSupport.h"
 #include "ModalAnswerer.h"
 #include "PdfTools.h"
@@ -16,6 +18,8 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QRect>
+#include <QSettings>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -179,6 +183,33 @@ private slots:
     }
 
     // An empty code (a trailing newline in the box) carries zint's error text.
+    // The grocery sample's stock codes printed as EAN scan back as themselves.
+    void grocerySampleAsEan()
+    {
+        appSettings()->setValue("BUSINESS_TYPE", "GROCERY");
+        QVERIFY(CDBManager::instance()->createSampleInventoryDatabase());
+        Sheet sheet;
+        {
+            QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+            QVERIFY(query.exec("SELECT BAR_CODE FROM tbl_10 ORDER BY ID"));
+            while (query.next()) {
+                sheet.codes << query.value(0).toString();
+            }
+        }
+        CDBManager::instance()->removeInventory();
+        QCOMPARE(sheet.codes.size(), 8);
+        for (int i = 0; i < sheet.codes.size(); ++i) {
+            sheet.names << QString();
+        }
+        sheet.prices = sheet.details = sheet.names;
+        sheet.symbology = BARCODE_EANX;
+        QVERIFY(print(sheet, "grocery_ean"));
+        QVERIFY(!pdfRegionText(sheetPdf(), 1, 110, QRect(0, 0, 900, 1200)).contains("Error"));
+        for (int i = 0; i < sheet.codes.size(); ++i) {
+            QCOMPARE(decodeCell(1, i, "grocery_ean"), sheet.codes.at(i).toLatin1());
+        }
+    }
+
     void emptyCode()
     {
         Sheet sheet;

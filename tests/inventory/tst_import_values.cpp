@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QList>
+#include <QLocale>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -140,6 +141,58 @@ private slots:
         QCOMPARE(records, 1);
         QVERIFY(good);
         QCOMPARE(ImportFixture::value(check, {name}), expected);
+    }
+
+    // Numbers read the same under every locale: one "." or "," is the decimal
+    // mark, and a group separator makes the value invalid.
+    void numbers_data()
+    {
+        QTest::addColumn<int>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const struct
+        {
+            const char* text;
+            const char* expected;
+        } cases[] = {
+            {"12.500", "12.5"},          {"\"12,500\"", "12.5"}, {"1234", "1234"},     {".5", "0.5"},
+            {"\"1.234,5\"", "invalid"}, {"\"1,234.5\"", "invalid"}, {"12a", "invalid"}, {"1 234", "invalid"},
+        };
+        for (const int locale : {1, int(QLocale::German)}) {
+            for (const auto& c : cases) {
+                QTest::addRow("%s %s", locale == 1 ? "en_US" : "de_DE", c.text)
+                    << locale << QString::fromLatin1(c.text) << QString::fromLatin1(c.expected);
+            }
+        }
+    }
+
+    void numbers()
+    {
+        QFETCH(int, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        static int count = 0;
+        const QString name = QStringLiteral("N%1").arg(++count);
+        const QString folder = Artifacts::path(name);
+        QDir().mkpath(folder);
+        const QString data = ImportFixture::writeFile(
+            folder + "/data.csv",
+            ImportFixture::header() + ImportFixture::line(fields("Values", name, QString(), Columns{{23, text}})));
+        ImportFixture::setLocale(locale);
+        int records = 0;
+        bool good = false;
+        const QString log = ImportFixture::runImport(data, folder + "/log.txt", &records, &good);
+        ImportFixture::setLocale(1);
+        if (expected == QLatin1String("invalid")) {
+            QCOMPARE(log.trimmed(), QStringLiteral("Error at line 1. Invalid value in column 23."));
+            QCOMPARE(records, 0);
+        } else {
+            QCOMPARE(log, QString());
+            QCOMPARE(ImportFixture::value("SELECT i.SALE_PRICE FROM tbl_10 i JOIN tbl_3 p ON i.PRODUCT_ID = p.ID "
+                                          "WHERE p.NAME = ?",
+                                          {name}),
+                     expected);
+        }
     }
 
     void collisionLeavesOtherRowAlone()

@@ -176,6 +176,41 @@ private slots:
         QCOMPARE(ImportFixture::value("SELECT TAX_RATE FROM tbl_3 WHERE PRODUCT_CODE = 'DE'"), QStringLiteral("7.5"));
         ImportFixture::setLocale(1);
     }
+
+    // A file written on one terminal and read on another with the other
+    // decimal mark gives back every price, cost and quantity.
+    void acrossLocales_data()
+    {
+        QTest::addColumn<int>("exportLocale");
+        QTest::addColumn<int>("importLocale");
+        QTest::newRow("en_US to de_DE") << 1 << int(QLocale::German);
+        QTest::newRow("de_DE to en_US") << int(QLocale::German) << 1;
+    }
+
+    void acrossLocales()
+    {
+        QFETCH(int, exportLocale);
+        QFETCH(int, importLocale);
+        const QString values = QStringLiteral(
+            "SELECT i.BAR_CODE, p.TAX_RATE, i.PURCHASE_PRICE, i.SALE_PRICE, i.QUANTITY, i.DISCOUNT "
+            "FROM tbl_10 i JOIN tbl_3 p ON p.ID = i.PRODUCT_ID ORDER BY i.BAR_CODE");
+        const QStringList before = ImportFixture::rows(values);
+        QVERIFY(before.size() >= 12);
+        ImportFixture::setLocale(exportLocale);
+        const QString exported = exportInto(Artifacts::path(QStringLiteral("locale_%1").arg(QTest::currentDataTag())
+                                                                .replace(' ', '_')));
+        QVERIFY(!exported.isEmpty());
+        QVERIFY(
+            ImportFixture::exec("UPDATE tbl_10 SET PURCHASE_PRICE = 0, SALE_PRICE = 0, QUANTITY = 0, DISCOUNT = 0"));
+        QVERIFY(ImportFixture::exec("UPDATE tbl_3 SET TAX_RATE = 0"));
+
+        ImportFixture::setLocale(importLocale);
+        ImportFixture::importThroughDialog(answerer, exported);
+        ImportFixture::setLocale(1);
+        QCOMPARE(answerer.last().text, QStringLiteral("Import/Update operation completed, and %1 records processed.")
+                                           .arg(before.size()));
+        QCOMPARE(ImportFixture::rows(values), before);
+    }
 };
 
 CORVALO_TEST_MAIN(TestInventoryImport)

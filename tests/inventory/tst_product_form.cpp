@@ -95,6 +95,8 @@ private slots:
         QFETCH(bool, valid);
         AddEditProductDialog dialog(nullptr);
         setChecked(&dialog, QStringLiteral("checkAutoGenerate"), false);
+        // The rule itself: the box takes no more than 50 characters when typed into.
+        qobject_cast<QLineEdit*>(child(&dialog, QStringLiteral("editCode")))->setMaxLength(32767);
         setText(&dialog, QStringLiteral("editCode"), code);
         QCOMPARE(dialog.ValidateProductCode(), valid);
         if (valid) {

@@ -254,7 +254,7 @@ private slots:
         QTest::newRow("other folder, ) and ;") << "PIC2" << true << "blue";
         QTest::newRow("missing file") << "PIC3" << true << "NOT FOUND";
         QTest::newRow("no picture stored") << "PIC4" << true << "placeholder";
-        QTest::newRow("placeholder named, looked up in the folder") << "PIC5" << true << "NOT FOUND";
+        QTest::newRow("placeholder named, with a folder") << "PIC5" << true << "placeholder";
         QTest::newRow("placeholder named, no folder") << "PIC5" << false << "placeholder";
         QTest::newRow("no folder, path as stored") << "PIC6" << false << "blue";
         QTest::newRow("no folder, missing file") << "PIC3" << false << "nothing";

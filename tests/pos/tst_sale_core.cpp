@@ -317,6 +317,35 @@ private slots:
         QCOMPARE(dueText, due);
         QCOMPARE(SaleTotals::paymentStatus(locale, total, adjustment, paid, dueText, 2), status);
     }
+
+    // A name that fills its product column, with its printed attributes after
+    // it, is cut to the line's column: the sale is never refused for it.
+    void longNameCut()
+    {
+        PosFixture::Stock longName;
+        longName.code = QStringLiteral("LONG");
+        longName.name = QString(150, QLatin1Char('N'));
+        longName.attribute1 = QStringLiteral("Large");
+        longName.price = 1.0;
+        longName.quantity = 5;
+        QVERIFY(PosFixture::addStock(longName) > 0);
+        ItemEntry::Input input;
+        input.code = QStringLiteral("LONG");
+        input.quantity = QStringLiteral("1");
+        input.subQuantity = QStringLiteral("0");
+        input.percentDiscount = QStringLiteral("0");
+        input.amountDiscount = QStringLiteral("0");
+        QVERIFY(itemEntry->validate(input).added);
+        const int index = int(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22")).toInt()) + 1;
+        const ItemEntry::Outcome outcome = itemEntry->enter(input, saleId.toLongLong(), index, {});
+        QVERIFY2(outcome.added, qPrintable(outcome.message));
+        const QList<QVariantList> rows =
+            PosFixture::salesRows(QStringLiteral("SELECT PRODUCT_NAME FROM tbl_22 WHERE TRANSACTION_ID = ? AND "
+                                                 "ITEM_INDEX = ?"),
+                                  {saleId.toLongLong(), index});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().at(0).toString(), longName.name);
+    }
 };
 
 int main(int argc, char** argv)
