@@ -122,6 +122,9 @@ private slots:
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{\"MaskedAccount\":\"X1\"}}")}
             << "error|Transaction Error: Did not receive any result status from server." << 1;
+        QTest::newRow("one query timed out, then approved")
+            << QList<Reply>{CardServiceStandIn::launched("T-1")}
+            << QList<Reply>{CardServiceStandIn::silent(), CardServiceStandIn::approved("X8")} << "ok|T-1|X8" << 2;
         QTest::newRow("empty result body, then approved")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::json("", 500), CardServiceStandIn::json("<html>busy</html>", 503),
@@ -286,10 +289,7 @@ private slots:
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << 500 << 1500
             << "error|" + TIMED_OUT << 2800;
-        QTest::newRow("one query timed out, then approved")
-            << QList<Reply>{CardServiceStandIn::launched("T-1")}
-            << QList<Reply>{CardServiceStandIn::silent(), CardServiceStandIn::approved("X8")} << 500 << 3000
-            << "ok|T-1|X8" << 2000;
+
         QTest::newRow("query in flight at the limit is never answered")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << 2000 << 500
@@ -342,7 +342,12 @@ private slots:
         QVERIFY2(endedAt >= 0 && endedAt <= withinMs, qPrintable(QString::number(endedAt)));
         QTest::qWait(600);
         const qint64 end = launchedAt + endedAt;
-        QVERIFY2(service.lastRequestAt() <= end, "a query was sent after the outcome");
+        QStringList sent;
+        for (const CardServiceStandIn::Logged& request : service.log()) {
+            sent << request.path + QLatin1Char('@') + QString::number(request.atMs);
+        }
+        QVERIFY2(service.lastRequestAt() <= end,
+                 qPrintable(QStringLiteral("a query was sent after the outcome at %1: %2").arg(end).arg(sent.join(' '))));
     }
 
     // A failure without a definite answer after the launch went out leaves

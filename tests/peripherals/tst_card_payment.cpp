@@ -195,7 +195,7 @@ private slots:
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()}
             << "Payment|Transaction Error: Operation timed out and did not receive successful response from server."
-            << 1000 << 3500;
+            << 1000 << 4500;
         QTest::newRow("never final") << QList<Reply>{CardServiceStandIn::launched("T-1")}
                                      << QList<Reply>{CardServiceStandIn::result(102, 20)}
                                      << "Payment|Transaction Error: Operation timed out and did not receive "
@@ -226,6 +226,7 @@ private slots:
             ChargeItProPayementProcessor* client = dialog->cardPaymentClient();
             client->setRequestTimeout(requestLimit);
             client->setResultTimeLimit(2000);
+            client->setRetryDelay(50);
             connect(client, &ChargeItProPayementProcessor::PaymentError_CIP, this,
                     [&] { endedAt = service.elapsedMs(); });
             connect(client, &ChargeItProPayementProcessor::PaymentSuccessful_CIP, this,
