@@ -54,6 +54,25 @@ void ChargeItProPayementProcessor::setResultTimeLimit(int milliseconds)
     resultTimeLimit = milliseconds;
 }
 
+void ChargeItProPayementProcessor::setRetryDelay(int milliseconds)
+{
+    retryDelay = milliseconds;
+}
+
+QString ChargeItProPayementProcessor::configurationProblem() const
+{
+    const QString key = testMode ? QStringLiteral("pos_test_base_url_cip") : QStringLiteral("pos_base_url_cip");
+    if ((testMode ? testAddress : productionAddress).isEmpty()) {
+        return tr("Card payment is not set up: the card service address (setting \"%1\") is empty.").arg(key);
+    }
+    if (configuredAddress().isEmpty()) {
+        return tr("Card payment is not set up: the card service address (setting \"%1\") is not an http or https "
+                  "address.")
+            .arg(key);
+    }
+    return QString();
+}
+
 QUrl ChargeItProPayementProcessor::configuredAddress() const
 {
     const QUrl address(testMode ? testAddress : productionAddress, QUrl::StrictMode);
@@ -108,14 +127,15 @@ void ChargeItProPayementProcessor::launchTransaction(const QString& paymentType,
     resultTimer.stop();
     uniqueTransId.clear();
     pendingReply = nullptr;
+    unknownOutcome = false;
     currentOperation = launchOperation;
 
-    attemptAddress = configuredAddress();
-    if (attemptAddress.isEmpty()) {
-        fail(tr("Error: Could not initiate payment. Please check whether payment device is configured and "
-                "connected correctly."));
+    const QString problem = configurationProblem();
+    if (!problem.isEmpty()) {
+        fail(problem);
         return;
     }
+    attemptAddress = configuredAddress();
 
     QJsonObject body;
     body.insert(QStringLiteral("Operation"), launchOperation);
@@ -133,6 +153,7 @@ void ChargeItProPayementProcessor::GetTransactionResult()
         return;
     }
     if (timedOut) {
+        unknownOutcome = true;
         fail(tr("Transaction Error: Operation timed out and did not receive successful response from server."));
         return;
     }
@@ -158,27 +179,56 @@ void ChargeItProPayementProcessor::onResult(QObject* replyObject)
 
     // A request that hit its limit is aborted, which Qt reports as cancelled.
     const QNetworkReply::NetworkError error = reply->error();
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        if (timedOut) {
-            fail(tr("Transaction Error: Operation timed out and did not receive successful response from "
-                    "server."));
+    const bool noAnswer = error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+    const QJsonDocument document = noAnswer ? QJsonDocument() : QJsonDocument::fromJson(reply->readAll());
+
+    if (currentOperation == resultOperation) {
+        // The transaction runs on the terminal whatever one query met.
+        if (noAnswer) {
+            queryAgain(QStringLiteral("no answer"));
+        } else if (!document.isObject() || !document.object().contains(QStringLiteral("StatusCode"))) {
+            queryAgain(QStringLiteral("unreadable reply, network error %1").arg(int(error)));
         } else {
-            fail(tr("Timeout Error. Server did not respond to request."));
+            readResultReply(document.object());
         }
         return;
     }
 
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    // A launch request that went out and got no readable reply may have
+    // started a charge all the same.
+    const bool neverSent = error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError;
+    if (noAnswer) {
+        unknownOutcome = true;
+        fail(tr("Timeout Error. Server did not respond to request."));
+        return;
+    }
     if (!document.isObject()) {
+        unknownOutcome = !neverSent;
         fail(tr("Error occurred. Response received from payment server is not valid.\nCODE: %1")
                  .arg(currentOperation));
         return;
     }
-    if (currentOperation == launchOperation) {
-        readLaunchReply(document.object());
-    } else if (currentOperation == resultOperation) {
-        readResultReply(document.object());
+    readLaunchReply(document.object());
+}
+
+void ChargeItProPayementProcessor::queryAgain(const QString& reason)
+{
+    qDebug().noquote() << "Result query repeated:" << reason;
+    if (!timerStarted) {
+        resultTimer.start(resultTimeLimit);
+        timerStarted = true;
     }
+    if (timedOut) {
+        unknownOutcome = true;
+        fail(tr("Transaction Error: Operation timed out and did not receive successful response from server."));
+        return;
+    }
+    const int current = attempt;
+    QTimer::singleShot(retryDelay, this, [this, current] {
+        if (current == attempt) {
+            GetTransactionResult();
+        }
+    });
 }
 
 void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
@@ -206,10 +256,6 @@ void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
 
 void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
 {
-    if (!body.contains(QStringLiteral("StatusCode"))) {
-        fail(tr("Error occurred. Status code not found in server response.\nCODE: %1").arg(currentOperation));
-        return;
-    }
     const QString code = statusText(body.value(QStringLiteral("StatusCode")));
     qDebug().noquote() << "Status Code:" << code;
 
@@ -220,6 +266,7 @@ void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
             timerStarted = true;
         }
         if (timedOut) {
+            unknownOutcome = true;
             fail(tr("Transaction Error: Operation timed out and did not receive successful response from "
                     "server."));
         } else {
@@ -228,6 +275,8 @@ void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
         return;
     }
 
+    // A final code without a readable status leaves the outcome open.
+    unknownOutcome = true;
     const QJsonValue resultValue = body.value(QStringLiteral("Result"));
     if (!resultValue.isObject()) {
         fail(tr("Invalid response: Did not receive any result from server."));
@@ -238,6 +287,7 @@ void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
         fail(tr("Transaction Error: Did not receive any result status from server."));
         return;
     }
+    unknownOutcome = false;
     if (statusText(result.value(QStringLiteral("ResultStatus"))) != QLatin1String("true")) {
         fail(tr("Transaction Error: Payment was not approved successfully."));
         return;
@@ -255,6 +305,7 @@ void ChargeItProPayementProcessor::OnGetResultTimeOut()
     if (pendingReply) {
         return;
     }
+    unknownOutcome = !uniqueTransId.isEmpty();
     fail(tr("Transaction Error: Operation timed out and did not receive successful response from server."));
 }
 

@@ -13,7 +13,9 @@ class QNetworkRequest;
 // Client of the ChargeIt Pro card-payment service. One attempt: the launch
 // request starts the transaction on the terminal, result queries follow until
 // the result is final or the result limit is reached. Every attempt ends with
-// exactly one of the two outcome signals.
+// exactly one of the two outcome signals. Once the transaction id is known,
+// failed, timed-out or unreadable queries are repeated for the same
+// transaction: only an approval or a refusal ends it before the limit.
 class ChargeItProPayementProcessor : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,14 @@ public:
     // first reply that was not final.
     void setRequestTimeout(int milliseconds);
     void setResultTimeLimit(int milliseconds);
+    // Pause before a result query is repeated after a failed one.
+    void setRetryDelay(int milliseconds);
+
+    // Why no attempt can start with the current settings; empty when one can.
+    QString configurationProblem() const;
+    // The last attempt failed without a definite answer after its launch
+    // request went out: the terminal may still have charged the card.
+    bool outcomeUnknown() const { return unknownOutcome; }
 
     // Set by the payment dialog before each card payment: use the test host.
     bool testMode = false;
@@ -57,6 +67,9 @@ private:
     void track(QNetworkReply* reply);
     void readLaunchReply(const QJsonObject& body);
     void readResultReply(const QJsonObject& body);
+    // A result query gave no usable answer: ask again after the retry delay,
+    // unless the result limit has passed.
+    void queryAgain(const QString& reason);
     // The one outcome of the attempt.
     void fail(const QString& message);
     void succeed(const QString& maskedAccount);
@@ -83,4 +96,6 @@ private:
     QNetworkReply* pendingReply = nullptr;
     int requestTimeout = 15000;
     int resultTimeLimit = 90000;
+    int retryDelay = 1000;
+    bool unknownOutcome = false;
 };

@@ -8,6 +8,7 @@
 #include "Constants.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
+#include "PaymentRules.h"
 #include "PaymentScreen.h"
 #include "Progress.h"
 #include "StatusLine.h"
@@ -208,14 +209,23 @@ void PayDialog::setPaymentData(QString paymentType, QString grandTotal, QString 
                                QString alreadyPaidText, QString due, QString itemsDiscount, QString reference)
 {
     alreadyPaid = valueOf(alreadyPaidText);
-    // The screen may show a card payment that was approved but never stored
-    // (its save failed): offer that payment again as it was, so that saving
-    // it stores it without a second charge.
+    covered = alreadyPaid;
+    // Card payments approved for this sale but never stored (their save
+    // failed) count as paid: offer them again as they were, so that saving
+    // stores them without a second charge.
     QString approvedAmount;
-    CardApproval approval;
-    if (pos && pos->cardApproval(&approval) && sameAmount(alreadyPaid, approval.paidBefore + approval.amount)) {
-        alreadyPaid = approval.paidBefore;
-        approvedAmount = format(approval.amount, decimalPlaces);
+    const QList<CardApproval> approvals = pos ? pos->cardApprovals() : QList<CardApproval>();
+    if (!approvals.isEmpty()) {
+        double approved = 0.0;
+        for (const CardApproval& approval : approvals) {
+            approved += approval.amount;
+        }
+        const double before = approvals.first().paidBefore;
+        covered = before + approved;
+        if (sameAmount(alreadyPaid, covered)) {
+            alreadyPaid = before;
+            approvedAmount = format(approved, decimalPlaces);
+        }
     }
     ui->line_reference_number->setText(reference);
     const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
@@ -388,11 +398,11 @@ bool PayDialog::on_push_save_clicked()
         return false;
     }
     const double grandTotal = valueOf(ui->line_grand_total->text());
-    const double cap = ui->line_adjustment->isVisibleTo(this) ? grandTotal * maxDiscount / 100.0 : 0.0;
-    if (!CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT_PERMISSION) && adjustment > cap
-        && adjustment - cap > 0.01) {
-        showStatus(tr("You are not allowed to enter more than %1% discount").arg(locale->toString(maxDiscount, 'f', 2)),
-                   0);
+    if (!PaymentRules::adjustmentAllowed(adjustment, pos->storedAdjustment(), grandTotal, maxDiscount,
+                                         ui->line_adjustment->isVisibleTo(this),
+                                         CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT_PERMISSION),
+                                         decimalPlaces)) {
+        showStatus(PaymentRules::adjustmentMessage(*locale, maxDiscount), 0);
         const QString typed = ui->line_adjustment->text();
         ui->line_adjustment_percent->clear();
         ui->line_adjustment->setText(typed);
@@ -406,39 +416,100 @@ bool PayDialog::on_push_save_clicked()
     showStatus(QString(), 2);
 
     const double paidTotal = paid + alreadyPaid;
-    if (isCardPayment() && ePaymentEnabled) {
-        CardApproval approval;
-        if (pos->cardApproval(&approval) && sameAmount(approval.paidBefore + approval.amount, paidTotal)) {
-            // This payment was approved already and only its save failed: store it again
-            // without charging the card a second time.
-            ui->line_reference_number->setText(approval.transactionId);
-            pos->setPaymentNotes(approvalNotes(approval.maskedAccount, approval.transactionId));
-        } else {
-            if (processElectronicPayment() == -1) {
-                return false;
-            }
-        }
+    if (!PaymentRules::paidSignAllowed(paidTotal, grandTotal, decimalPlaces)) {
+        showStatus(PaymentRules::paidSignMessage(*locale, paidTotal, grandTotal, decimalPlaces), 0);
+        ui->line_paid_amount->setFocus();
+        return false;
+    }
+    double storedTotal = paidTotal;
+    QString note;
+    if (isCardPayment() && ePaymentEnabled && !chargeCard(paidTotal, &storedTotal, &note)) {
+        return false;
     }
 
     pos->setPaymentDetails(ui->comboPaymentType->currentText(), ui->line_adjustment->text(),
-                           format(paidTotal, decimalPlaces), ui->line_reference_number->text());
+                           format(storedTotal, decimalPlaces), ui->line_reference_number->text());
     if (pos->saveTransaction() != 0) {
         showStatus(tr("Error occurred while saving."), 0);
         return false;
     }
+    covered = storedTotal;
 
     ui->push_print->setEnabled(true);
-    showStatus(tr("Payment saved successfully."), 1);
+    showStatus(note.isEmpty() ? tr("Payment saved successfully.") : tr("Payment saved successfully.") + ' ' + note, 1);
     ui->push_save->setEnabled(false);
     ui->push_pay_due->setEnabled(false);
-    if (shiftStarted && ui->comboPaymentType->currentIndex() == CASH) {
-        // Only what this dialog has not counted yet goes into the shift.
-        const double cash = paid - valueOf(ui->line_change_amount->text());
-        shiftBalance = CAppContext::roundNearest(shiftBalance + cash - shiftCounted, decimalPlaces);
+    if (shiftStarted) {
+        // The shift holds the cash of the stored payment: a re-save takes back
+        // what this dialog counted before.
+        const double cash =
+            ui->comboPaymentType->currentIndex() == CASH ? paid - valueOf(ui->line_change_amount->text()) : 0.0;
+        if (!sameAmount(cash, shiftCounted)) {
+            shiftBalance = CAppContext::roundNearest(shiftBalance + cash - shiftCounted, decimalPlaces);
+            CAppContext::instance()->settings->setValue(QStringLiteral("shift_current_balance"), shiftBalance);
+        }
         shiftCounted = cash;
-        CAppContext::instance()->settings->setValue(QStringLiteral("shift_current_balance"), shiftBalance);
     }
     return true;
+}
+
+bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
+{
+    const QList<CardApproval> approvals = pos->cardApprovals();
+    const double toCharge = CAppContext::roundNearest(paidTotal - covered, decimalPlaces);
+    const double grandTotal = valueOf(ui->line_grand_total->text());
+    // A charge goes the way of the sale: up for a sale, down for a return.
+    const bool forward = grandTotal > 0 ? toCharge > 0 : (grandTotal < 0 ? toCharge < 0 : true);
+    if (toCharge == 0.0 || !forward) {
+        // Everything typed is stored or approved already: nothing is charged.
+        if (!approvals.isEmpty()) {
+            showApprovals(approvals);
+        }
+        if (toCharge != 0.0) {
+            *storedTotal = covered;
+            *note = tr("%1 is paid or charged to the card for this sale already: that amount is stored and nothing "
+                       "more was charged.")
+                        .arg(format(covered, decimalPlaces));
+        }
+        return true;
+    }
+    if (paymentProcessor != 1 || !cardClient) {
+        ui->line_reference_number->clear();
+        showStatus(tr("Card payment is not available: the chosen payment processor is not supported. Choose "
+                      "another payment type."),
+                   0);
+        return false;
+    }
+    if (pos->cardOutcomeUnknown()) {
+        const QMessageBox::StandardButton answer = QMessageBox::question(
+            this, tr("Payment"),
+            tr("An earlier card payment of this sale got no final answer from the card service, so the card may "
+               "have been charged. Please check the card terminal before charging again.\n\nCharge %1 to the "
+               "card now?")
+                .arg(format(toCharge, decimalPlaces)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes) {
+            showStatus(tr("Check the card terminal before charging the card again."), 0);
+            return false;
+        }
+        pos->setCardOutcomeUnknown(false);
+    }
+    cardAmount = toCharge;
+    if (processElectronicPayment() == -1) {
+        return false;
+    }
+    showApprovals(pos->cardApprovals());
+    return true;
+}
+
+void PayDialog::showApprovals(const QList<CardApproval>& approvals)
+{
+    QStringList notes;
+    for (const CardApproval& approval : approvals) {
+        notes << approvalNotes(approval.maskedAccount, approval.transactionId);
+    }
+    ui->line_reference_number->setText(approvals.last().transactionId);
+    pos->setPaymentNotes(notes.join(QLatin1Char('\n')));
 }
 
 void PayDialog::on_push_pay_due_clicked()
@@ -513,7 +584,6 @@ int PayDialog::processElectronicPayment()
     processEventsWithoutInput();
 
     const int index = ui->comboPaymentType->currentIndex();
-    cardAmount = valueOf(ui->line_paid_amount->text());
     cardClient->launchTransaction(index == CREDIT_CARD ? QStringLiteral("CREDIT CARD") : QStringLiteral("DEBIT CARD"),
                                   cardAmount);
     while (!cardDone) {
@@ -537,9 +607,10 @@ void PayDialog::OnPaymentSuccessful_CIP(QString unique_transaction_id, QString m
     cardApproved = true;
     ui->line_reference_number->setText(unique_transaction_id);
     if (pos) {
-        pos->keepCardApproval(alreadyPaid, cardAmount, unique_transaction_id, masked_account);
-        pos->setPaymentNotes(approvalNotes(masked_account, unique_transaction_id));
+        // Kept for the sale until it is stored: a failed save charges it no second time.
+        pos->keepCardApproval(covered, cardAmount, unique_transaction_id, masked_account);
     }
+    covered += cardAmount;
 }
 
 void PayDialog::OnPaymentError_CIP(QString message)
@@ -547,4 +618,7 @@ void PayDialog::OnPaymentError_CIP(QString message)
     cardDone = true;
     cardApproved = false;
     cardErrorText = message;
+    if (pos && cardClient && cardClient->outcomeUnknown()) {
+        pos->setCardOutcomeUnknown(true);
+    }
 }

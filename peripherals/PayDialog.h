@@ -2,11 +2,13 @@
 
 #include "CorvaloDialog.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 class ChargeItProPayementProcessor;
+struct CardApproval;
 class PaymentScreen;
 class QLineEdit;
 class QLocale;
@@ -91,6 +93,13 @@ private:
     QLineEdit* focusedLineEdit() const;
     bool sendDrawerOpenCode();
     bool sameAmount(double a, double b) const;
+    // The card side of a card save for `paidTotal`: charges what this sale's
+    // stored payment and kept approvals do not cover yet. False when nothing
+    // may be stored; else `storedTotal` is the paid total to store and `note`
+    // what the status line adds after the save.
+    bool chargeCard(double paidTotal, double* storedTotal, QString* note);
+    // Reference and notes of the sale from the approvals kept for it.
+    void showApprovals(const QList<CardApproval>& approvals);
 
     Ui::PayDialog* ui;
     bool adjustmentEnabled = false;
@@ -112,7 +121,10 @@ private:
     double shiftBalance = 0.0;
     // Cash of this dialog's payment already added to the shift balance.
     double shiftCounted = 0.0;
-    // The paid field of the running card attempt.
+    // The amount of the running card attempt.
     double cardAmount = 0.0;
+    // The paid total that is stored or approved by the card for this sale:
+    // a card save charges only what goes beyond it.
+    double covered = 0.0;
     StatusLine* status = nullptr;
 };

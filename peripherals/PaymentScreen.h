@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class CashDrawer;
@@ -14,8 +15,13 @@ public:
 
     // Puts the payment into the screen's boxes; the save that follows stores it.
     virtual void setPaymentDetails(QString paymentType, QString adjustment, QString paid, QString reference) = 0;
-    // 0 saved, 1 an amount is not a number, 2 refused, 4 database error.
+    // 0 saved or nothing to save; 1 refused with its message, the sale kept on
+    // screen (an amount is not a number, the adjustment passes the cap, the
+    // paid total has the wrong sign); 2 refused for lack of module 3;
+    // 4 database error.
     virtual int saveTransaction() = 0;
+    // The total adjustment stored with the sale on screen, 0 for a new sale.
+    virtual double storedAdjustment() = 0;
     // The screen's print routine.
     virtual void on_pushPrint_clicked() = 0;
     // Whether a drawer command went out through the receipt printer.
@@ -27,8 +33,12 @@ public:
     // Replaces the notes of the sale on screen (invoice or receipt notes by its mode).
     virtual void setPaymentNotes(const QString& notes) = 0;
 
-    // A card approval kept for the sale on screen until that sale is stored.
-    virtual bool cardApproval(CardApproval* approval) const = 0;
+    // Card approvals kept for the sale on screen until that sale is stored, oldest first.
+    virtual QList<CardApproval> cardApprovals() const = 0;
     virtual void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
                                   const QString& maskedAccount) = 0;
+    // A card charge of the sale on screen got no definite answer: the card may
+    // have been charged. Kept while the sale stays on screen.
+    virtual bool cardOutcomeUnknown() const = 0;
+    virtual void setCardOutcomeUnknown(bool unknown) = 0;
 };

@@ -882,10 +882,15 @@ int CPOS::checkAmounts(double* paid, double* adjustment)
     if (ui->lineEditPaid->text().isEmpty()) {
         ui->lineEditPaid->setText(QStringLiteral("0"));
     }
+    SaleRecord::Limits limits;
+    limits.grandTotal = grandTotal;
+    limits.storedAdjustment = saleRecord->storedAdjustment(transactionId);
+    limits.maxDiscount = maxDiscount;
+    limits.adjustmentEnabled = totalAdjustmentEnabled;
+    limits.unlimitedDiscount = CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT);
+    limits.decimals = decimalPlaces;
     const SaleRecord::Amounts amounts =
-        SaleRecord::checkAmounts(*locale, ui->lineEditPaid->text(), ui->lineEditAdjustment->text(), grandTotal,
-                                 maxDiscount, totalAdjustmentEnabled,
-                                 CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT));
+        SaleRecord::checkAmounts(*locale, ui->lineEditPaid->text(), ui->lineEditAdjustment->text(), limits);
     if (amounts.result != 0) {
         showStatusMessage(amounts.message, true, true);
         (amounts.adjustmentBox ? ui->lineEditAdjustment : ui->lineEditPaid)->setFocus();

@@ -100,12 +100,13 @@ public:
     // Sale record.
     // Opens the sale's tbl_21 row; transactionId stays empty when that fails.
     void startTransaction();
-    // 0 saved or nothing to save, 1 an amount is not a number, 2 refused (the
-    // user was told why), 4 database error.
+    // 0 saved or nothing to save; 1 refused after its message, the sale kept
+    // on screen (an amount not a number, over the discount cap, a paid total
+    // of the wrong sign); 2 refused for lack of module 3 (the user was told
+    // why); 4 database error.
     int saveTransaction() override;
     // The checks of a save on the paid and adjustment boxes (an empty paid
-    // box becomes "0"): 0 with both amounts, else the save's result (1 not a
-    // number, 2 over the discount cap) after its message.
+    // box becomes "0"): 0 with both amounts, else 1 after its message.
     int checkAmounts(double* paid, double* adjustment);
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
@@ -164,9 +165,12 @@ public:
     bool usesSerialCashDrawer() const override;
     CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
-    bool cardApproval(CardApproval* approval) const override;
+    double storedAdjustment() override;
+    QList<CardApproval> cardApprovals() const override;
     void keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
                           const QString& maskedAccount) override;
+    bool cardOutcomeUnknown() const override;
+    void setCardOutcomeUnknown(bool unknown) override;
 
     // Created the first time it is asked for, kept until the screen goes.
     Calculator* calculator = nullptr;

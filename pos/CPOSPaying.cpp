@@ -137,9 +137,14 @@ void CPOS::setPaymentNotes(const QString& notes)
     }
 }
 
-bool CPOS::cardApproval(CardApproval* approval) const
+double CPOS::storedAdjustment()
 {
-    return saleRecord->cardApproval(transactionId, approval);
+    return saleRecord->storedAdjustment(transactionId);
+}
+
+QList<CardApproval> CPOS::cardApprovals() const
+{
+    return saleRecord->cardApprovals(transactionId);
 }
 
 void CPOS::keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
@@ -152,4 +157,14 @@ void CPOS::keepCardApproval(double paidBefore, double amount, const QString& car
     approval.transactionId = cardTransactionId;
     approval.maskedAccount = maskedAccount;
     saleRecord->keepCardApproval(approval);
+}
+
+bool CPOS::cardOutcomeUnknown() const
+{
+    return saleRecord->cardOutcomeUnknown(transactionId);
+}
+
+void CPOS::setCardOutcomeUnknown(bool unknown)
+{
+    saleRecord->setCardOutcomeUnknown(transactionId, unknown);
 }

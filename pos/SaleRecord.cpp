@@ -2,6 +2,7 @@
 
 #include "CDBManager.h"
 #include "ItemEntrySql.h"
+#include "PaymentRules.h"
 #include "PendingStock.h"
 
 #include <QCoreApplication>
@@ -56,8 +57,7 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
 }
 
 SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
-                                             double grandTotal, double maxDiscount, bool adjustmentEnabled,
-                                             bool unlimitedDiscount)
+                                             const Limits& limits)
 {
     Amounts amounts;
     bool ok = false;
@@ -78,13 +78,36 @@ SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QStrin
             return amounts;
         }
     }
-    if (!adjustmentAllowed(amounts.adjustment, grandTotal, maxDiscount, adjustmentEnabled, unlimitedDiscount)) {
-        amounts.result = 2;
+    if (!PaymentRules::adjustmentAllowed(amounts.adjustment, limits.storedAdjustment, limits.grandTotal,
+                                         limits.maxDiscount, limits.adjustmentEnabled, limits.unlimitedDiscount,
+                                         limits.decimals)) {
+        amounts.result = 1;
         amounts.adjustmentBox = true;
-        amounts.message = QCoreApplication::translate("CPOS", "You are not allowed to enter more than %1% discount")
-                              .arg(locale.toString(maxDiscount, 'f', 2));
+        amounts.message = PaymentRules::adjustmentMessage(locale, limits.maxDiscount);
+        return amounts;
+    }
+    if (!PaymentRules::paidSignAllowed(amounts.paid, limits.grandTotal, limits.decimals)) {
+        amounts.result = 1;
+        amounts.message = PaymentRules::paidSignMessage(locale, amounts.paid, limits.grandTotal, limits.decimals);
     }
     return amounts;
+}
+
+double SaleRecord::storedAdjustment(const QString& id)
+{
+    if (id.isEmpty()) {
+        return 0.0;
+    }
+    QSqlQuery* query = CDBManager::instance()->salesQuery();
+    query->prepare(QStringLiteral("SELECT TOTAL_ADJUSTMENT FROM tbl_21 WHERE ID = :id"));
+    query->bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query->exec()) {
+        logRecordSqlError(query->lastError());
+        return 0.0;
+    }
+    const double value = query->next() ? query->value(0).toDouble() : 0.0;
+    query->finish();
+    return value;
 }
 
 bool SaleRecord::save(const QString& id, const Header& header)
@@ -92,7 +115,7 @@ bool SaleRecord::save(const QString& id, const Header& header)
     if (!writeHeader(id, header, QDateTime::currentDateTime())) {
         return false;
     }
-    keptApproval = CardApproval();
+    keptApprovals.clear();
     // The saved sale's stock records are settled in one go.
     pendingStock->settle(id.toLongLong());
     return true;
@@ -251,26 +274,38 @@ void SaleRecord::leave(const QString& id)
     if (!id.isEmpty()) {
         pendingStock->settle(id.toLongLong());
     }
-    keptApproval = CardApproval();
+    keptApprovals.clear();
+    unknownCardOutcomeSale.clear();
 }
 
-bool SaleRecord::adjustmentAllowed(double adjustment, double grandTotal, double maxDiscount, bool adjustmentEnabled,
-                                   bool unlimitedDiscount)
+void SaleRecord::keepCardApproval(const CardApproval& approval)
 {
-    if (unlimitedDiscount) {
-        return true;
+    if (!keptApprovals.isEmpty() && keptApprovals.first().saleId != approval.saleId) {
+        keptApprovals.clear();
     }
-    const double cap = adjustmentEnabled ? grandTotal * maxDiscount / 100.0 : 0.0;
-    return !(adjustment > cap && adjustment - cap > 0.01);
+    keptApprovals.append(approval);
 }
 
-bool SaleRecord::cardApproval(const QString& saleId, CardApproval* approval) const
+QList<CardApproval> SaleRecord::cardApprovals(const QString& saleId) const
 {
-    if (saleId.isEmpty() || keptApproval.saleId != saleId) {
-        return false;
+    if (saleId.isEmpty() || keptApprovals.isEmpty() || keptApprovals.first().saleId != saleId) {
+        return {};
     }
-    *approval = keptApproval;
-    return true;
+    return keptApprovals;
+}
+
+void SaleRecord::setCardOutcomeUnknown(const QString& saleId, bool unknown)
+{
+    if (unknown) {
+        unknownCardOutcomeSale = saleId;
+    } else if (unknownCardOutcomeSale == saleId) {
+        unknownCardOutcomeSale.clear();
+    }
+}
+
+bool SaleRecord::cardOutcomeUnknown(const QString& saleId) const
+{
+    return !saleId.isEmpty() && unknownCardOutcomeSale == saleId;
 }
 
 bool SaleRecord::rowExists(const QString& id)

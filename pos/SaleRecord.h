@@ -2,6 +2,7 @@
 
 #include "CardApproval.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -11,8 +12,8 @@ class QLocale;
 
 // The sale's row in tbl_21, apart from the form: starting it (status -1),
 // writing the screen's header fields into it, correcting its time stamp,
-// the cap on the total adjustment, and the card approval kept for the sale
-// until its save succeeds. A save or a replaced sale settles the sale's
+// the checks of the amounts a save stores, and the card approvals kept for
+// the sale until its save succeeds. A save or a replaced sale settles the sale's
 // recorded stock changes in one go.
 class SaleRecord
 {
@@ -48,7 +49,7 @@ public:
     // The paid amount and the adjustment as a save takes them.
     struct Amounts
     {
-        int result = 0; // 0 fine, 1 a text is not a number, 2 the adjustment passes the cap
+        int result = 0; // 0 fine, 1 refused: a text is not a number, the adjustment passes the cap or the paid total has the wrong sign
         double paid = 0.0;
         double adjustment = 0.0;
         QString message;
@@ -62,11 +63,25 @@ public:
 
     explicit SaleRecord(PendingStock* pendingStock);
 
+    // What the checks of a save compare with.
+    struct Limits
+    {
+        double grandTotal = 0.0;
+        // The adjustment stored with the sale: left unchanged it is not capped again.
+        double storedAdjustment = 0.0;
+        double maxDiscount = 100.0;
+        bool adjustmentEnabled = false;
+        bool unlimitedDiscount = false;
+        int decimals = 2;
+    };
+
     // The checks of a save: both texts parse in the locale (an empty
-    // adjustment is 0) and the adjustment passes the cap.
+    // adjustment is 0), the adjustment passes the cap and the paid total
+    // keeps the sign of the grand total.
     static Amounts checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
-                                double grandTotal, double maxDiscount, bool adjustmentEnabled,
-                                bool unlimitedDiscount);
+                                const Limits& limits);
+    // TOTAL_ADJUSTMENT of row `id`; 0 when there is no such row.
+    double storedAdjustment(const QString& id);
 
     // Inserts an open row (status -1, zero amounts) stamped `now`; its ID as
     // text, or empty when the insert failed.
@@ -89,15 +104,14 @@ public:
     // settled and a kept card approval is dropped.
     void leave(const QString& id);
 
-    // Whether an adjustment passes the cap: without permission 19 it may not
-    // exceed `maxDiscount` percent of the total (0 when the adjustment feature
-    // is off) by more than 0.01.
-    static bool adjustmentAllowed(double adjustment, double grandTotal, double maxDiscount, bool adjustmentEnabled,
-                                  bool unlimitedDiscount);
-
-    // A card approval kept for sale `saleId` until it is stored.
-    void keepCardApproval(const CardApproval& approval) { keptApproval = approval; }
-    bool cardApproval(const QString& saleId, CardApproval* approval) const;
+    // Card approvals kept for sale `approval.saleId` until it is stored; an
+    // approval for another sale replaces those kept.
+    void keepCardApproval(const CardApproval& approval);
+    QList<CardApproval> cardApprovals(const QString& saleId) const;
+    // A card charge of sale `saleId` was started and its outcome never came;
+    // kept until the sale leaves the screen or the flag is cleared.
+    void setCardOutcomeUnknown(const QString& saleId, bool unknown);
+    bool cardOutcomeUnknown(const QString& saleId) const;
 
 private:
     bool rowExists(const QString& id);
@@ -109,5 +123,6 @@ private:
     Conflict lastConflict = Conflict::None;
 
     PendingStock* pendingStock;
-    CardApproval keptApproval;
+    QList<CardApproval> keptApprovals;
+    QString unknownCardOutcomeSale;
 };

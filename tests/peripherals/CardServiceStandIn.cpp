@@ -106,3 +106,11 @@ LoopbackHttpServer::Reply CardServiceStandIn::silent()
     reply.noReply = true;
     return reply;
 }
+
+LoopbackHttpServer::Reply CardServiceStandIn::dropped(int delayMs)
+{
+    LoopbackHttpServer::Reply reply;
+    reply.dropConnection = true;
+    reply.delayMs = delayMs;
+    return reply;
+}

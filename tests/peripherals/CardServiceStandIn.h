@@ -44,6 +44,8 @@ public:
     static LoopbackHttpServer::Reply result(int statusCode, int delayMs = 0);
     static LoopbackHttpServer::Reply approved(const QString& maskedAccount, int delayMs = 0);
     static LoopbackHttpServer::Reply silent();
+    // The connection is closed in the middle of the reply (a transport error).
+    static LoopbackHttpServer::Reply dropped(int delayMs = 0);
 
     const QList<Logged>& log() const { return requests; }
     int count(const QString& pathPrefix) const;

@@ -10,7 +10,7 @@ int FakePaymentScreen::saveTransaction()
 {
     ++saves;
     if (saveResult == 0) {
-        hasApproval = false;
+        approvals.clear();
     }
     return saveResult;
 }
@@ -41,20 +41,33 @@ void FakePaymentScreen::setPaymentNotes(const QString& text)
     notes = text;
 }
 
-bool FakePaymentScreen::cardApproval(CardApproval* out) const
+double FakePaymentScreen::storedAdjustment()
 {
-    if (hasApproval) {
-        *out = approval;
-    }
-    return hasApproval;
+    return adjustmentStored;
+}
+
+QList<CardApproval> FakePaymentScreen::cardApprovals() const
+{
+    return approvals;
 }
 
 void FakePaymentScreen::keepCardApproval(double paidBefore, double amount, const QString& transactionId,
                                          const QString& maskedAccount)
 {
-    hasApproval = true;
+    CardApproval approval;
     approval.paidBefore = paidBefore;
     approval.amount = amount;
     approval.transactionId = transactionId;
     approval.maskedAccount = maskedAccount;
+    approvals.append(approval);
+}
+
+bool FakePaymentScreen::cardOutcomeUnknown() const
+{
+    return outcomeUnknown;
+}
+
+void FakePaymentScreen::setCardOutcomeUnknown(bool unknown)
+{
+    outcomeUnknown = unknown;
 }

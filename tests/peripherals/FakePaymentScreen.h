@@ -3,6 +3,7 @@
 #include "CardApproval.h"
 #include "PaymentScreen.h"
 
+#include <QList>
 #include <QStringList>
 #include <QString>
 
@@ -17,9 +18,12 @@ public:
     bool usesSerialCashDrawer() const override;
     CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
-    bool cardApproval(CardApproval* approval) const override;
+    double storedAdjustment() override;
+    QList<CardApproval> cardApprovals() const override;
     void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
                           const QString& maskedAccount) override;
+    bool cardOutcomeUnknown() const override;
+    void setCardOutcomeUnknown(bool unknown) override;
 
     // "type|adjustment|paid|reference" per call.
     QStringList details;
@@ -31,6 +35,7 @@ public:
     bool serialDrawer = false;
     CashDrawer* drawer = nullptr;
     QString notes;
-    bool hasApproval = false;
-    CardApproval approval;
+    QList<CardApproval> approvals;
+    bool outcomeUnknown = false;
+    double adjustmentStored = 0.0;
 };

@@ -100,10 +100,20 @@ private slots:
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{\"ResultStatus\":\"false\"}}")}
             << "error|" + NOT_APPROVED << 1;
-        QTest::newRow("result without status code")
+        // Queries that meet no usable answer are repeated for the same transaction.
+        QTest::newRow("result without status code, then approved")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
-            << QList<Reply>{CardServiceStandIn::json("{\"Result\":{}}")}
-            << "error|Error occurred. Status code not found in server response.\nCODE: GET_TRANSACTION_RESULT" << 1;
+            << QList<Reply>{CardServiceStandIn::json("{\"Result\":{}}"), CardServiceStandIn::approved("X1")}
+            << "ok|T-1|X1" << 2;
+        QTest::newRow("connection dropped mid-poll, then approved")
+            << QList<Reply>{CardServiceStandIn::launched("T-1")}
+            << QList<Reply>{notFinal, CardServiceStandIn::dropped(), CardServiceStandIn::approved("X3")}
+            << "ok|T-1|X3" << 3;
+        QTest::newRow("connection dropped mid-poll, then declined")
+            << QList<Reply>{CardServiceStandIn::launched("T-1")}
+            << QList<Reply>{CardServiceStandIn::dropped(),
+                            CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{\"ResultStatus\":\"false\"}}")}
+            << "error|" + NOT_APPROVED << 2;
         QTest::newRow("final without result")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::result(200)}
@@ -112,11 +122,14 @@ private slots:
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{\"MaskedAccount\":\"X1\"}}")}
             << "error|Transaction Error: Did not receive any result status from server." << 1;
-        QTest::newRow("empty result body")
+        QTest::newRow("one query timed out, then approved")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
-            << QList<Reply>{CardServiceStandIn::json("", 500)}
-            << "error|Error occurred. Response received from payment server is not valid.\nCODE: GET_TRANSACTION_RESULT"
-            << 1;
+            << QList<Reply>{CardServiceStandIn::silent(), CardServiceStandIn::approved("X8")} << "ok|T-1|X8" << 2;
+        QTest::newRow("empty result body, then approved")
+            << QList<Reply>{CardServiceStandIn::launched("T-1")}
+            << QList<Reply>{CardServiceStandIn::json("", 500), CardServiceStandIn::json("<html>busy</html>", 503),
+                            CardServiceStandIn::approved("X2")}
+            << "ok|T-1|X2" << 3;
         QTest::newRow("launch refused") << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":400}", 400)}
                                         << QList<Reply>{} << "error|" + NOT_INITIATED << 0;
         QTest::newRow("launch without status code")
@@ -150,6 +163,7 @@ private slots:
         configure(service.baseAddress());
         ChargeItProPayementProcessor client;
         client.setRequestTimeout(3000);
+        client.setRetryDelay(50);
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 12.5);
 
         QCOMPARE(outcomes(&client, 8000), QStringList{expected});
@@ -212,10 +226,15 @@ private slots:
         configure(service.baseAddress());
         ChargeItProPayementProcessor client;
         client.setRequestTimeout(2000);
+        client.setResultTimeLimit(300);
+        client.setRetryDelay(50);
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 1);
         outcomes(&client, 5000);
-        QCOMPARE(service.log().size(), 2);
-        QCOMPARE(service.log().at(1).path, QStringLiteral("/transactionresult/a%2F..%2Fb%3Fx%3D1%23f"));
+        // The stand-in knows no such transaction: its queries are repeated until the limit.
+        QVERIFY(service.log().size() >= 2);
+        for (int i = 1; i < service.log().size(); ++i) {
+            QCOMPARE(service.log().at(i).path, QStringLiteral("/transactionresult/a%2F..%2Fb%3Fx%3D1%23f"));
+        }
     }
 
     // Addresses that are empty or not http(s) end the attempt at once, with nothing sent.
@@ -238,9 +257,16 @@ private slots:
         ChargeItProPayementProcessor client;
         QSignalSpy errors(&client, &ChargeItProPayementProcessor::PaymentError_CIP);
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 1);
-        // Reported before the call returns.
+        // Reported before the call returns, naming the setting.
         QCOMPARE(errors.count(), 1);
-        QCOMPARE(errors.at(0).at(0).toString(), NOT_INITIATED);
+        QCOMPARE(errors.at(0).at(0).toString(),
+                 address.isEmpty()
+                     ? QStringLiteral("Card payment is not set up: the card service address (setting "
+                                      "\"pos_base_url_cip\") is empty.")
+                     : QStringLiteral("Card payment is not set up: the card service address (setting "
+                                      "\"pos_base_url_cip\") is not an http or https address."));
+        QCOMPARE(client.configurationProblem(), errors.at(0).at(0).toString());
+        QVERIFY(!client.outcomeUnknown());
         QTest::qWait(300);
         QCOMPARE(errors.count(), 1);
         QVERIFY(service.log().isEmpty());
@@ -259,10 +285,11 @@ private slots:
 
         QTest::newRow("launch never answered") << QList<Reply>{CardServiceStandIn::silent()} << QList<Reply>{} << 1000
                                                << 3000 << "error|" + NO_ANSWER << 2500;
-        QTest::newRow("query never answered")
+        QTest::newRow("queries never answered")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
-            << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << 1000 << 3000
-            << "error|" + NO_ANSWER << 2500;
+            << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << 500 << 1500
+            << "error|" + TIMED_OUT << 2800;
+
         QTest::newRow("query in flight at the limit is never answered")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
             << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << 2000 << 500
@@ -296,6 +323,7 @@ private slots:
         ChargeItProPayementProcessor client;
         client.setRequestTimeout(requestLimit);
         client.setResultTimeLimit(resultLimit);
+        client.setRetryDelay(50);
 
         QElapsedTimer clock;
         clock.start();
@@ -314,7 +342,54 @@ private slots:
         QVERIFY2(endedAt >= 0 && endedAt <= withinMs, qPrintable(QString::number(endedAt)));
         QTest::qWait(600);
         const qint64 end = launchedAt + endedAt;
-        QVERIFY2(service.lastRequestAt() <= end, "a query was sent after the outcome");
+        QStringList sent;
+        for (const CardServiceStandIn::Logged& request : service.log()) {
+            sent << request.path + QLatin1Char('@') + QString::number(request.atMs);
+        }
+        QVERIFY2(service.lastRequestAt() <= end,
+                 qPrintable(QStringLiteral("a query was sent after the outcome at %1: %2").arg(end).arg(sent.join(' '))));
+    }
+
+    // A failure without a definite answer after the launch went out leaves
+    // the outcome open: the terminal may still charge the card.
+    void outcomeUnknown_data()
+    {
+        QTest::addColumn<QList<Reply>>("launch");
+        QTest::addColumn<QList<Reply>>("results");
+        QTest::addColumn<bool>("unknown");
+        QTest::newRow("launch never answered") << QList<Reply>{CardServiceStandIn::silent()} << QList<Reply>{} << true;
+        QTest::newRow("launch connection dropped")
+            << QList<Reply>{CardServiceStandIn::dropped()} << QList<Reply>{} << true;
+        QTest::newRow("launch refused") << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":400}", 400)}
+                                        << QList<Reply>{} << false;
+        QTest::newRow("never final") << QList<Reply>{CardServiceStandIn::launched("T-1")}
+                                     << QList<Reply>{CardServiceStandIn::result(102, 20)} << true;
+        QTest::newRow("final without result status")
+            << QList<Reply>{CardServiceStandIn::launched("T-1")}
+            << QList<Reply>{CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{}}")} << true;
+        QTest::newRow("declined") << QList<Reply>{CardServiceStandIn::launched("T-1")}
+                                  << QList<Reply>{CardServiceStandIn::json(
+                                         "{\"StatusCode\":200,\"Result\":{\"ResultStatus\":\"false\"}}")}
+                                  << false;
+    }
+
+    void outcomeUnknown()
+    {
+        QFETCH(QList<Reply>, launch);
+        QFETCH(QList<Reply>, results);
+        QFETCH(bool, unknown);
+        CardServiceStandIn service;
+        service.scriptLaunch(launch);
+        service.scriptResults(QStringLiteral("T-1"), results);
+        configure(service.baseAddress());
+        ChargeItProPayementProcessor client;
+        client.setRequestTimeout(500);
+        client.setResultTimeLimit(500);
+        client.launchTransaction(QStringLiteral("CREDIT CARD"), 1);
+        const QStringList seen = outcomes(&client, 4000);
+        QCOMPARE(seen.size(), 1);
+        QVERIFY(seen.first().startsWith(QLatin1String("error|")));
+        QCOMPARE(client.outcomeUnknown(), unknown);
     }
 
     // A second attempt after a time-out starts afresh and polls again.

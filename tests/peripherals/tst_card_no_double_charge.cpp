@@ -8,6 +8,9 @@
 #include "TestMain.h"
 
 #include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLatin1String>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
@@ -15,6 +18,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariant>
+
+#include <functional>
 
 // An approved card whose sale could not be stored is never charged again.
 class TestCardNoDoubleCharge : public QObject
@@ -34,23 +39,47 @@ private:
         return screen;
     }
 
-    // SAVE with CREDIT CARD and `paid`; a message box that comes is answered.
-    static QString save(PayDialog* dialog, ModalAnswerer* answerer, const QString& paid = QString())
+    // SAVE with CREDIT CARD and `paid`; the message boxes that come are
+    // answered in order (Ok when none are given).
+    static QString save(PayDialog* dialog, ModalAnswerer* answerer, const QString& paid = QString(),
+                        const QList<QMessageBox::StandardButton>& answers = {QMessageBox::Ok})
     {
         dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
         if (!paid.isEmpty()) {
             PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), paid);
         }
+        return answered(dialog, answerer, answers, [dialog] { PayingFixture::click(dialog, "push_save"); });
+    }
+
+    // Runs `step`; the message boxes seen, then the status line, joined by " / ".
+    static QString answered(PayDialog* dialog, ModalAnswerer* answerer,
+                            const QList<QMessageBox::StandardButton>& answers, const std::function<void()>& step)
+    {
         const int before = answerer->records().size();
-        answerer->answerMessageBox(QMessageBox::Ok, 1500);
-        PayingFixture::click(dialog, "push_save");
-        answerer->waitUntilDone(3000);
-        QString seen = PayingFixture::status(dialog);
-        if (answerer->records().size() > before) {
-            seen = answerer->records().last().text + " / " + seen;
+        for (QMessageBox::StandardButton answer : answers) {
+            answerer->answerMessageBox(answer, 1500);
         }
+        step();
+        answerer->waitUntilDone(3000);
+        QStringList seen;
+        for (int i = before; i < answerer->records().size(); ++i) {
+            seen << answerer->records().at(i).text;
+        }
+        seen << PayingFixture::status(dialog);
         answerer->clear();
-        return seen;
+        return seen.join(" / ");
+    }
+
+    // The amounts of the launch requests, in order.
+    QStringList launchedAmounts() const
+    {
+        QStringList amounts;
+        for (const CardServiceStandIn::Logged& request : service->log()) {
+            if (request.path == QLatin1String("/launch")) {
+                amounts << QJsonDocument::fromJson(request.body).object().value("Amount").toString();
+            }
+        }
+        return amounts;
     }
 
 private slots:
@@ -134,38 +163,156 @@ private slots:
                  (QVariantList{"T-1", "Masked Account: XXXX1234\nTransaction ID: T-1", 100.0, 0.0, 2}));
     }
 
-    // A different amount is a new payment and goes to the card again.
-    void differentAmountIsANewCharge()
+    // A save that follows a stored card payment in the same dialog stores it
+    // again without a charge.
+    void resaveInTheSameDialog_data()
     {
-        auto screen = cardScreen();
-        QVERIFY(PayingFixture::failSaleUpdates(true));
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Enter in the adjustment") << "line_adjustment";
+        QTest::newRow("Enter in the percent") << "line_adjustment_percent";
+    }
+
+    void resaveInTheSameDialog()
+    {
+        QFETCH(QString, field);
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"enable_total_adjustment", 1},
+                                              {"pos_base_url_cip", service->baseAddress()}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         ModalAnswerer answerer;
         QStringList seen;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             seen << save(dialog, &answerer, "100");
-            QVERIFY(PayingFixture::failSaleUpdates(false));
-            seen << save(dialog, &answerer, "60");
+            QLineEdit* edit = PayingFixture::field(dialog, field);
+            edit->setFocus();
+            seen << answered(dialog, &answerer, {}, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+            seen << save(dialog, &answerer, QString(), {});
         }));
-        QCOMPARE(seen, (QStringList{"Payment processed successfully! / Error occurred while saving.",
-                                    "Payment processed successfully! / Payment saved successfully."}));
-        QCOMPARE(service->count("/launch"), 2);
-        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, PAID").value(0).toString(),
-                 QStringLiteral("T-2"));
+        QCOMPARE(seen, (QStringList{"Payment processed successfully! / Payment saved successfully.",
+                                    "Payment saved successfully.", "Payment saved successfully."}));
+        QCOMPARE(launchedAmounts(), QStringList{"100.00"});
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, NOTES, PAID, STATUS"),
+                 (QVariantList{"T-1", "Masked Account: XXXX1234\nTransaction ID: T-1", 100.0, 2}));
     }
 
-    // A stored payment leaves no approval behind for the next card payment.
-    void storedApprovalIsNotReused()
+    // An approved payment whose save failed counts as paid: a larger amount
+    // charges only the difference and keeps both transactions in the notes,
+    // a smaller one charges nothing and stores what was approved.
+    void differentAmountAfterFailedSave_data()
     {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QString>("seen");
+        QTest::addColumn<QVariantList>("row");
+        QTest::newRow("larger") << "160" << QStringList{"100.00", "60.00"}
+                                << "Payment processed successfully! / Payment saved successfully."
+                                << QVariantList{"T-2",
+                                                "Masked Account: XXXX1234\nTransaction ID: T-1\n"
+                                                "Masked Account: XXXX9999\nTransaction ID: T-2",
+                                                160.0};
+        QTest::newRow("smaller") << "60" << QStringList{"100.00"}
+                                 << "Payment saved successfully. 100.00 is paid or charged to the card for this "
+                                    "sale already: that amount is stored and nothing more was charged."
+                                 << QVariantList{"T-1", "Masked Account: XXXX1234\nTransaction ID: T-1", 100.0};
+    }
+
+    void differentAmountAfterFailedSave()
+    {
+        QFETCH(QString, second);
+        QFETCH(QStringList, amounts);
+        QFETCH(QString, seen);
+        QFETCH(QVariantList, row);
+        auto screen = cardScreen();
+        QVERIFY(PayingFixture::failSaleUpdates(true));
+        ModalAnswerer answerer;
+        QStringList saves;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            saves << save(dialog, &answerer, "100");
+            QVERIFY(PayingFixture::failSaleUpdates(false));
+            saves << save(dialog, &answerer, second, amounts.size() > 1 ? QList<QMessageBox::StandardButton>{QMessageBox::Ok}
+                                                                        : QList<QMessageBox::StandardButton>{});
+        }));
+        QCOMPARE(saves, (QStringList{"Payment processed successfully! / Error occurred while saving.", seen}));
+        QCOMPARE(launchedAmounts(), amounts);
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, NOTES, PAID"), row);
+    }
+
+    // A result query that meets a dropped connection is repeated for the same
+    // transaction until its answer comes.
+    void transportErrorMidPoll()
+    {
+        service->scriptResults("T-1", {CardServiceStandIn::result(102), CardServiceStandIn::dropped(),
+                                       CardServiceStandIn::approved("XXXX1234")});
         auto screen = cardScreen();
         ModalAnswerer answerer;
-        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) { save(dialog, &answerer, "40"); }));
+        QString seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { seen = save(dialog, &answerer, "100"); }));
+        QCOMPARE(seen, QStringLiteral("Payment processed successfully! / Payment saved successfully."));
+        QCOMPARE(launchedAmounts(), QStringList{"100.00"});
+        QCOMPARE(service->count("/transactionresult/T-1"), 3);
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, PAID, STATUS"),
+                 (QVariantList{"T-1", 100.0, 2}));
+    }
+
+    // A launch that got no answer may have charged the card: the next save
+    // asks the cashier to check the terminal before charging again.
+    void unansweredLaunchIsCheckedFirst()
+    {
+        service->scriptLaunch({CardServiceStandIn::dropped(), CardServiceStandIn::launched("T-2")});
+        auto screen = cardScreen();
+        ModalAnswerer answerer;
         QStringList seen;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
-            seen << PayingFixture::field(dialog, "line_paid_amount")->text();
-            seen << save(dialog, &answerer, "0");
+            seen << save(dialog, &answerer, "100");
+            seen << save(dialog, &answerer, QString(), {QMessageBox::No});
+            QCOMPARE(service->count("/launch"), 1);
         }));
-        QCOMPARE(seen.first(), QStringLiteral("0.0"));
-        QCOMPARE(service->count("/launch"), 2);
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            seen << save(dialog, &answerer, "100", {QMessageBox::Yes, QMessageBox::Ok});
+        }));
+        const QString question =
+            "An earlier card payment of this sale got no final answer from the card service, so the card may have "
+            "been charged. Please check the card terminal before charging again.\n\nCharge 100.00 to the card now?";
+        QCOMPARE(seen, (QStringList{"Error occurred. Response received from payment server is not valid.\nCODE: "
+                                    "LAUNCH_TERMINAL_OPERATION / Payment processing failed.",
+                                    question + " / Check the card terminal before charging the card again.",
+                                    question + " / Payment processed successfully! / Payment saved successfully."}));
+        QCOMPARE(launchedAmounts(), (QStringList{"100.00", "100.00"}));
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, PAID"), (QVariantList{"T-2", 100.0}));
+    }
+
+    // A stored card payment opened again from the receipts and saved charges nothing.
+    void storedPaymentIsNotChargedAgain_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("status");
+        QTest::newRow("paid in full, nothing typed") << "100" << QString() << 2;
+        QTest::newRow("part paid, zero typed") << "40" << "0" << 1;
+    }
+
+    void storedPaymentIsNotChargedAgain()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, typed);
+        QFETCH(int, status);
+        auto screen = cardScreen();
+        ModalAnswerer answerer;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) { save(dialog, &answerer, first); }));
+        const QString id = screen->transactionId;
+        screen->on_pushNew_clicked();
+        screen->openReceipt(id);
+        QCOMPARE(screen->transactionId, id);
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            seen << save(dialog, &answerer, typed, {});
+        }));
+        QCOMPARE(seen, QStringList{"Payment saved successfully."});
+        QCOMPARE(launchedAmounts(), QStringList{first + ".00"});
+        QCOMPARE(PayingFixture::saleRow(id, "REFERENCE_NUMBER, PAID, STATUS"),
+                 (QVariantList{"T-1", first.toDouble(), status}));
     }
 };
 

@@ -50,11 +50,15 @@ private:
 
     // One card attempt in the open dialog: CREDIT CARD, paid 100, SAVE; the
     // success or warning box is answered. Returns the box's text.
-    static QString attempt(PayDialog* dialog, ModalAnswerer* answerer, bool* saved = nullptr)
+    // `confirm`: the cashier is first asked to check the terminal and says Yes.
+    static QString attempt(PayDialog* dialog, ModalAnswerer* answerer, bool* saved = nullptr, bool confirm = false)
     {
         dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
         PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "100");
         const int before = answerer->records().size();
+        if (confirm) {
+            answerer->answerMessageBox(QMessageBox::Yes, 2000);
+        }
         answerer->answerMessageBox(QMessageBox::Ok, 20000);
         const bool ok = dialog->on_push_save_clicked();
         if (saved) {
@@ -152,7 +156,8 @@ private slots:
         QCOMPARE(PayingFixture::saleRow(screen->transactionId, "*"), before);
     }
 
-    // A second attempt in the same dialog starts afresh and polls again.
+    // A second attempt in the same dialog starts afresh and polls again, once
+    // the cashier has checked the terminal of the attempt that timed out.
     void secondAttemptInTheSameDialog()
     {
         CardServiceStandIn service;
@@ -165,7 +170,7 @@ private slots:
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             dialog->cardPaymentClient()->setResultTimeLimit(600);
             boxes << attempt(dialog, &answerer);
-            boxes << attempt(dialog, &answerer);
+            boxes << attempt(dialog, &answerer, nullptr, true);
         }));
         QCOMPARE(boxes, (QStringList{"Payment|Transaction Error: Operation timed out and did not receive successful "
                                      "response from server.",
@@ -186,9 +191,11 @@ private slots:
         const QString noAnswer = "Payment|Timeout Error. Server did not respond to request.";
         QTest::newRow("launch never answered") << QList<Reply>{CardServiceStandIn::silent()} << QList<Reply>{}
                                                << noAnswer << 1000 << 2500;
-        QTest::newRow("result query never answered")
+        QTest::newRow("result queries never answered")
             << QList<Reply>{CardServiceStandIn::launched("T-1")}
-            << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()} << noAnswer << 1000 << 2500;
+            << QList<Reply>{CardServiceStandIn::result(102), CardServiceStandIn::silent()}
+            << "Payment|Transaction Error: Operation timed out and did not receive successful response from server."
+            << 1000 << 4500;
         QTest::newRow("never final") << QList<Reply>{CardServiceStandIn::launched("T-1")}
                                      << QList<Reply>{CardServiceStandIn::result(102, 20)}
                                      << "Payment|Transaction Error: Operation timed out and did not receive "
@@ -219,6 +226,7 @@ private slots:
             ChargeItProPayementProcessor* client = dialog->cardPaymentClient();
             client->setRequestTimeout(requestLimit);
             client->setResultTimeLimit(2000);
+            client->setRetryDelay(50);
             connect(client, &ChargeItProPayementProcessor::PaymentError_CIP, this,
                     [&] { endedAt = service.elapsedMs(); });
             connect(client, &ChargeItProPayementProcessor::PaymentSuccessful_CIP, this,
@@ -234,17 +242,20 @@ private slots:
         QVERIFY2(service.lastRequestAt() <= endedAt, "a request was sent after the outcome");
     }
 
-    // Without a usable address the attempt ends at once and nothing is sent.
+    // Without a usable address the attempt ends at once, the message names
+    // the setting, and nothing is sent or stored.
     void noAddress()
     {
         CardServiceStandIn service;
         auto screen = cardScreen(QString());
+        const QVariantList before = PayingFixture::saleRow(screen->transactionId, "*");
         ModalAnswerer answerer;
         QString box;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) { box = attempt(dialog, &answerer); }));
-        QCOMPARE(box, QStringLiteral("Payment|Error: Could not initiate payment. Please check whether payment device "
-                                     "is configured and connected correctly."));
+        QCOMPARE(box, QStringLiteral("Payment|Card payment is not set up: the card service address (setting "
+                                     "\"pos_base_url_cip\") is empty."));
         QVERIFY(service.log().isEmpty());
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "*"), before);
     }
 };
 

@@ -355,8 +355,8 @@ private slots:
         QVERIFY(dialog.on_push_save_clicked());
     }
 
-    // A card type with e-payments on but another processor stops the save silently.
-    void otherProcessorStopsSilently()
+    // A card type with e-payments on but another processor stops the save and says why.
+    void otherProcessorIsNotAvailable()
     {
         settings()->setValue(QStringLiteral("pos_epayment_enabled"), 1);
         settings()->setValue(QStringLiteral("pos_payment_processor"), 2);
@@ -367,7 +367,8 @@ private slots:
         QVERIFY(!dialog.cardPaymentClient());
         retype(child<QLineEdit>(&dialog, "line_paid_amount"), "100");
         QVERIFY(!dialog.on_push_save_clicked());
-        QCOMPARE(status(&dialog), QString());
+        QCOMPARE(status(&dialog), QStringLiteral("Card payment is not available: the chosen payment processor is not "
+                                                 "supported. Choose another payment type."));
         QCOMPARE(text(&dialog, "line_reference_number"), QString());
         QCOMPARE(screen.saves, 0);
         QTest::qWait(100);

@@ -79,6 +79,35 @@ private slots:
                  (QVariantList{50.0, -5.0, 2, type}));
     }
 
+    // A re-save that moves the payment away from cash takes its cash back,
+    // and one that moves it back counts it again.
+    void changedPaymentTypeMovesTheCash()
+    {
+        auto screen = PosFixture::makeScreen(
+            {{"enable_total_adjustment", 1}, {"shift_started", true}, {"shift_current_balance", 100}});
+        PayingFixture::ringUp(screen.get(), {"FORTYFIVE"});
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            auto* type = dialog->findChild<QComboBox*>("comboPaymentType");
+            QLineEdit* adjustment = PayingFixture::field(dialog, "line_adjustment");
+            type->setCurrentText("CASH");
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "50");
+            PayingFixture::click(dialog, "push_save");
+            seen << PayingFixture::settingsFileLine("shift_current_balance");
+            for (const char* next : {"CHECK", "CASH"}) {
+                type->setCurrentText(next);
+                adjustment->setFocus();
+                QTest::keyClick(adjustment, Qt::Key_Return);
+                seen << PayingFixture::status(dialog) << PayingFixture::settingsFileLine("shift_current_balance");
+            }
+        }));
+        QCOMPARE(seen, (QStringList{"shift_current_balance=145", "Payment saved successfully.",
+                                    "shift_current_balance=100", "Payment saved successfully.",
+                                    "shift_current_balance=145"}));
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "PAYMENT_TYPE, PAID"), (QVariantList{"CASH", 50.0}));
+    }
+
     // A second save that changes the cash counts only the difference.
     void changedPaymentCountsTheDifference()
     {

@@ -300,9 +300,9 @@ private slots:
         QTest::addColumn<QString>("adjustment");
         QTest::addColumn<int>("result");
         const QVariantMap cap10{{"enable_total_adjustment", 1}, {"pos_max_discount", "10"}};
-        QTest::newRow("over the cap") << Modules{0, 3} << cap10 << "10.02" << 2;
+        QTest::newRow("over the cap") << Modules{0, 3} << cap10 << "10.02" << 1;
         QTest::newRow("within the tolerance") << Modules{0, 3} << cap10 << "10.01" << 0;
-        QTest::newRow("adjustments off: cap 0") << Modules{0, 3} << QVariantMap{} << "0.02" << 2;
+        QTest::newRow("adjustments off: cap 0") << Modules{0, 3} << QVariantMap{} << "0.02" << 1;
         QTest::newRow("negative is never capped") << Modules{0, 3} << QVariantMap{} << "-5" << 0;
         QTest::newRow("module 19") << Modules{0, 3, 19} << cap10 << "60" << 0;
     }
@@ -320,7 +320,7 @@ private slots:
         const QString before = allColumns(id);
         PosFixture::setText(screen.get(), QStringLiteral("lineEditAdjustment"), adjustment);
         QCOMPARE(screen->saveTransaction(), result);
-        if (result == 2) {
+        if (result != 0) {
             QCOMPARE(PosFixture::statusText(screen.get()),
                      QStringLiteral("You are not allowed to enter more than %1% discount")
                          .arg(settings.isEmpty() ? QStringLiteral("100.00") : QStringLiteral("10.00")));

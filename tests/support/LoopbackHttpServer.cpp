@@ -123,6 +123,13 @@ void LoopbackHttpServer::onReadyRead(QTcpSocket* socket)
 
 void LoopbackHttpServer::respond(QTcpSocket* socket, const Reply& reply)
 {
+    if (reply.dropConnection) {
+        // Part of a reply first: a connection closed before any byte is sent again by the client.
+        socket->write("HTTP/1.1 200 Status\r\nContent-Length: 100\r\n\r\n{");
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     for (const auto& h : reply.headers) {
         out += h.first + ": " + h.second + "\r\n";

@@ -35,6 +35,7 @@ public:
         QByteArray body;
         int delayMs = 0;      // wait before answering
         bool noReply = false; // keep the connection open and never answer
+        bool dropConnection = false; // close the connection in the middle of the reply
     };
 
     explicit LoopbackHttpServer(QObject* parent = nullptr);
