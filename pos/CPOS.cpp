@@ -570,7 +570,7 @@ void CPOS::on_pushButtonClose_clicked()
 
 bool CPOS::prepareClose()
 {
-    closePrepared = closing->prepareClose();
+    closePrepared = closing->prepareClose(true);
     return closePrepared;
 }
 
