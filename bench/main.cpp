@@ -611,12 +611,15 @@ int runMysql(const Options& options)
     manager->removeSales();
 
     const Run run = ringUp(options.entries, random);
-    say(QStringLiteral("backend=mariadb entries=%1 %2").arg(run.ms.size()).arg(figureText(figuresOf(run.ms))));
+    const Figures figures = figuresOf(run.ms);
+    say(QStringLiteral("backend=mariadb entries=%1 %2").arg(run.ms.size()).arg(figureText(figures)));
+    const bool met = figures.median < 3.0 && figures.p99 < 6.0;
+    say(QStringLiteral("target mariadb median<3ms p99<6ms: %1").arg(met ? QStringLiteral("met") : QStringLiteral("missed")));
     if (!run.ok || int(run.ms.size()) != options.entries) {
         fail(QStringLiteral("the entries did not check out"));
         return 1;
     }
-    return 0;
+    return met ? 0 : 2;
 }
 
 }
@@ -641,8 +644,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times item entry on the sales screen over 100,000 stock rows and 1,000,000 sale lines.\n"
-                       "Exit status: 0 the work checked out and the SQLite target was met (or SQLite was not asked\n"
-                       "for), 2 the SQLite target (median < 2 ms, p99 < 10 ms) was missed, 1 any error.\n"
+                       "Exit status: 0 the work checked out and the targets asked for were met, 2 a target was\n"
+                       "missed (SQLite median < 2 ms, p99 < 10 ms; MariaDB median < 3 ms, p99 < 6 ms), 1 any error.\n"
                        "MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
     parser.addHelpOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),

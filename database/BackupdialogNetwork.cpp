@@ -127,8 +127,7 @@ void BackupdialogNetwork::on_pushButtonBackup_clicked()
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
 
-        MysqlDump dump(program, store->value(QStringLiteral("DB_USER"), QString()).toString(),
-                       store->value(QStringLiteral("DB_PASSWORD"), QString()).toString());
+        MysqlDump dump(program, *store);
         const QString inventoryFile = folder + QLatin1Char('/') + dialogDumpStamp() + QStringLiteral("corvalo_inventory.sql");
         const QString salesFile = folder + QLatin1Char('/') + dialogDumpStamp() + QStringLiteral("corvalo_sales.sql");
         dump.start({{inventory, inventoryFile}, {sales, salesFile}});

@@ -4,6 +4,7 @@
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "MainWindow.h"
+#include "MysqlConnection.h"
 #include "MysqlIndexes.h"
 #include "MysqlTextConversion.h"
 #include "MysqlUpgradeLock.h"
@@ -97,6 +98,7 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
     Progress progress(CAppContext::instance()->mainWindow, tr("Connecting to database..."), false);
     const QString probeName = SchemaVersionCheck::nextProbeName();
     bool result = false;
+    lastProbeError = QSqlError();
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase(DRIVER, probeName);
         applyCredentials(probe);
@@ -134,7 +136,8 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
                 convertText(probe, locked, progress);
             }
         } else {
-            DatabaseSupport::logSqlError(probe.lastError());
+            lastProbeError = probe.lastError();
+            DatabaseSupport::logSqlError(lastProbeError);
         }
         probe.close();
     }
@@ -279,6 +282,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     const bool inventory = kind == InventoryKind;
     QSqlDatabase*& db = connection(kind);
     bool& open = openFlag(kind);
+    bool& broken = brokenFlag(kind);
 
     // A connection that was open and has been closed since is made anew.
     if (open && db && !db->isOpen()) {
@@ -288,6 +292,19 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
             closeSales();
         }
     }
+    // One whose link to the server ended is opened again on this use; what
+    // failed on it stays failed.
+    if (open && db && MysqlConnection::ended(*db)) {
+        qDebug().noquote() << "connection" << connectionName(kind) << "lost; opening it again";
+        open = false;
+        broken = true;
+        report(kind, open);
+        checkSiblings(kind);
+    }
+    if (db && broken) {
+        reopen(kind);
+        return db;
+    }
     if (db) {
         return db;
     }
@@ -295,18 +312,25 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     DatabaseSupport::dropRegistration(connectionName(kind));
     db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connectionName(kind)));
 
-    QString name = appSettings()->value(inventory ? MYSQL_ACTIVE_INVENTORY_KEY : MYSQL_ACTIVE_SALES_KEY).toString();
+    const QString name =
+        appSettings()->value(inventory ? MYSQL_ACTIVE_INVENTORY_KEY : MYSQL_ACTIVE_SALES_KEY).toString();
+    applyCredentials(*db);
     if (name.isEmpty()) {
-        name = inventory ? QStringLiteral("No Active Inventory Database") : QStringLiteral("No Active Sales Database");
+        // Nothing to connect to: the server is not asked.
+        QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"),
+                                 inventory ? tr("No inventory database is chosen yet. Choose an existing one or "
+                                                "create a new one in Tools \u203a Databases.")
+                                           : tr("No sales database is chosen yet. Choose an existing one or "
+                                                "create a new one in Tools \u203a Databases."),
+                                 QMessageBox::Ok);
+        open = false;
+        report(kind, open);
+        return db;
     }
     db->setDatabaseName(name);
-    applyCredentials(*db);
 
     if (!checkAndUpgrade(name, inventory ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, kind)) {
-        QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"),
-                                 tr("Can not connect to '%1'").arg(name)
-                                     + tr(" Please make sure MySql server is running. Select a valid database for "
-                                          "this version, or create a new."),
+        QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"), refusalText(name),
                                  QMessageBox::Ok);
         open = false;
         report(kind, open);
@@ -317,6 +341,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
     } else {
+        MysqlConnection::countOpen(*db);
         MysqlTextConversion::useFourByteConnection(*db);
         QString indexError;
         if (!MysqlIndexes::create(*db, &indexError)) {
@@ -329,18 +354,90 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     return db;
 }
 
+QString CDBManagerMySQL::refusalText(const QString& name) const
+{
+    const QString reason = MysqlConnection::reason(lastProbeError);
+    if (!lastProbeError.isValid() || !MysqlConnection::isUnreachable(lastProbeError)) {
+        // The server answered: the schema or the login is what is wrong.
+        QString text = tr("Can not connect to '%1'").arg(name);
+        if (!reason.isEmpty()) {
+            text += QStringLiteral(" (") + reason + QStringLiteral(").");
+        }
+        return text + tr(" Select a valid database for this version, or create a new.");
+    }
+    return tr("Can not connect to '%1'").arg(name)
+           + tr(" Please make sure MySql server is running. Select a valid database for this version, or create a "
+                "new.")
+           + QStringLiteral("\n\n") + reason;
+}
+
+void CDBManagerMySQL::reopen(int kind)
+{
+    QSqlDatabase* db = connection(kind);
+    bool& open = openFlag(kind);
+    // The same object is opened again, so callers holding it stay valid; its
+    // shared query takes a fresh result at its next use, kept statements are
+    // prepared again (the open count changed).
+    db->close();
+    open = db->open();
+    if (open) {
+        brokenFlag(kind) = false;
+        MysqlConnection::countOpen(*db);
+        MysqlTextConversion::useFourByteConnection(*db);
+        qDebug().noquote() << "connection" << connectionName(kind) << "opened again";
+        PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
+    } else {
+        DatabaseSupport::logSqlError(db->lastError());
+    }
+    report(kind, open);
+}
+
+void CDBManagerMySQL::checkSiblings(int lostKind)
+{
+    // Connections to one server go down together. The others are asked now,
+    // so that the next action does not meet their loss as well.
+    auto answers = [](QSqlDatabase& db) {
+        if (!MysqlConnection::ended(db)) {
+            QSqlQuery ping(db);
+            ping.exec(QStringLiteral("DO 1"));
+        }
+        return !MysqlConnection::ended(db);
+    };
+    for (const int kind : {int(InventoryKind), int(SalesKind)}) {
+        QSqlDatabase* db = connection(kind);
+        if (kind == lostKind || !db || !openFlag(kind) || !db->isOpen() || answers(*db)) {
+            continue;
+        }
+        qDebug().noquote() << "connection" << connectionName(kind) << "lost as well";
+        openFlag(kind) = false;
+        brokenFlag(kind) = true;
+        report(kind, false);
+    }
+    if (serverDb && serverConnected && !answers(*serverDb)) {
+        // serverConnection() makes it anew.
+        serverConnected = false;
+    }
+}
+
+bool& CDBManagerMySQL::brokenFlag(int kind)
+{
+    return kind == InventoryKind ? inventoryBroken : salesBroken;
+}
+
 // Unlike single-user mode, closing clears the open flag: a closed server
 // connection is not open.
 void CDBManagerMySQL::closeInventory()
 {
     releaseConnection(InventoryKind);
     inventoryOpen = false;
+    inventoryBroken = false;
 }
 
 void CDBManagerMySQL::closeSales()
 {
     releaseConnection(SalesKind);
     salesOpen = false;
+    salesBroken = false;
 }
 
 // Rows are read once, front to back.
@@ -368,7 +465,7 @@ void CDBManagerMySQL::setServerCredentials(QString user, QString password, int p
 
 QSqlDatabase* CDBManagerMySQL::serverConnection()
 {
-    if (serverConnected && serverDb) {
+    if (serverConnected && serverDb && !MysqlConnection::ended(*serverDb)) {
         return serverDb;
     }
     closeServer();
@@ -392,7 +489,7 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
 
 bool CDBManagerMySQL::isServerConnected()
 {
-    return serverConnected && serverDb;
+    return serverConnected && serverDb && !MysqlConnection::ended(*serverDb);
 }
 
 void CDBManagerMySQL::closeServer()

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
@@ -45,6 +46,16 @@ protected:
 
 private:
     void applyCredentials(QSqlDatabase& db) const;
+    // Opens a connection whose link ended again, without asking anything;
+    // the listener learns the outcome.
+    void reopen(int kind);
+    bool& brokenFlag(int kind);
+    // After the connection of `lostKind` was found lost: the other open
+    // connections are asked once and marked lost when they do not answer.
+    void checkSiblings(int lostKind);
+    // The message for a database that could not be opened, blaming the
+    // server only when it did not answer.
+    QString refusalText(const QString& name) const;
     // Runs `script` for the schema `name` and records it under `activeKey`.
     bool createActiveSchema(const QString& script, const QString& name, const QString& activeKey, QString& error);
     // Converts 3-byte text of the probed schema to utf8mb4 behind `busy`,
@@ -57,4 +68,9 @@ private:
     int dbPort = 0;
     QString dbHost;
     bool serverConnected = false;
+    // Open once, link lost since: opened again at the next use.
+    bool inventoryBroken = false;
+    bool salesBroken = false;
+    // Why the last version-check probe did not open (invalid when it opened).
+    QSqlError lastProbeError;
 };

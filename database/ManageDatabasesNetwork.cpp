@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <QVariant>
 
@@ -25,6 +26,14 @@ namespace {
 
 const QString ACTIVE_INVENTORY_MYSQL_DB = QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB");
 const QString ACTIVE_SALES_MYSQL_DB = QStringLiteral("ACTIVE_SALES_MYSQL_DB");
+
+// The server's own schemas are never shop databases.
+bool isSystemSchema(const QString& name)
+{
+    static const QStringList system = {QStringLiteral("information_schema"), QStringLiteral("mysql"),
+                                       QStringLiteral("performance_schema"), QStringLiteral("sys")};
+    return system.contains(name, Qt::CaseInsensitive);
+}
 
 QString storedNetworkText(const QString& key)
 {
@@ -119,6 +128,9 @@ void ManageDatabasesNetwork::fillDatabaseLists()
         if (query.exec(QStringLiteral("SHOW DATABASES"))) {
             while (query.next()) {
                 const QString name = query.value(0).toString();
+                if (isSystemSchema(name)) {
+                    continue;
+                }
                 ui->comboInventoryDatabases->addItem(name);
                 ui->comboSalesDatabases->addItem(name);
             }
@@ -127,6 +139,14 @@ void ManageDatabasesNetwork::fillDatabaseLists()
     ui->comboInventoryDatabases->setCurrentIndex(-1);
     ui->comboSalesDatabases->setCurrentIndex(-1);
     listsLoaded = true;
+}
+
+void ManageDatabasesNetwork::reloadDatabaseLists()
+{
+    listsLoaded = false;
+    ui->comboInventoryDatabases->clear();
+    ui->comboSalesDatabases->clear();
+    fillDatabaseLists();
 }
 
 void ManageDatabasesNetwork::on_comboInventoryDatabases_currentIndexChanged(int index)
@@ -207,6 +227,7 @@ void ManageDatabasesNetwork::on_pushButtonNewInventoryDB_clicked()
 
     manager->removeInventory();
     changed = true;
+    reloadDatabaseLists();
     QMessageBox::information(this, tr("Database"), tr("New Inventory Database opened successfully"));
     showActiveInventory();
     manager->inventoryDatabase();
@@ -232,6 +253,7 @@ void ManageDatabasesNetwork::on_pushButtonOpenNewRegister_clicked()
     }
 
     manager->removeSales();
+    reloadDatabaseLists();
     QMessageBox::information(this, tr("Database"), tr("New Sales Database opened successfully"));
     showActiveSales();
     manager->salesDatabase();
@@ -243,10 +265,7 @@ void ManageDatabasesNetwork::on_pushMySqlServer_clicked()
     dialog.setModal(true);
     dialog.exec();
     if (dialog.settingsChanged) {
-        listsLoaded = false;
-        ui->comboInventoryDatabases->clear();
-        ui->comboSalesDatabases->clear();
-        fillDatabaseLists();
+        reloadDatabaseLists();
     }
 }
 

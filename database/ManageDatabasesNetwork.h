@@ -35,7 +35,9 @@ private slots:
     void on_comboSalesDatabases_currentIndexChanged(int index);
 
 private:
+    // Both lists from the server, without its own schemas, none current.
     void fillDatabaseLists();
+    void reloadDatabaseLists();
     void showActiveNames();
     void showActiveInventory();
     void showActiveSales();

@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <QByteArray>
@@ -46,6 +48,20 @@ QString quotedOptionValue(const QString& value)
 MysqlDump::MysqlDump(const QString& program, const QString& user, const QString& password)
     : m_program(program), m_user(user), m_password(password)
 {
+}
+
+MysqlDump::MysqlDump(const QString& program, const QSettings& settings)
+    : MysqlDump(program, settings.value(QStringLiteral("DB_USER")).toString(),
+                settings.value(QStringLiteral("DB_PASSWORD")).toString())
+{
+    setServer(settings.value(QStringLiteral("DB_SERVER")).toString(),
+              settings.value(QStringLiteral("DB_PORT")).toString().toInt());
+}
+
+void MysqlDump::setServer(const QString& host, int port)
+{
+    m_host = host;
+    m_port = port;
 }
 
 MysqlDump::~MysqlDump()
@@ -93,7 +109,14 @@ bool MysqlDump::writeOptionFile(QString& error)
         return false;
     }
     m_optionFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray content = "[client]\npassword=" + quotedOptionValue(m_password).toUtf8() + "\n";
+    QByteArray content = "[client]\n";
+    if (!m_host.isEmpty()) {
+        content += "host=" + quotedOptionValue(m_host).toUtf8() + "\n";
+    }
+    if (m_port > 0) {
+        content += "port=" + QByteArray::number(m_port) + "\n";
+    }
+    content += "password=" + quotedOptionValue(m_password).toUtf8() + "\n";
     const bool written = m_optionFile->write(content) == content.size() && m_optionFile->flush();
     if (!written) {
         error = dumpTr("The option file for mysqldump could not be written: %1")
@@ -201,6 +224,11 @@ void MysqlDump::collect(Job& job)
     }
     if (!job.error.isEmpty()) {
         qDebug().noquote() << "mysqldump of" << job.schema << "failed:" << job.error;
+        // What a failed dump wrote is no backup.
+        if (QFile::exists(job.resultFile) && !QFile::remove(job.resultFile)) {
+            job.error += QLatin1Char(' ')
+                         + dumpTr("The incomplete file %1 could not be removed.").arg(QDir::toNativeSeparators(job.resultFile));
+        }
     }
     delete p;
     job.process = nullptr;

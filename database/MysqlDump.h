@@ -8,12 +8,15 @@
 #include <QPair>
 
 class QProcess;
+class QSettings;
 class QTemporaryFile;
 
-// Runs `mysqldump` for one or more schemas at the same time. The saved
-// password reaches the program only through a client option file readable by
-// its owner alone, which is deleted once every dump has ended. The program is
-// started with an argument list, never through a shell.
+// Runs `mysqldump` for one or more schemas at the same time, against the
+// server the program itself connects to. The saved host, port and password
+// reach the program only through a client option file readable by its owner
+// alone, which is deleted once every dump has ended. The program is started
+// with an argument list, never through a shell. A dump that fails leaves no
+// result file.
 // Lives on one thread: the thread that creates it runs and waits for the dumps.
 class MysqlDump
 {
@@ -28,6 +31,11 @@ public:
     };
 
     MysqlDump(const QString& program, const QString& user, const QString& password);
+    // The server of the settings "DB_SERVER", "DB_PORT", "DB_USER" and "DB_PASSWORD".
+    MysqlDump(const QString& program, const QSettings& settings);
+    // The server's address, as the program's connection reaches it: an empty
+    // host or port 0 leaves the client's default.
+    void setServer(const QString& host, int port);
     // Waits for dumps that still run, then the option file goes.
     ~MysqlDump();
 
@@ -60,6 +68,8 @@ private:
     QString m_program;
     QString m_user;
     QString m_password;
+    QString m_host;
+    int m_port = 0;
     std::unique_ptr<QTemporaryFile> m_optionFile;
     QVector<Job> m_jobs;
 };

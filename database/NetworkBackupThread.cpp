@@ -46,8 +46,7 @@ void NetworkBackupThread::run()
 
     QStringList errors;
     {
-        MysqlDump dump(program, store->value(QStringLiteral("DB_USER"), QString()).toString(),
-                       store->value(QStringLiteral("DB_PASSWORD"), QString()).toString());
+        MysqlDump dump(program, *store);
         const QString inventoryFile =
             folder + QLatin1Char('/') + dumpStamp() + QStringLiteral("corvalo_inventory_backup.sql");
         const QString salesFile = folder + QLatin1Char('/') + dumpStamp() + QStringLiteral("corvalo_sales_backup.sql");

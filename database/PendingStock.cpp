@@ -24,10 +24,6 @@
 namespace {
 
 const QString STOCK_READ = QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id");
-// Servers apply SET assignments left to right: lock the row, then write the split.
-const QString STOCK_LOCK = QStringLiteral("SELECT QUANTITY, SUB_ITEMS FROM tbl_10 WHERE ID = :id FOR UPDATE");
-const QString STOCK_WRITE = QStringLiteral(
-    "UPDATE tbl_10 SET QUANTITY = :quantity, SUB_ITEMS = :sub_items, LAST_MODIFIED = :last_modified WHERE ID = :id");
 
 const QString RECORD_INSERT = QStringLiteral(
     "INSERT INTO tbl_pending_stock (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID, ITEM_INDEX, KIND, "
@@ -107,6 +103,22 @@ QString PendingStock::stockUpdateSql(bool requireAvailable)
     return sql;
 }
 
+QString PendingStock::serverStockUpdateSql(bool requireAvailable)
+{
+    // The server applies SET assignments left to right: the total is kept in a
+    // session variable before QUANTITY changes, and SUB_ITEMS is what remains.
+    QString sql = QStringLiteral(
+        "UPDATE tbl_10 SET "
+        "QUANTITY = (@corvalo_stock_total := QUANTITY * :ipu_1 + SUB_ITEMS + :change_1) DIV :ipu_2, "
+        "SUB_ITEMS = @corvalo_stock_total - QUANTITY * :ipu_3, "
+        "LAST_MODIFIED = :last_modified "
+        "WHERE ID = :id");
+    if (requireAvailable) {
+        sql += QStringLiteral(" AND QUANTITY * :ipu_5 + SUB_ITEMS >= :requested");
+    }
+    return sql;
+}
+
 bool PendingStock::createTable(QSqlDatabase& database, QString* error)
 {
     const bool sqlite = isSqlite(database);
@@ -167,44 +179,33 @@ PendingStock::Result PendingStock::applyChange(QSqlDatabase& inventory, qlonglon
                                                qint64 change, bool requireAvailable, qint64 requested,
                                                qint64* quantityNow, qint64* subItemsNow)
 {
-    const QString now = nowText();
-    if (isSqlite(inventory)) {
-        QSqlQuery* query = statements->get(&inventory, stockUpdateSql(requireAvailable));
-        for (const char* name : {":ipu_1", ":ipu_2", ":ipu_3", ":ipu_4"}) {
-            query->bindValue(QLatin1String(name), itemsPerUnit);
-        }
-        query->bindValue(QStringLiteral(":change_1"), change);
-        query->bindValue(QStringLiteral(":change_2"), change);
-        query->bindValue(QStringLiteral(":last_modified"), now);
-        query->bindValue(QStringLiteral(":id"), stockId);
-        if (requireAvailable) {
-            query->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
-            query->bindValue(QStringLiteral(":requested"), requested);
-        }
-        if (!query->exec()) {
-            logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-            return Result::Failed;
-        }
-        if (query->numRowsAffected() > 0) {
-            return Result::Done;
-        }
-        query = statements->get(&inventory, STOCK_READ);
-        query->bindValue(QStringLiteral(":id"), stockId);
-        if (!query->exec() || !query->next()) {
-            logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-            return Result::Failed;
-        }
-        if (quantityNow) {
-            *quantityNow = query->value(0).toLongLong();
-        }
-        if (subItemsNow) {
-            *subItemsNow = query->value(1).toLongLong();
-        }
-        query->finish();
-        return requireAvailable ? Result::Unavailable : Result::Failed;
+    // One statement changes the row relative to what it holds; only when it
+    // changed nothing is the row read, to say why.
+    const bool sqlite = isSqlite(inventory);
+    QSqlQuery* query = statements->get(&inventory, sqlite ? stockUpdateSql(requireAvailable)
+                                                          : serverStockUpdateSql(requireAvailable));
+    for (const char* name : {":ipu_1", ":ipu_2", ":ipu_3"}) {
+        query->bindValue(QLatin1String(name), itemsPerUnit);
     }
-
-    QSqlQuery* query = statements->get(&inventory, STOCK_LOCK);
+    query->bindValue(QStringLiteral(":change_1"), change);
+    if (sqlite) {
+        query->bindValue(QStringLiteral(":ipu_4"), itemsPerUnit);
+        query->bindValue(QStringLiteral(":change_2"), change);
+    }
+    query->bindValue(QStringLiteral(":last_modified"), nowText());
+    query->bindValue(QStringLiteral(":id"), stockId);
+    if (requireAvailable) {
+        query->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
+        query->bindValue(QStringLiteral(":requested"), requested);
+    }
+    if (!query->exec()) {
+        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+        return Result::Failed;
+    }
+    if (query->numRowsAffected() > 0) {
+        return Result::Done;
+    }
+    query = statements->get(&inventory, STOCK_READ);
     query->bindValue(QStringLiteral(":id"), stockId);
     if (!query->exec() || !query->next()) {
         logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
@@ -213,26 +214,20 @@ PendingStock::Result PendingStock::applyChange(QSqlDatabase& inventory, qlonglon
     const qint64 quantity = query->value(0).toLongLong();
     const qint64 subItems = query->value(1).toLongLong();
     query->finish();
-    const qint64 total = quantity * itemsPerUnit + subItems;
-    if (requireAvailable && total < requested) {
-        if (quantityNow) {
-            *quantityNow = quantity;
-        }
-        if (subItemsNow) {
-            *subItemsNow = subItems;
-        }
+    if (quantityNow) {
+        *quantityNow = quantity;
+    }
+    if (subItemsNow) {
+        *subItemsNow = subItems;
+    }
+    if (sqlite) {
+        return requireAvailable ? Result::Unavailable : Result::Failed;
+    }
+    if (requireAvailable && quantity * itemsPerUnit + subItems < requested) {
         return Result::Unavailable;
     }
-    const qint64 newTotal = total + change;
-    query = statements->get(&inventory, STOCK_WRITE);
-    query->bindValue(QStringLiteral(":quantity"), newTotal / itemsPerUnit);
-    query->bindValue(QStringLiteral(":sub_items"), newTotal % itemsPerUnit);
-    query->bindValue(QStringLiteral(":last_modified"), now);
-    query->bindValue(QStringLiteral(":id"), stockId);
-    if (!query->exec()) {
-        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-        return Result::Failed;
-    }
+    // A server counts only rows whose values changed: a change of nothing
+    // within the same second leaves the row as it was, which is done.
     return Result::Done;
 }
 

@@ -86,6 +86,9 @@ public:
     // changes while it holds ":requested" sub-units. Bind integers so the
     // division truncates.
     static QString stockUpdateSql(bool requireAvailable);
+    // The same change on a MySQL server, in one statement: the total split
+    // with DIV (truncating toward zero) and the rest as sub-units.
+    static QString serverStockUpdateSql(bool requireAvailable);
 
 private:
     struct Record;

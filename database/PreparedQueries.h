@@ -12,9 +12,9 @@ class QSqlQuery;
 
 // Statements a screen runs again and again, prepared once per connection and
 // then only bound and executed. A statement is prepared anew once its
-// connection was replaced. Only SQLite connections keep their statements: a
-// server connection that reconnects loses them, so there every call prepares.
-// A caller that reads a SELECT finishes it, so no read stays open.
+// connection was replaced or opened again (a server connection that
+// reconnected has lost its statements). A caller that reads a SELECT
+// finishes it, so no read stays open.
 class PreparedQueries
 {
 public:
@@ -31,6 +31,7 @@ private:
     struct Entry
     {
         QPointer<QSqlDriver> driver;
+        int opened = 0;
         std::unique_ptr<QSqlQuery> query;
     };
     std::map<QString, Entry> entries;

@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
+#include "MysqlConnection.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "Progress.h"
@@ -101,6 +102,7 @@ void ServerSettingsDialog::on_pushButtonTest_clicked()
     }
 
     bool connected = false;
+    QString reason;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), TEST_CONNECTION);
         db.setUserName(ui->lineUserName->text());
@@ -121,6 +123,7 @@ void ServerSettingsDialog::on_pushButtonTest_clicked()
 
         if (!connected) {
             DatabaseSupport::logSqlError(db.lastError());
+            reason = MysqlConnection::reason(db.lastError());
         }
         db.close();
     }
@@ -129,8 +132,12 @@ void ServerSettingsDialog::on_pushButtonTest_clicked()
     if (connected) {
         QMessageBox::information(this, tr("Server Connection"), tr("Connection to server SUCCEEDED!"));
     } else {
-        QMessageBox::information(this, tr("Server Connection"),
-                                 tr("Connection to server FAILED!. Please check all parameters."));
+        QString text = tr("Connection to server FAILED!. Please check all parameters.");
+        if (!reason.isEmpty()) {
+            // The server's or the client library's own words: wrong password, no server, unknown host.
+            text += QStringLiteral("\n\n") + reason;
+        }
+        QMessageBox::information(this, tr("Server Connection"), text);
     }
 }
 

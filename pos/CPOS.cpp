@@ -576,7 +576,7 @@ void CPOS::on_pushButtonClose_clicked()
 
 bool CPOS::prepareClose()
 {
-    closePrepared = closing->prepareClose();
+    closePrepared = closing->prepareClose(true);
     if (closePrepared) {
         pendingPayments->left(transactionId);
     }

@@ -93,7 +93,7 @@ QString PosClosing::closeQuestion() const
                  .arg(held);
 }
 
-bool PosClosing::prepareClose()
+bool PosClosing::prepareClose(bool userCloses)
 {
     removeEmptySales();
     if (!screen.saleModified) {
@@ -104,6 +104,9 @@ bool PosClosing::prepareClose()
         return true;
     }
     const int result = screen.saveTransaction();
+    if (result == 4 && userCloses && salesServerUnreachable()) {
+        return leaveUnsaved();
+    }
     if (result == 1 || result == 4) {
         return false;
     }
@@ -113,6 +116,28 @@ bool PosClosing::prepareClose()
         }
     }
     return true;
+}
+
+bool PosClosing::salesServerUnreachable()
+{
+    if (CAppContext::instance()->databaseType == 1) {
+        return false;
+    }
+    // The manager opens a lost connection again here; a failed open means no answer.
+    CDBManager* manager = CDBManager::instance();
+    manager->salesDatabase();
+    return !manager->isSalesOpen();
+}
+
+bool PosClosing::leaveUnsaved()
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        &screen, CPOS::tr("Server cannot be reached"),
+        CPOS::tr("The sale could not be saved because the database server cannot be reached. It stays as it was "
+                 "last stored, and a sale never stored is offered again on this terminal once the server is back."
+                 "\n\nLeave the sales screen anyway?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 bool PosClosing::lockAvailable()

@@ -9,7 +9,8 @@ class PreparedQueries;
 // Closing and locking the sales screen. Closing removes the open sales this
 // screen started that never received a line (in single-user mode every such
 // sale, as the one terminal owns them all) and saves a changed sale; a save
-// that fails keeps the screen. Locking puts the logged-in user's unlock
+// that fails keeps the screen, unless the server cannot be reached and the
+// user chooses to leave. Locking puts the logged-in user's unlock
 // prompt (the registry's "unlock" runner) in front of the screen until that
 // user's password is accepted.
 class PosClosing
@@ -22,8 +23,10 @@ public:
     // The closing question; it names a sale opened from the pending page
     // that is not paid, which stays held there.
     QString closeQuestion() const;
-    // Closing steps 2 and 3; true when the screen may close.
-    bool prepareClose();
+    // Closing steps 2 and 3; true when the screen may close. When the user
+    // closes and the save failed because the server cannot be reached, the
+    // user may leave anyway (never asked while the screen is destroyed).
+    bool prepareClose(bool userCloses = false);
     void lock();
     // The lock works while an unlock prompt is registered.
     static bool lockAvailable();
@@ -31,6 +34,8 @@ public:
 private:
     void removeEmptySales();
     bool saleRowExists(const QString& id);
+    bool salesServerUnreachable();
+    bool leaveUnsaved();
 
     CPOS& screen;
     PreparedQueries* statements;

@@ -23,6 +23,12 @@ if [ -n "${FAKE_MYSQLDUMP_FAIL_ONLY:-}" ] && [ "$schema" != "$FAKE_MYSQLDUMP_FAI
   code=0
 fi
 sleep "${FAKE_MYSQLDUMP_SLEEP:-0}"
+# Like mysqldump, the result file exists before the server is asked.
+for arg in "$@"; do
+  case "$arg" in
+    -r*) : > "${arg#-r}" ;;
+  esac
+done
 if [ "$code" -ne 0 ]; then
   echo "mysqldump: Got error: 1049: \"Unknown database '$schema'\" when selecting the database" >&2
   exit "$code"

@@ -3,6 +3,8 @@
 #
 #   eval "$(tests/mariadb-test-server.sh start)"   start it; prints export lines
 #   tests/mariadb-test-server.sh stop [datadir]     stop it and remove its data
+#   tests/mariadb-test-server.sh halt datadir       stop it, keeping its data
+#   tests/mariadb-test-server.sh resume datadir port  start a halted one again
 #
 # start: installs the server when it is missing, makes a data folder under
 # $TMPDIR, starts mariadbd on 127.0.0.1 with a free port (never 3306) and a
@@ -78,6 +80,49 @@ stop_pid() {
   kill -KILL "$pid" 2>/dev/null || true
 }
 
+# Starts mariadbd on the data folder and port; prints its pid.
+launch() {
+  local datadir=$1 port=$2
+  local userarg=()
+  if [ "$(id -u)" -eq 0 ]; then
+    userarg=(--user=root)
+  fi
+  mariadbd --no-defaults --datadir="$datadir/data" "${userarg[@]}" \
+    --bind-address=127.0.0.1 --port="$port" --socket="$datadir/mysqld.sock" \
+    --pid-file="$datadir/mariadbd.pid" --log-error="$datadir/error.log" \
+    --skip-name-resolve --innodb-buffer-pool-size=64M \
+    </dev/null >"$datadir/mariadbd.out" 2>&1 &
+  echo $!
+}
+
+# A server stopped with halt: the same data folder and port again.
+resume() {
+  local datadir=$1 port=$2 pid attempt
+  [ -f "$datadir/$MARKER" ] || { log "not a test server folder: $datadir"; return 1; }
+  for attempt in $(seq 1 20); do
+    pid=$(launch "$datadir" "$port")
+    if wait_for_server "$datadir" "$pid"; then
+      echo "$pid" >"$datadir/server.pid"
+      return 0
+    fi
+    stop_pid "$pid"
+    # The port of the stopped server may still be held for a moment.
+    grep -q 'already in use' "$datadir/error.log" 2>/dev/null || break
+    sleep 0.5
+  done
+  log "mariadbd did not start again:"
+  tail -n 30 "$datadir/error.log" >&2 || true
+  return 1
+}
+
+halt() {
+  local datadir=$1
+  [ -f "$datadir/$MARKER" ] || { log "not a test server folder: $datadir"; return 1; }
+  if [ -f "$datadir/server.pid" ]; then
+    stop_pid "$(cat "$datadir/server.pid")"
+  fi
+}
+
 start() {
   command -v mariadbd >/dev/null 2>&1 || install_packages
 
@@ -105,12 +150,7 @@ start() {
   local attempt port pid
   for attempt in 1 2 3 4 5; do
     port=$(pick_port)
-    mariadbd --no-defaults --datadir="$datadir/data" "${userarg[@]}" \
-      --bind-address=127.0.0.1 --port="$port" --socket="$datadir/mysqld.sock" \
-      --pid-file="$datadir/mariadbd.pid" --log-error="$datadir/error.log" \
-      --skip-name-resolve --innodb-buffer-pool-size=64M \
-      </dev/null >"$datadir/mariadbd.out" 2>&1 &
-    pid=$!
+    pid=$(launch "$datadir" "$port")
     if wait_for_server "$datadir" "$pid"; then
       break
     fi
@@ -170,5 +210,7 @@ stop() {
 case "${1:-}" in
   start) start ;;
   stop) stop "${2:-}" ;;
-  *) echo "usage: $0 start|stop [datadir]" >&2; exit 2 ;;
+  halt) halt "${2:?datadir}" ;;
+  resume) resume "${2:?datadir}" "${3:?port}" ;;
+  *) echo "usage: $0 start|stop [datadir]|halt datadir|resume datadir port" >&2; exit 2 ;;
 esac

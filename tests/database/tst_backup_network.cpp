@@ -98,7 +98,7 @@ private:
 
         QCOMPARE(readFile(logFolder + "/" + schema + ".mode").trimmed(), QStringLiteral("600"));
         QCOMPARE(readFile(logFolder + "/" + schema + ".options"),
-                 QStringLiteral("[client]\npassword=\"s3cr\\\"et\\\\pw #42\"\n"));
+                 QStringLiteral("[client]\nhost=\"db.shop.lan\"\nport=3407\npassword=\"s3cr\\\"et\\\\pw #42\"\n"));
         QVERIFY2(!QFile::exists(optionFile), "the option file must be gone");
         for (const QString& arg : args) {
             QVERIFY(!arg.contains(PASSWORD));
@@ -131,6 +131,8 @@ private slots:
         settings()->setValue("path_to_backup_folder", backupFolder);
         settings()->setValue("DB_USER", USER);
         settings()->setValue("DB_PASSWORD", PASSWORD);
+        settings()->setValue("DB_SERVER", "db.shop.lan");
+        settings()->setValue("DB_PORT", "3407");
         settings()->setValue("ACTIVE_INVENTORY_MYSQL_DB", INVENTORY);
         settings()->setValue("ACTIVE_SALES_MYSQL_DB", SALES);
     }
@@ -200,6 +202,10 @@ private slots:
                      answerer.last().text.contains("Unknown database"),
                  qPrintable(answerer.last().text));
         QVERIFY(!answerer.last().text.contains(SALES));
+        // The failed dump's empty file is gone; the other one stays.
+        const QStringList files = QDir(backupFolder).entryList(QDir::Files);
+        QVERIFY2(files.filter("corvalo_inventory.sql").isEmpty(), qPrintable(files.join(' ')));
+        QVERIFY2(!files.filter("corvalo_sales.sql").isEmpty(), qPrintable(files.join(' ')));
     }
 
     void optionLikeSchemaNameIsRefused()

@@ -12,7 +12,9 @@
 #include "SettingsFile.h"
 #include "TestMain.h"
 
+#include <QHostAddress>
 #include <QSettings>
+#include <QTcpServer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -413,23 +415,62 @@ private slots:
         QVERIFY(manager()->createInventoryDatabase(inventory, error));
         QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
 
-        // No active schema: the box names the stand-in.
-        settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+        // A database that cannot be opened: the box blames the server only
+        // when it did not answer, and gives its reason.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const int closedPort = closed.serverPort();
+        closed.close();
+        const QString missing = newName(QStringLiteral("corvalo_t_missing"));
+        struct Refusal
         {
+            QString active;
+            int port;
+            QString start;
+            QString reason;
+            bool blamesServer;
+        };
+        const Refusal refusals[] = {
+            {QString(), 0,
+             QStringLiteral("No inventory database is chosen yet. Choose an existing one or create a new one in "
+                            "Tools \u203a Databases."),
+             QString(), false},
+            {missing, 0, QStringLiteral("Can not connect to '%1'").arg(missing), QStringLiteral("Unknown database"),
+             false},
+            {inventory, closedPort,
+             QStringLiteral("Can not connect to '%1' Please make sure MySql server is running. Select a valid database "
+                            "for this version, or create a new.")
+                 .arg(inventory),
+             QStringLiteral("Can't connect"), true},
+        };
+        for (const Refusal& refusal : refusals) {
+            if (refusal.active.isEmpty()) {
+                settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+            } else {
+                settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), refusal.active);
+            }
+            if (refusal.port) {
+                manager()->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), refusal.port,
+                                                MysqlTestServer::host());
+            }
             ModalAnswerer answerer;
             answerer.answerMessageBox(QMessageBox::Ok);
             QVERIFY(!manager()->inventoryDatabase()->isOpen());
             QVERIFY(answerer.failures().isEmpty());
             QCOMPARE(answerer.records().size(), 1);
             QCOMPARE(answerer.last().title, QStringLiteral("Error"));
-            QCOMPARE(answerer.last().text,
-                     QStringLiteral("Can not connect to 'No Active Inventory Database' Please make sure MySql server "
-                                    "is running. Select a valid database for this version, or create a new."));
+            const QString text = answerer.last().text;
+            QVERIFY2(text.startsWith(refusal.start), qPrintable(text));
+            QVERIFY2(text.contains(refusal.reason), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("MySql server is running")), refusal.blamesServer);
+            QVERIFY(!text.contains(QStringLiteral("No Active Inventory Database")));
             QVERIFY(!manager()->isInventoryOpen());
             QCOMPARE(window->calls, QStringList{"setInventoryDbStatus(false)"});
+            manager()->removeInventory();
+            window->calls.clear();
+            useTestServer();
         }
-        manager()->removeInventory();
-        window->calls.clear();
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), inventory);
 
         // Probes: kind, notice and version are checked as text.
         struct Case

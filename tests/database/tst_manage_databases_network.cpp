@@ -115,7 +115,7 @@ private slots:
         delete window;
     }
 
-    void listsHoldEverySchema()
+    void listsHoldShopSchemasOnly()
     {
         ManageDatabasesNetwork dialog(window, false);
         dialog.show();
@@ -123,7 +123,9 @@ private slots:
         for (const char* name : {"comboInventoryDatabases", "comboSalesDatabases"}) {
             const QStringList names = items(combo(&dialog, name));
             QVERIFY(names.contains(inventory1) && names.contains(inventory2) && names.contains(sales1));
-            QVERIFY(names.contains("mysql"));
+            for (const char* system : {"information_schema", "mysql", "performance_schema", "sys"}) {
+                QVERIFY2(!names.contains(system, Qt::CaseInsensitive), system);
+            }
             QCOMPARE(combo(&dialog, name)->currentIndex(), -1);
         }
         QCOMPARE(dialog.findChild<QLineEdit*>("lineEditInventoryDB")->text(), inventory1);
@@ -138,9 +140,9 @@ private slots:
         QComboBox* list = combo(&dialog, "comboInventoryDatabases");
         ModalAnswerer answerer;
 
-        // A system schema is refused by the version check.
+        // A sales schema is refused by the version check.
         answerer.answerMessageBox(QMessageBox::Ok, 30000);
-        list->setCurrentIndex(list->findText("mysql"));
+        list->setCurrentIndex(list->findText(sales1));
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
         QCOMPARE(answerer.last().title, QStringLiteral("Inventory Database"));
         QVERIFY(answerer.last().text.startsWith(
@@ -199,6 +201,10 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("New Inventory Database opened successfully"));
         QCOMPARE(settings()->value("ACTIVE_INVENTORY_MYSQL_DB").toString(), created);
         QCOMPARE(dialog.findChild<QLineEdit*>("lineEditInventoryDB")->text(), created);
+        for (const char* name : {"comboInventoryDatabases", "comboSalesDatabases"}) {
+            QVERIFY2(items(combo(&dialog, name)).contains(created), name);
+            QCOMPARE(combo(&dialog, name)->currentIndex(), -1);
+        }
         QVERIFY(CDBManager::instance()->isInventoryOpen());
         QVERIFY(dialog.databaseChanged());
     }

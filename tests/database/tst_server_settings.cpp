@@ -12,6 +12,8 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -114,11 +116,37 @@ private slots:
         QCOMPARE(answerer.last().title, QStringLiteral("Server Connection"));
         QCOMPARE(answerer.last().text, QStringLiteral("Connection to server SUCCEEDED!"));
 
-        field(&dialog, "lineUserPassword")->setText("wrong-password");
-        answerer.answerMessageBox(QMessageBox::Ok, 30000);
-        click(&dialog, "pushButtonTest");
-        QCOMPARE(answerer.last().text, QStringLiteral("Connection to server FAILED!. Please check all parameters."));
-        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        // A failure names the server's own reason after the fixed text.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QString closedPort = QString::number(closed.serverPort());
+        closed.close();
+        const struct
+        {
+            const char* host;
+            QString port;
+            const char* password;
+            const char* reason;
+        } failures[] = {
+            {"", QString(), "wrong-password", "Access denied"},
+            {"127.0.0.1", closedPort, "", "Can't connect"},
+            {"no-such-host.invalid", QString(), "", "Unknown server host"},
+        };
+        for (const auto& failure : failures) {
+            field(&dialog, "lineServerAddress")->setText(*failure.host ? QString(failure.host) : MysqlTestServer::host());
+            field(&dialog, "linePort")->setText(failure.port.isEmpty() ? QString::number(MysqlTestServer::port())
+                                                                       : failure.port);
+            field(&dialog, "lineUserPassword")->setText(*failure.password ? QString(failure.password)
+                                                                          : MysqlTestServer::password());
+            answerer.answerMessageBox(QMessageBox::Ok, 30000);
+            click(&dialog, "pushButtonTest");
+            QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+            const QString text = answerer.last().text;
+            QVERIFY2(text.startsWith(QStringLiteral("Connection to server FAILED!. Please check all parameters.\n\n")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QLatin1String(failure.reason)), qPrintable(text));
+            QVERIFY2(!text.contains(MysqlTestServer::password()), "the password was shown");
+        }
         QVERIFY(!QSqlDatabase::contains("TEST_CONNECTION"));
         QVERIFY(!dialog.settingsChanged);
     }

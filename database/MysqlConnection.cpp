@@ -1,0 +1,66 @@
+#include "MysqlConnection.h"
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+const char* const OPEN_COUNT = "corvaloOpenCount";
+
+}
+
+namespace MysqlConnection {
+
+bool ended(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (!driver || !db.isOpen()) {
+        return false;
+    }
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
+        return false;
+    }
+    const void* mysql = *static_cast<const void* const*>(handle.constData());
+    if (!mysql) {
+        return true;
+    }
+    // The client's MYSQL structure begins with its NET structure, whose first
+    // member is the transport. Both client libraries clear it when they end a
+    // connection after a network failure, and set it again only on a new connect.
+    return *static_cast<const void* const*>(mysql) == nullptr;
+}
+
+void countOpen(QSqlDatabase& db)
+{
+    if (QSqlDriver* driver = db.driver()) {
+        driver->setProperty(OPEN_COUNT, driver->property(OPEN_COUNT).toInt() + 1);
+    }
+}
+
+int openCount(const QSqlDriver* driver)
+{
+    return driver ? driver->property(OPEN_COUNT).toInt() : 0;
+}
+
+bool isUnreachable(const QSqlError& error)
+{
+    static const QStringList codes = {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2005"),
+                                      QStringLiteral("2006"), QStringLiteral("2013"), QStringLiteral("2055")};
+    return codes.contains(error.nativeErrorCode());
+}
+
+QString reason(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty()) {
+        text = error.driverText().trimmed();
+    }
+    return text.simplified();
+}
+
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QSqlDatabase;
+class QSqlDriver;
+class QSqlError;
+
+// What the program needs to know about a server connection beyond what
+// Qt's driver tells: whether the client library ended it (server gone,
+// connection lost), how often it was opened, and why an open failed.
+namespace MysqlConnection {
+
+// True when `db` is a MySQL connection that Qt still reports open but whose
+// client handle has ended its link to the server. A statement that met a
+// lost connection ("MySQL server has gone away", "Lost connection") leaves
+// it so; no round trip is made to find out.
+bool ended(const QSqlDatabase& db);
+
+// Counts one more successful open of `db`'s driver. Statements kept prepared
+// on an earlier open of the same driver are stale once this changes.
+void countOpen(QSqlDatabase& db);
+// The count of `driver`; 0 for a driver never counted (SQLite).
+int openCount(const QSqlDriver* driver);
+
+// True when `error` says the server did not answer or the link broke:
+// client errors 2002, 2003, 2005, 2006, 2013, 2055.
+bool isUnreachable(const QSqlError& error);
+
+// The server's (or client library's) own reason for a failed open, in one line.
+QString reason(const QSqlError& error);
+
+}
