@@ -20,9 +20,6 @@ const Index indexes[] = {
     {"tbl_10", "CREATE INDEX IF NOT EXISTS idx_tbl_10_product_id ON tbl_10(PRODUCT_ID)"},
     {"tbl_21", "CREATE INDEX IF NOT EXISTS idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
     {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
-    // The report sums read from the index alone, without the sale-line rows.
-    {"tbl_22", "CREATE INDEX IF NOT EXISTS idx_tbl_22_report_sums ON tbl_22(TRANSACTION_ID, RETURNED, CATEGORY, "
-               "SUB_TOTAL, SUB_TAX, QUANTITY, SUB_ITEMS, DISCOUNT, PURCHASE_SUB_TOTAL)"},
     {"tbl_6", "CREATE INDEX IF NOT EXISTS idx_tbl_6_ledger_id ON tbl_6(LEDGER_ID)"},
     {"tbl_9", "CREATE INDEX IF NOT EXISTS idx_tbl_9_ledger_id ON tbl_9(LEDGER_ID)"},
     {"tbl_15", "CREATE INDEX IF NOT EXISTS idx_tbl_15_porder_id ON tbl_15(PORDER_ID)"},

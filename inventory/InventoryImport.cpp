@@ -96,8 +96,6 @@ struct InventoryImport::BatchLine
     Values values;
     // The line's log text in the batch's latest attempt.
     QString log;
-    bool written = false;
-    bool failed = false;
     bool counted = false;
 };
 
@@ -195,8 +193,6 @@ bool InventoryImport::savepoint(const QString& statement)
 InventoryImport::Step InventoryImport::writeBatchLine(BatchLine& entry)
 {
     entry.log.clear();
-    entry.written = false;
-    entry.failed = false;
     entry.counted = false;
     if (!savepoint(QStringLiteral("SAVEPOINT import_line"))) {
         return lockError() ? Step::Retry : Step::Broken;
@@ -214,13 +210,11 @@ InventoryImport::Step InventoryImport::writeBatchLine(BatchLine& entry)
         if (!network && !savepoint(QStringLiteral("RELEASE SAVEPOINT import_line"))) {
             return Step::Broken;
         }
-        entry.written = true;
         entry.counted = !priceConflict;
         batchNames += lineNames;
         lineNames.clear();
         return step;
     }
-    entry.failed = true;
     for (const QString& key : lineNames) {
         names.remove(key);
     }
@@ -270,7 +264,6 @@ void InventoryImport::abandonBatch(QTextStream& log)
             entry.log = message("Error at line %1. The line could not be saved; nothing of it was written.", entry.line)
                         + QLatin1Char('\n');
             entry.counted = false;
-            entry.failed = true;
         }
     }
     flushBatch(log);
@@ -301,8 +294,7 @@ void InventoryImport::flushBatch(QTextStream& log)
         log << entry.log;
         if (entry.counted) {
             ++outcome.records;
-        }
-        if (!entry.counted) {
+        } else {
             outcome.good = false;
         }
     }

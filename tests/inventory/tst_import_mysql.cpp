@@ -166,10 +166,11 @@ private slots:
         QCOMPARE(rows.value(0).toInt(), 400);
     }
 
-    // Another connection holds an unfinished insert of the code the third line
+    // Another connection holds an unfinished insert of the code the fourth line
     // adds. The import waits for it until the lock wait times out, rolls the
-    // whole batch back and runs it again once the lock is gone: every line
-    // lands once, the two lines before the locked one included.
+    // whole batch back and runs it again once the lock is gone: every good line
+    // lands once, those before the locked one included, and the bad second
+    // line (a code taken under another category) is undone alone and logged once.
     void lockedLineRetriesItsBatch()
     {
         QSqlDatabase* inventory = CDBManager::instance()->inventoryDatabase();
@@ -181,9 +182,12 @@ private slots:
         QVERIFY(session.exec("SET SESSION innodb_lock_wait_timeout = 1"));
 
         QByteArray text = ImportFixture::header();
-        for (const char* code : {"LA1", "LA2", "LX", "LA3"}) {
-            text += ImportFixture::line(ImportFixture::fields("Locks", QStringLiteral("Lock %1").arg(code),
-                                                              QLatin1String(code), {{23, "2"}, {25, "4"}}));
+        for (const char* code : {"LA1", "", "LA2", "LX", "LA3"}) {
+            const QString own = QLatin1String(code);
+            text += ImportFixture::line(ImportFixture::fields(own.isEmpty() ? "Locks elsewhere" : "Locks",
+                                                              QStringLiteral("Lock %1").arg(own),
+                                                              own.isEmpty() ? QStringLiteral("LA1") : own,
+                                                              {{23, "2"}, {25, "4"}}));
         }
         const QString path = ImportFixture::writeFile(Artifacts::path("locked.csv"), text);
 
@@ -229,9 +233,10 @@ private slots:
         QVERIFY(held);
         QVERIFY(sawWait);
         QVERIFY(released);
-        QCOMPARE(log, QString());
-        QVERIFY(good);
+        QCOMPARE(log, QStringLiteral("Error at line 2. Error occurred while adding the product.\n"));
+        QVERIFY(!good);
         QCOMPARE(records, 4);
+        QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_2 WHERE NAME = 'Locks elsewhere'"), QStringLiteral("0"));
         QCOMPARE(ImportFixture::rows("SELECT p.PRODUCT_CODE, p.NAME, i.QUANTITY FROM tbl_3 p JOIN tbl_10 i ON i.PRODUCT_ID "
                                      "= p.ID WHERE p.CATEGORY_ID = ? ORDER BY p.PRODUCT_CODE",
                                      {categoryId.toLongLong()}),
