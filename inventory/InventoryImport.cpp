@@ -787,7 +787,9 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
         } else {
             entry.write = readValues(fields, line, lineLog, &entry.values);
         }
+        // The stream lets go of the text before the entry moves into the batch.
         lineLog.flush();
+        lineLog.setString(nullptr);
 
         if (!entry.write) {
             // Refused: its log text follows the batch's earlier lines.
