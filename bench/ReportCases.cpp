@@ -183,7 +183,9 @@ bool Context::print(const QString& modes) const
                               .arg(result.floorMs < 0 ? QStringLiteral("-")
                                                       : QString::number(result.floorMs, 'f', 1))
                               .arg(result.rows));
-        if (result.medianMs >= result.targetMs) {
+        // On the server every case has the one target of 1000 ms.
+        const double target = backend == QLatin1String("sqlite") ? result.targetMs : 1000.0;
+        if (result.medianMs >= target) {
             met = false;
         }
     }

@@ -382,12 +382,9 @@ int runBackend(const QString& backend, const QString& dir)
     if (!work) {
         return 1;
     }
-    if (backend == QLatin1String("sqlite")) {
-        const bool met = worst < TARGET_SECONDS;
-        say(QStringLiteral("target sqlite 50000 rows < 10 s per import run: %1").arg(met ? "met" : "missed"));
-        return met ? 0 : 2;
-    }
-    return 0;
+    const bool met = worst < TARGET_SECONDS;
+    say(QStringLiteral("target %1 50000 rows < 10 s per import run: %2").arg(backend, met ? "met" : "missed"));
+    return met ? 0 : 2;
 }
 
 }
@@ -407,10 +404,11 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times the inventory import of 50,000 generated lines: into a fresh database, the export, the\n"
-                       "export imported again, a damaged copy and a copy with one stray quote. Exit status: 0 the\n"
-                       "work checked out and the SQLite target was met (or SQLite was not asked for), 2 the SQLite\n"
-                       "target (each import run < 10 s) was missed, 1 any error. MariaDB: the server named by\n"
-                       "CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
+                       "export imported again, a damaged copy and a copy with one stray quote. Exit status: 0 the
+"
+                       "work checked out and the target was met, 2 the target (each import run < 10 s) was missed,
+"
+                       "1 any error. MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
     parser.addHelpOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),
                                      QStringLiteral("name"), QStringLiteral("all"));

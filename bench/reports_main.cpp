@@ -394,11 +394,12 @@ int runCases(const QString& backend, const QString& inventoryPath, const QString
         fail(QStringLiteral("the work did not check out"));
         return 1;
     }
-    if (backend != QLatin1String("sqlite")) {
-        return 0;
+    if (backend == QLatin1String("sqlite")) {
+        say(QStringLiteral("target sqlite each<1000ms (sales list click<50ms): %1")
+                .arg(met ? QStringLiteral("met") : QStringLiteral("missed")));
+    } else {
+        say(QStringLiteral("target %1 each<1000ms: %2").arg(backend, met ? QStringLiteral("met") : QStringLiteral("missed")));
     }
-    say(QStringLiteral("target sqlite each<1000ms (sales list click<50ms): %1")
-            .arg(met ? QStringLiteral("met") : QStringLiteral("missed")));
     return met ? 0 : 2;
 }
 
@@ -473,9 +474,8 @@ int main(int argc, char** argv)
         QStringLiteral("Times every report, and the sales list, over 100,000 products and 1,000,000 sale lines\n"
                        "spread over the three years before %1 (the run's today), and checks the figures shown\n"
                        "against sums computed bare on the same data.\n"
-                       "Exit status: 0 the work checked out and the SQLite targets were met (or SQLite was not\n"
-                       "asked for), 2 a SQLite target (each case < 1000 ms, the sales list click < 50 ms) was\n"
-                       "missed, 1 any error.\n"
+                       "Exit status: 0 the work checked out and the targets were met, 2 a target was missed\n"
+                       "(each case < 1000 ms; on SQLite the sales list click < 50 ms), 1 any error.\n"
                        "MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD.")
             .arg(ReportCases::DAY.toString(Qt::ISODate)));
     parser.addHelpOption();

@@ -20,6 +20,10 @@ const MysqlIndex mysqlIndexes[] = {
     {"tbl_21", "idx_tbl_21_time_stamp", "CREATE INDEX idx_tbl_21_time_stamp ON tbl_21(TIME_STAMP)"},
     {"tbl_22", "idx_tbl_22_transaction_returned",
      "CREATE INDEX idx_tbl_22_transaction_returned ON tbl_22(TRANSACTION_ID, RETURNED)"},
+    // The report sums read from the index alone, without the sale-line rows.
+    {"tbl_22", "idx_tbl_22_report_sums",
+     "CREATE INDEX idx_tbl_22_report_sums ON tbl_22(TRANSACTION_ID, RETURNED, CATEGORY, SUB_TOTAL, SUB_TAX, QUANTITY, "
+     "SUB_ITEMS, DISCOUNT, PURCHASE_SUB_TOTAL)"},
     {"tbl_17", "idx_tbl_17_dated", "CREATE INDEX idx_tbl_17_dated ON tbl_17(DATED)"},
     {"tbl_19", "idx_tbl_19_logged_in_time", "CREATE INDEX idx_tbl_19_logged_in_time ON tbl_19(LOGGED_IN_TIME)"},
     {"tbl_19", "idx_tbl_19_log_date", "CREATE INDEX idx_tbl_19_log_date ON tbl_19(LOG_DATE)"},

@@ -4,8 +4,10 @@ class QSqlDatabase;
 class QString;
 
 // Indexes of the MySQL form that serve the dashboard's sales sums (tbl_21 by
-// TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED). Made at every open of a
-// schema, so older schemas gain them; the schema version does not change.
+// TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED) and the report sums over
+// sale lines (tbl_22's summed columns and category, read from the index
+// alone). Made at every open of a schema, so older schemas gain them; the
+// schema version does not change.
 namespace MysqlIndexes {
 
 // Creates each index whose table the schema holds and that is missing. An

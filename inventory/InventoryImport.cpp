@@ -89,12 +89,22 @@ struct InventoryImport::Values
     QString receivedDate;
 };
 
+struct InventoryImport::BatchLine
+{
+    int line = 0;
+    // False: a line refused before any statement, kept only for its log text.
+    bool write = false;
+    Values values;
+    // The line's log text in the batch's latest attempt.
+    QString log;
+    bool counted = false;
+};
+
 InventoryImport::InventoryImport(QSqlDatabase database) : database(database)
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = appSettings();
     network = context->databaseType == 2;
-    batchLines = network ? 1 : 500;
     locale = context->locale ? *context->locale : QLocale();
     decimals = settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
     taxEnabled = settings->value(QStringLiteral("enable_tax"), 1).toBool();
@@ -166,29 +176,132 @@ void InventoryImport::rollbackBatch()
     }
     batchNames.clear();
     lineNames.clear();
-    batchLinesWritten.clear();
-    batchRecords = 0;
+}
+
+bool InventoryImport::savepoint(const QString& statement)
+{
+    QSqlQuery query(database);
+    if (query.exec(statement)) {
+        return true;
+    }
+    lastErrorCode = query.lastError().nativeErrorCode().toInt();
+    qDebug() << "import savepoint:" << query.lastError().text() << statement;
+    return false;
+}
+
+// One line of the batch under its own savepoint: a line that fails is undone
+// alone and keeps its log text; the others stay in the transaction.
+InventoryImport::Step InventoryImport::writeBatchLine(BatchLine& entry)
+{
+    entry.log.clear();
+    entry.counted = false;
+    if (!savepoint(QStringLiteral("SAVEPOINT import_line"))) {
+        return lockError() ? Step::Retry : Step::Broken;
+    }
+    Values values = entry.values;
+    bool priceConflict = false;
+    QTextStream lineLog(&entry.log);
+    const Step step = writeLine(values, entry.line, lineLog, &priceConflict);
+    lineLog.flush();
+    if (step == Step::Retry) {
+        return step;
+    }
+    if (step == Step::Done) {
+        // The server replaces a savepoint of the same name; SQLite would nest it.
+        if (!network && !savepoint(QStringLiteral("RELEASE SAVEPOINT import_line"))) {
+            return Step::Broken;
+        }
+        entry.counted = !priceConflict;
+        batchNames += lineNames;
+        lineNames.clear();
+        return step;
+    }
+    for (const QString& key : lineNames) {
+        names.remove(key);
+    }
+    lineNames.clear();
+    if (!savepoint(QStringLiteral("ROLLBACK TO SAVEPOINT import_line"))
+        || (!network && !savepoint(QStringLiteral("RELEASE SAVEPOINT import_line")))) {
+        return lockError() ? Step::Retry : Step::Broken;
+    }
+    return Step::Failed;
+}
+
+// The server gave the batch up: every line of it again, in a new transaction.
+// False when it still fails after the last attempt (then nothing of it stays).
+bool InventoryImport::retryBatch()
+{
+    while (++batchAttempts <= MAX_ATTEMPTS) {
+        rollbackBatch();
+        QThread::msleep(10 + QRandomGenerator::global()->bounded(40 * batchAttempts));
+        if (!beginBatch()) {
+            return false;
+        }
+        Step step = Step::Done;
+        for (BatchLine& entry : batch) {
+            if (entry.write) {
+                step = writeBatchLine(entry);
+                if (step == Step::Retry || step == Step::Broken) {
+                    break;
+                }
+            }
+        }
+        if (step == Step::Broken) {
+            return false;
+        }
+        if (step != Step::Retry) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Nothing of the batch stays: each of its lines is logged as not saved.
+void InventoryImport::abandonBatch(QTextStream& log)
+{
+    rollbackBatch();
+    for (BatchLine& entry : batch) {
+        if (entry.write) {
+            entry.log = message("Error at line %1. The line could not be saved; nothing of it was written.", entry.line)
+                        + QLatin1Char('\n');
+            entry.counted = false;
+        }
+    }
+    flushBatch(log);
 }
 
 void InventoryImport::commitBatch(QTextStream& log)
 {
-    if (!inBatch) {
-        return;
+    while (inBatch) {
+        if (database.commit()) {
+            inBatch = false;
+            batchNames.clear();
+            break;
+        }
+        lastErrorCode = database.lastError().nativeErrorCode().toInt();
+        qDebug() << "import batch not committed:" << database.lastError().text();
+        if (!lockError() || !retryBatch()) {
+            abandonBatch(log);
+            return;
+        }
     }
-    if (database.commit()) {
-        outcome.records += batchRecords;
-        inBatch = false;
-        batchNames.clear();
-        batchLinesWritten.clear();
-        batchRecords = 0;
-        return;
+    flushBatch(log);
+}
+
+// The batch's log lines and counts, once its fate is known.
+void InventoryImport::flushBatch(QTextStream& log)
+{
+    for (const BatchLine& entry : batch) {
+        log << entry.log;
+        if (entry.counted) {
+            ++outcome.records;
+        } else {
+            outcome.good = false;
+        }
     }
-    qDebug() << "import batch not committed:" << database.lastError().text();
-    for (int line : batchLinesWritten) {
-        writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
-    }
-    outcome.good = false;
-    rollbackBatch();
+    batch.clear();
+    batchWrites = 0;
+    batchAttempts = 0;
 }
 
 bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& log, Values* v)
@@ -613,13 +726,14 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
 {
     outcome = Outcome();
     names.clear();
+    batch.clear();
+    batchWrites = 0;
+    batchAttempts = 0;
     CsvRecordReader reader(data, CsvFile::delimiter());
     reader.skipLine();
 
     QElapsedTimer sinceProgress;
     sinceProgress.start();
-    QElapsedTimer sinceCommit;
-    sinceCommit.start();
     const auto show = [&](const QString& text, bool always) {
         if (progress && (always || sinceProgress.elapsed() >= 50)) {
             progress(text);
@@ -632,88 +746,64 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
     while (reader.next(&record)) {
         ++line;
         show(QCoreApplication::translate("InventoryImport", "Processing record %1").arg(line), false);
-        if (record.malformed) {
-            outcome.good = false;
-            writeLog(log, message("Error at line %1. A quoted value is not closed.", line));
-            continue;
-        }
+        BatchLine entry;
+        entry.line = line;
+        QTextStream lineLog(&entry.log);
         const QStringList& fields = record.fields;
         bool extraValue = false;
         for (int i = COLUMNS; i < fields.size(); ++i) {
             extraValue = extraValue || !fields.at(i).isEmpty();
         }
-        if (fields.size() < COLUMNS || extraValue) {
+        if (record.malformed) {
+            writeLog(lineLog, message("Error at line %1. A quoted value is not closed.", line));
+        } else if (fields.size() < COLUMNS || extraValue) {
             show(QCoreApplication::translate("InventoryImport", "Invalid line at index %1").arg(line), true);
-            outcome.good = false;
-            writeLog(log, message("Error at line %1. Expected columns %2, but found %3 column(s).Make sure you have "
-                                  "selected correct data delimiter.",
-                                  line)
-                              .arg(COLUMNS)
-                              .arg(fields.size()));
-            continue;
-        }
-        if (fields.at(0).isEmpty() || fields.at(1).isEmpty()) {
-            outcome.good = false;
+            writeLog(lineLog, message("Error at line %1. Expected columns %2, but found %3 column(s).Make sure you have "
+                                      "selected correct data delimiter.",
+                                      line)
+                                  .arg(COLUMNS)
+                                  .arg(fields.size()));
+        } else if (fields.at(0).isEmpty() || fields.at(1).isEmpty()) {
             if (fields.at(0).isEmpty()) {
-                writeLog(log, message("Error at line %1. No Category provided.", line));
+                writeLog(lineLog, message("Error at line %1. No Category provided.", line));
             }
             if (fields.at(1).isEmpty()) {
-                writeLog(log, message("Error at line %1. No Product name provided.", line));
+                writeLog(lineLog, message("Error at line %1. No Product name provided.", line));
+            }
+        } else {
+            entry.write = readValues(fields, line, lineLog, &entry.values);
+        }
+        // The stream lets go of the text before the entry moves into the batch.
+        lineLog.flush();
+        lineLog.setString(nullptr);
+
+        if (!entry.write) {
+            // Refused: its log text follows the batch's earlier lines.
+            outcome.good = false;
+            if (batch.empty()) {
+                log << entry.log;
+            } else {
+                batch.push_back(std::move(entry));
             }
             continue;
         }
-        Values values;
-        if (!readValues(fields, line, log, &values)) {
-            outcome.good = false;
-            continue;
-        }
-
-        for (int attempt = 1;; ++attempt) {
-            if (!inBatch && !beginBatch()) {
+        if (!inBatch) {
+            if (!beginBatch()) {
                 outcome.good = false;
                 writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
-                break;
-            }
-            QSqlQuery savepoint(database);
-            if (!savepoint.exec(QStringLiteral("SAVEPOINT import_line"))) {
-                qDebug() << "import savepoint:" << savepoint.lastError().text();
-            }
-            Values attemptValues = values;
-            bool priceConflict = false;
-            const Step step = writeLine(attemptValues, line, log, &priceConflict);
-            if (step == Step::Retry && attempt < MAX_ATTEMPTS) {
-                // The server gave up this transaction; it holds this line only.
-                rollbackBatch();
-                QThread::msleep(10 + QRandomGenerator::global()->bounded(40));
                 continue;
             }
-            if (step == Step::Done) {
-                savepoint.exec(QStringLiteral("RELEASE SAVEPOINT import_line"));
-                batchLinesWritten.push_back(line);
-                batchNames += lineNames;
-                lineNames.clear();
-                if (priceConflict) {
-                    outcome.good = false;
-                } else {
-                    ++batchRecords;
-                }
-                break;
-            }
-            if (step == Step::Retry) {
-                writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
-            }
-            outcome.good = false;
-            savepoint.exec(QStringLiteral("ROLLBACK TO SAVEPOINT import_line"));
-            savepoint.exec(QStringLiteral("RELEASE SAVEPOINT import_line"));
-            for (const QString& key : lineNames) {
-                names.remove(key);
-            }
-            lineNames.clear();
-            break;
+            batchClock.start();
         }
-        if (inBatch && (int(batchLinesWritten.size()) >= batchLines || sinceCommit.elapsed() >= 1000)) {
+        batch.push_back(std::move(entry));
+        ++batchWrites;
+        const Step step = writeBatchLine(batch.back());
+        if (step == Step::Broken || (step == Step::Retry && !retryBatch())) {
+            abandonBatch(log);
+            continue;
+        }
+        if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
             commitBatch(log);
-            sinceCommit.restart();
         }
     }
     commitBatch(log);

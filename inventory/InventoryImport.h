@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -18,6 +19,8 @@ class QTextStream;
 // stream: per line it finds or creates the names, inserts or updates the
 // product and its stock row. Each line lands whole or not at all (a savepoint
 // in a batch transaction); every problem goes into the log with its line.
+// A batch the server gives up (a deadlock or a lock wait) is rolled back and
+// run again from its first line; its log lines are written once it commits.
 class InventoryImport
 {
 public:
@@ -38,15 +41,23 @@ public:
 
 private:
     struct Values;
-    enum class Step { Done, Failed, Retry };
+    struct BatchLine;
+    // Broken: the line's savepoint could not be set or undone, so the batch
+    // cannot keep its other lines.
+    enum class Step { Done, Failed, Retry, Broken };
 
     bool readValues(const QStringList& fields, int line, QTextStream& log, Values* values);
     Step writeLine(Values& values, int line, QTextStream& log, bool* priceConflict);
     Step findOrCreate(const QString& table, const QString& name, QString* id);
     Step importProduct(Values& values, QString* productId, int line, QTextStream& log);
     Step importStock(const Values& values, const QString& productId, int line, QTextStream& log);
+    Step writeBatchLine(BatchLine& entry);
+    bool savepoint(const QString& statement);
     bool beginBatch();
+    bool retryBatch();
+    void abandonBatch(QTextStream& log);
     void commitBatch(QTextStream& log);
+    void flushBatch(QTextStream& log);
     void rollbackBatch();
     bool exec(QSqlQuery& query);
     bool lockError() const;
@@ -61,8 +72,11 @@ private:
     QStringList dateOrder;
     Outcome outcome;
     bool inBatch = false;
-    std::vector<int> batchLinesWritten;
-    int batchRecords = 0;
+    // The lines since the batch began, refused ones included, in file order.
+    std::vector<BatchLine> batch;
+    int batchWrites = 0;
+    int batchAttempts = 0;
+    QElapsedTimer batchClock;
     int lastErrorCode = 0;
     QHash<QString, std::shared_ptr<QSqlQuery>> queries;
     // Names found or created, per table; the current line's new ones are

@@ -547,7 +547,7 @@ private slots:
         QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
         const QString statistics = "SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
                                    + literal(sales) + " AND INDEX_NAME LIKE 'idx_tbl_2%' ORDER BY INDEX_NAME";
-        const QStringList both{"idx_tbl_21_time_stamp", "idx_tbl_22_transaction_returned"};
+        const QStringList both{"idx_tbl_21_time_stamp", "idx_tbl_22_report_sums", "idx_tbl_22_transaction_returned"};
         manager()->salesDatabase();
         QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);

@@ -15,7 +15,13 @@
 #include <QSqlQuery>
 #include <QTextStream>
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
+#include <future>
 #include <memory>
+#include <thread>
 #include <QByteArray>
 #include <QIODevice>
 #include <QLatin1Char>
@@ -31,7 +37,7 @@ const QString INVENTORY = QStringLiteral("corvalo_check_import_inv");
 }
 
 // The export and the import on MariaDB: a round trip with day-first dates,
-// then two importers at once.
+// two importers at once, and a batch that meets another terminal's lock.
 class TestImportMysql : public QObject
 {
     Q_OBJECT
@@ -158,6 +164,83 @@ private slots:
                           "AND i.QUANTITY = 3"));
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toInt(), 400);
+    }
+
+    // Another connection holds an unfinished insert of the code the fourth line
+    // adds. The import waits for it until the lock wait times out, rolls the
+    // whole batch back and runs it again once the lock is gone: every good line
+    // lands once, those before the locked one included, and the bad second
+    // line (a code taken under another category) is undone alone and logged once.
+    void lockedLineRetriesItsBatch()
+    {
+        QSqlDatabase* inventory = CDBManager::instance()->inventoryDatabase();
+        QVERIFY(inventory && inventory->isOpen());
+        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES ('Locks')"));
+        const QString categoryId = ImportFixture::value("SELECT ID FROM tbl_2 WHERE NAME = 'Locks'");
+        QVERIFY(!categoryId.isEmpty());
+        QSqlQuery session(*inventory);
+        QVERIFY(session.exec("SET SESSION innodb_lock_wait_timeout = 1"));
+
+        QByteArray text = ImportFixture::header();
+        for (const char* code : {"LA1", "", "LA2", "LX", "LA3"}) {
+            const QString own = QLatin1String(code);
+            text += ImportFixture::line(ImportFixture::fields(own.isEmpty() ? "Locks elsewhere" : "Locks",
+                                                              QStringLiteral("Lock %1").arg(own),
+                                                              own.isEmpty() ? QStringLiteral("LA1") : own,
+                                                              {{23, "2"}, {25, "4"}}));
+        }
+        const QString path = ImportFixture::writeFile(Artifacts::path("locked.csv"), text);
+
+        std::promise<bool> holding;
+        std::atomic<bool> sawWait{false};
+        std::atomic<bool> released{false};
+        std::thread holder([&]() {
+            {
+                QSqlDatabase db = MysqlTestServer::connect(QStringLiteral("lock_holder"), INVENTORY);
+                QSqlQuery query(db);
+                const bool held = db.transaction() && query.prepare("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) "
+                                                                    "VALUES (?, 'LX', 'held elsewhere')");
+                query.addBindValue(categoryId.toLongLong());
+                holding.set_value(held && query.exec());
+                // The import's insert of that code waits on the lock, then gives up on it.
+                const auto waits = [&]() {
+                    QSqlQuery count(db);
+                    count.prepare("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> "
+                                  "CONNECTION_ID() AND INFO LIKE 'INSERT INTO tbl_3%'");
+                    count.addBindValue(INVENTORY);
+                    return count.exec() && count.next() ? count.value(0).toInt() : -1;
+                };
+                QDeadlineTimer limit(120000);
+                while (!limit.hasExpired() && waits() == 0) {
+                    QThread::msleep(20);
+                }
+                sawWait = !limit.hasExpired();
+                while (!limit.hasExpired() && waits() > 0) {
+                    QThread::msleep(20);
+                }
+                db.rollback();
+                released = true;
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("lock_holder"));
+        });
+        const bool held = holding.get_future().get();
+        int records = 0;
+        bool good = false;
+        const QString log = held ? ImportFixture::runImport(path, Artifacts::path("locked_log.txt"), &records, &good)
+                                 : QString();
+        holder.join();
+        session.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
+        QVERIFY(held);
+        QVERIFY(sawWait);
+        QVERIFY(released);
+        QCOMPARE(log, QStringLiteral("Error at line 2. Error occurred while adding the product.\n"));
+        QVERIFY(!good);
+        QCOMPARE(records, 4);
+        QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_2 WHERE NAME = 'Locks elsewhere'"), QStringLiteral("0"));
+        QCOMPARE(ImportFixture::rows("SELECT p.PRODUCT_CODE, p.NAME, i.QUANTITY FROM tbl_3 p JOIN tbl_10 i ON i.PRODUCT_ID "
+                                     "= p.ID WHERE p.CATEGORY_ID = ? ORDER BY p.PRODUCT_CODE",
+                                     {categoryId.toLongLong()}),
+                 (QStringList{"LA1|Lock LA1|4", "LA2|Lock LA2|4", "LA3|Lock LA3|4", "LX|Lock LX|4"}));
     }
 };
 

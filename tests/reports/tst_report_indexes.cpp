@@ -54,10 +54,12 @@ class TestReportIndexes : public QObject
             const char* table;
             const char* index;
             bool sqliteOnly;
+            bool serverOnly = false;
         };
         const Expected expected[] = {
             {true, "tbl_21", "idx_tbl_21_time_stamp", false},
             {true, "tbl_22", "idx_tbl_22_transaction_returned", false},
+            {true, "tbl_22", "idx_tbl_22_report_sums", false, true},
             {true, "tbl_22", "idx_tbl_22_transaction_id", true},
             {true, "tbl_23", "idx_tbl_23_transaction_id", true},
             {false, "tbl_3", "idx_tbl_3_category_id", true},
@@ -68,7 +70,7 @@ class TestReportIndexes : public QObject
         CDBManager* manager = CDBManager::instance();
         QStringList absent;
         for (const Expected& e : expected) {
-            if (onServer && e.sqliteOnly) {
+            if ((onServer && e.sqliteOnly) || (!onServer && e.serverOnly)) {
                 continue;
             }
             QSqlDatabase* db = e.sales ? manager->salesDatabase() : manager->inventoryDatabase();
@@ -124,6 +126,9 @@ private slots:
         const QString drop = onServer ? QStringLiteral("DROP INDEX %1 ON %2") : QStringLiteral("DROP INDEX %1");
         QVERIFY(sales.exec(drop.arg("idx_tbl_21_time_stamp", "tbl_21")));
         QVERIFY(sales.exec(drop.arg("idx_tbl_22_transaction_returned", "tbl_22")));
+        if (onServer) {
+            QVERIFY(sales.exec(drop.arg("idx_tbl_22_report_sums", "tbl_22")));
+        }
         QVERIFY(inventory.exec(drop.arg("idx_tbl_17_dated", "tbl_17")));
         QVERIFY(inventory.exec(drop.arg("idx_tbl_19_log_date", "tbl_19")));
         QVERIFY(!missing().isEmpty());
