@@ -404,10 +404,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Times the inventory import of 50,000 generated lines: into a fresh database, the export, the\n"
-                       "export imported again, a damaged copy and a copy with one stray quote. Exit status: 0 the
-"
-                       "work checked out and the target was met, 2 the target (each import run < 10 s) was missed,
-"
+                       "export imported again, a damaged copy and a copy with one stray quote. Exit status: 0 the\n"
+                       "work checked out and the target was met, 2 the target (each import run < 10 s) was missed,\n"
                        "1 any error. MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD."));
     parser.addHelpOption();
     const QCommandLineOption backend(QStringLiteral("backend"), QStringLiteral("sqlite, mysql or all (default)."),
