@@ -5,6 +5,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
+#include "FinancialSums.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "ReportDocument.h"
@@ -345,10 +346,14 @@ bool ReportViewer::runResults(const QString& sql, const QVariantMap& bindings, c
     return ok;
 }
 
-QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow)
+QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow,
+                             bool* ok)
 {
     if (hasRow) {
         *hasRow = false;
+    }
+    if (ok) {
+        *ok = false;
     }
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
@@ -359,6 +364,9 @@ QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, co
     if (!query.exec()) {
         noteReadFailure(query.lastError().text());
         return QVariant();
+    }
+    if (ok) {
+        *ok = true;
     }
     if (!query.next()) {
         return QVariant();
@@ -385,8 +393,12 @@ QString ReportViewer::money(double value) const
     return CAppContext::instance()->locale->toString(value, 'f', decimalPlaces);
 }
 
-double ReportViewer::labelNumber(const QString& objectName) const
+double ReportViewer::labelNumber(const QString& objectName, bool* available) const
 {
     auto* label = findChild<QLabel*>(objectName);
+    if (label && label->text() == FinancialSums::notAvailable()) {
+        *available = false;
+        return 0.0;
+    }
     return label ? CAppContext::instance()->locale->toDouble(label->text()) : 0.0;
 }
