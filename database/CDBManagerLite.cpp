@@ -88,10 +88,12 @@ bool databaseFileExists(const QString& path)
 
 CDBManagerLite::CDBManagerLite() = default;
 
+// At the end of the process no statement may run any more; SQLite's own
+// close of the last connection still empties the log into the file.
 CDBManagerLite::~CDBManagerLite()
 {
-    closeInventory();
-    closeSales();
+    releaseConnection(InventoryKind);
+    releaseConnection(SalesKind);
 }
 
 bool CDBManagerLite::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
@@ -327,15 +329,46 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
     return db;
 }
 
-// The open flag stays as it is: it tells the outcome of the last open attempt.
+void CDBManagerLite::checkpoint()
+{
+    for (int kind : {InventoryKind, SalesKind}) {
+        QSqlDatabase* db = connection(kind);
+        if (db && db->isOpen()) {
+            QString error;
+            QSqlQuery query(*db);
+            exec(query, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), error);
+        }
+    }
+}
+
+// Every committed change goes into the file before it closes, so no -wal
+// file is left beside it. The open flag stays as it is: it tells the outcome
+// of the last open attempt.
 void CDBManagerLite::closeInventory()
 {
+    finishLog(InventoryKind);
     releaseConnection(InventoryKind);
 }
 
 void CDBManagerLite::closeSales()
 {
+    finishLog(SalesKind);
     releaseConnection(SalesKind);
+}
+
+void CDBManagerLite::finishLog(int kind)
+{
+    QSqlDatabase* db = connection(kind);
+    if (!db || !db->isOpen()) {
+        return;
+    }
+    // A statement still being read would keep its snapshot and the log with it.
+    if (QSqlQuery* shared = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery) {
+        shared->finish();
+    }
+    QString error;
+    QSqlQuery query(*db);
+    exec(query, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
 }
 
 void CDBManagerLite::setServerCredentials(QString, QString, int, QString) {}

@@ -89,6 +89,8 @@ bool SaleRecord::save(const QString& id, const Header& header)
     keptApproval = CardApproval();
     // The saved sale's stock records are settled in one go.
     pendingStock->settle(id.toLongLong());
+    // A copy of the database files taken from now on holds the sale.
+    CDBManager::instance()->checkpoint();
     return true;
 }
 
