@@ -10,7 +10,6 @@
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
-#include "LaterCommands.h"
 #include "ManageDatabasesLite.h"
 #include "StartUp.h"
 #include "MessageSettings.h"
@@ -620,8 +619,6 @@ void MainWindowExpress::on_action_Add_Expense_triggered()
     WindowCommands::openAddExpense(*this);
 }
 
-// Commands whose screens come later, and the network-only commands that this
-// window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked()
 {
     WindowCommands::openReportsManagement(*this);

@@ -25,7 +25,6 @@
 #include "InventoryCsv.h"
 #include "InventoryImporter.h"
 #include "InventoryManagement.h"
-#include "LaterCommands.h"
 #include "ManageDatabases.h"
 #include "ManageDatabasesFactory.h"
 #include "MainWindow.h"
@@ -98,11 +97,6 @@ struct PosLauncher
     MainWindow* window;
     void operator()() const { window->launchPos(); }
 };
-
-bool isLater(const char* command)
-{
-    return LaterCommands::isLater(QLatin1String(command));
-}
 
 void letEventsRun(int times)
 {
@@ -194,17 +188,6 @@ void WindowCommands::setUpFrame(MainWindow& window)
         properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
         QScrollerProperties::setDefaultScrollerProperties(properties);
         QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
-    }
-
-    for (const QString& command : LaterCommands::allCommands()) {
-        if (!LaterCommands::isLater(command)) {
-            continue;
-        }
-        for (const QString& name : LaterCommands::widgetsOf(command)) {
-            if (QObject* widget = window.findChild<QObject*>(name)) {
-                widget->setProperty("enabled", false);
-            }
-        }
     }
 
     CDBManager::instance()->setListener(&window);
@@ -409,8 +392,7 @@ void WindowCommands::navigatorVisibilityChanged(MainWindow& window, bool visible
 
 void WindowCommands::setCommandEnabled(QObject* command, bool enabled)
 {
-    const QString name = LaterCommands::commandOf(command->objectName());
-    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
+    command->setProperty("enabled", enabled);
 }
 
 QTime WindowCommands::storedScheduleTime()
@@ -463,9 +445,6 @@ void WindowCommands::launchPos(MainWindow& window)
 
 void WindowCommands::openSettings(MainWindow& window)
 {
-    if (isLater("Settings")) {
-        return;
-    }
     auto progress = std::make_unique<Progress>(&window, QCoreApplication::translate("MainWindow", "Please wait..."),
                                                false);
     progress->show();
@@ -482,43 +461,31 @@ void WindowCommands::openSettings(MainWindow& window)
 
 void WindowCommands::openProductManagement(MainWindow& window)
 {
-    if (isLater("Products")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(1, [w]() -> QWidget* { return new ProductManagement(w, false); });
 }
 
 void WindowCommands::openInventoryManagement(MainWindow& window)
 {
-    if (isLater("Inventory")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(2, [w]() -> QWidget* { return new InventoryManagement(w, false); });
 }
 
 void WindowCommands::openSalesManagement(MainWindow& window)
 {
-    if (isLater("Sales")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(3, [w]() -> QWidget* { return new SalesManagement(w, false, false, 0); });
 }
 
 void WindowCommands::openReportsManagement(MainWindow& window)
 {
-    if (isLater("Reports")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(8, [w]() -> QWidget* { return new ReportsManagement(w); }, false);
 }
 
 void WindowCommands::openAddNewProduct(MainWindow& window)
 {
-    if (isLater("Add product") || !window.checkPermission(1)) {
+    if (!window.checkPermission(1)) {
         return;
     }
     runCommandDialog<AddEditProductDialog>(window, window.busyWindows);
@@ -527,7 +494,7 @@ void WindowCommands::openAddNewProduct(MainWindow& window)
 
 void WindowCommands::openAddNewBatch(MainWindow& window)
 {
-    if (isLater("Add stock row") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     runCommandDialog<CAddNewItemsBatch>(window, window.busyWindows);
@@ -536,7 +503,7 @@ void WindowCommands::openAddNewBatch(MainWindow& window)
 
 void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
 {
-    if (isLater("New purchase order") || !window.checkPermission(4)) {
+    if (!window.checkPermission(4)) {
         return;
     }
     {
@@ -568,7 +535,7 @@ void WindowCommands::openAddExpense(MainWindow& window)
 
 void WindowCommands::openManageCategories(MainWindow& window)
 {
-    if (isLater("Categories") || !window.checkPermission(7)) {
+    if (!window.checkPermission(7)) {
         return;
     }
     // Kind 1: product categories.
@@ -578,7 +545,7 @@ void WindowCommands::openManageCategories(MainWindow& window)
 
 void WindowCommands::openManageUsers(MainWindow& window)
 {
-    if (isLater("Users") || !window.checkPermission(11)) {
+    if (!window.checkPermission(11)) {
         return;
     }
     {
@@ -601,9 +568,6 @@ void WindowCommands::openManageUsers(MainWindow& window)
 
 void WindowCommands::openManageRoles(MainWindow& window)
 {
-    if (isLater("Roles")) {
-        return;
-    }
     if (ManageRoles::runGated(&window) >= 0) {
         window.rebuildCurrentScreen();
     }
@@ -611,7 +575,7 @@ void WindowCommands::openManageRoles(MainWindow& window)
 
 void WindowCommands::importInventory(MainWindow& window)
 {
-    if (isLater("Import inventory") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     {
@@ -623,7 +587,7 @@ void WindowCommands::importInventory(MainWindow& window)
 
 void WindowCommands::exportInventory(MainWindow& window)
 {
-    if (isLater("Export inventory") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     ::exportInventory(QCoreApplication::translate("MainWindowExpress", "Inventory"), &window);
@@ -723,7 +687,7 @@ void WindowCommands::openQuickPaySettings(MainWindow& window)
 
 void WindowCommands::openBarcodeGenerator(MainWindow& window)
 {
-    if (isLater("Barcode generator") || !window.checkPermission(14)) {
+    if (!window.checkPermission(14)) {
         return;
     }
     BarcodeSettings dialog(&window, nullptr, nullptr, false);
@@ -782,9 +746,6 @@ void WindowCommands::applyTheme(MainWindow& window, const QString& name)
 
 void WindowCommands::switchMode(MainWindow& window)
 {
-    if (isLater("Switch Mode")) {
-        return;
-    }
     ModeSwitch::run(&window);
 }
 
@@ -805,7 +766,7 @@ void WindowCommands::openTutorials()
 
 void WindowCommands::openManageCustomers(MainWindow& window)
 {
-    if (isLater("Customers") || !window.checkPermission(9)) {
+    if (!window.checkPermission(9)) {
         return;
     }
     {
@@ -818,16 +779,13 @@ void WindowCommands::openManageCustomers(MainWindow& window)
 
 void WindowCommands::openPurchaseManagement(MainWindow& window)
 {
-    if (isLater("Purchases")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, false);
 }
 
 void WindowCommands::openManageVendors(MainWindow& window)
 {
-    if (isLater("Vendors") || !window.checkPermission(10)) {
+    if (!window.checkPermission(10)) {
         return;
     }
     {

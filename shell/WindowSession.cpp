@@ -3,7 +3,6 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ErrorDialog.h"
-#include "LaterCommands.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
@@ -66,7 +65,7 @@ QObject* sessionWidget(MainWindow& window, const char* name)
     return widget;
 }
 
-// Enables through the later table (a command still to come stays off).
+// Enables or disables the named widgets of the window.
 void sessionSetEnabled(MainWindow& window, std::initializer_list<const char*> names, bool enabled)
 {
     for (const char* name : names) {
