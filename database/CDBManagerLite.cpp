@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "Constants.h"
 #include "DatabaseSupport.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PendingStock.h"
 #include "SampleDatabases.h"
@@ -71,7 +72,7 @@ bool setDurability(QSqlDatabase& db, QString& error)
         return false;
     }
     if (query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        qDebug().noquote() << "SQLite keeps the journal mode" << query.value(0).toString() << "for" << db.databaseName();
+        qCDebug(corvaloDatabase).noquote() << "SQLite keeps the journal mode" << query.value(0).toString() << "for" << db.databaseName();
     }
     return exec(query, QStringLiteral("PRAGMA synchronous=FULL"), error);
 }
@@ -319,7 +320,7 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
         open = exec(pragma, QStringLiteral("PRAGMA foreign_keys = ON"), error) && setDurability(*db, error);
         // Files made before the lookup indexes existed gain them here.
         if (open && !SqliteIndexes::create(*db, &error)) {
-            qDebug().noquote() << "Lookup indexes not created:" << error;
+            qCDebug(corvaloDatabase).noquote() << "Lookup indexes not created:" << error;
         }
         if (open) {
             PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "Constants.h"
 #include "DatabaseSupport.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "MysqlIndexes.h"
 #include "MysqlTextConversion.h"
@@ -147,7 +148,7 @@ void CDBManagerMySQL::convertText(QSqlDatabase& probe, bool locked, Progress& bu
     // A schema left 3-byte stays usable (text outside the Basic Multilingual
     // Plane is refused as before); the next open tries again.
     if (!locked) {
-        qDebug().noquote() << "text conversion of" << probe.databaseName()
+        qCDebug(corvaloDatabase).noquote() << "text conversion of" << probe.databaseName()
                            << "skipped: no upgrade lock; tried again on the next open";
         return;
     }
@@ -158,7 +159,7 @@ void CDBManagerMySQL::convertText(QSqlDatabase& probe, bool locked, Progress& bu
         }
     };
     if (!MysqlTextConversion::convert(probe, keepPainted)) {
-        qDebug().noquote() << "text conversion of" << probe.databaseName()
+        qCDebug(corvaloDatabase).noquote() << "text conversion of" << probe.databaseName()
                            << "incomplete; tried again on the next open";
     }
     busy.close();
@@ -321,7 +322,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         QString indexError;
         if (!MysqlIndexes::create(*db, &indexError)) {
             // The sums still work without them, only slower.
-            qDebug() << "indexes not created:" << indexError;
+            qCDebug(corvaloDatabase) << "indexes not created:" << indexError;
         }
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }

@@ -4,6 +4,7 @@
 #include "CsvFile.h"
 #include "CsvRecordReader.h"
 #include "InventoryCodes.h"
+#include "LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -114,7 +115,7 @@ QSqlQuery& InventoryImport::prepared(const QString& key, const QString& statemen
     if (it == queries.end()) {
         auto query = std::make_shared<QSqlQuery>(database);
         if (!query->prepare(statement)) {
-            qDebug() << "import statement not prepared:" << query->lastError().databaseText()
+            qCDebug(corvaloInventory) << "import statement not prepared:" << query->lastError().databaseText()
                      << query->lastError().driverText() << statement;
         }
         it = queries.insert(key, query);
@@ -129,7 +130,7 @@ bool InventoryImport::exec(QSqlQuery& query)
         return true;
     }
     lastErrorCode = query.lastError().nativeErrorCode().toInt();
-    qDebug() << "import:" << query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText()
+    qCDebug(corvaloInventory) << "import:" << query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText()
              << query.lastQuery();
     return false;
 }
@@ -147,7 +148,7 @@ bool InventoryImport::beginBatch()
         QSqlQuery(database).exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
     }
     if (!database.transaction()) {
-        qDebug() << "import batch not begun:" << database.lastError().text();
+        qCDebug(corvaloInventory) << "import batch not begun:" << database.lastError().text();
         return false;
     }
     inBatch = true;
@@ -182,7 +183,7 @@ void InventoryImport::commitBatch(QTextStream& log)
         batchRecords = 0;
         return;
     }
-    qDebug() << "import batch not committed:" << database.lastError().text();
+    qCDebug(corvaloInventory) << "import batch not committed:" << database.lastError().text();
     for (int line : batchLinesWritten) {
         writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
     }
@@ -690,7 +691,7 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
             }
             QSqlQuery savepoint(database);
             if (!savepoint.exec(QStringLiteral("SAVEPOINT import_line"))) {
-                qDebug() << "import savepoint:" << savepoint.lastError().text();
+                qCDebug(corvaloInventory) << "import savepoint:" << savepoint.lastError().text();
             }
             Values attemptValues = values;
             bool priceConflict = false;

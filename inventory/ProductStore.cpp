@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
 #include "InventoryCodes.h"
+#include "LogCategories.h"
 #include "ProductPicture.h"
 
 #include <QDateTime>
@@ -25,7 +26,7 @@ bool addMetLockConflict = false;
 
 void logFailure(const char* what, const QSqlQuery& query)
 {
-    qDebug().noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
+    qCDebug(corvaloInventory).noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
     if (DatabaseSupport::isLockConflict(query.lastError())) {
         addMetLockConflict = true;
@@ -224,7 +225,7 @@ bool copySourceStockValues(QSqlDatabase& db, const QString& sourceCode, const QS
 ProductStore::AddOutcome rollBack(QSqlDatabase& db, ProductStore::AddOutcome outcome, ProductStore::AddResult result)
 {
     if (!db.rollback()) {
-        qDebug() << "product add not rolled back:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add not rolled back:" << db.lastError().text();
     }
     outcome.result = result;
     return outcome;
@@ -248,7 +249,7 @@ ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool gen
         if (outcome.result == AddResult::Added || !addMetLockConflict || attempt == attempts) {
             return outcome;
         }
-        qDebug() << "product add met a lock conflict; trying again, attempt" << attempt + 1;
+        qCDebug(corvaloInventory) << "product add met a lock conflict; trying again, attempt" << attempt + 1;
         QThread::msleep(static_cast<unsigned long>(20 * attempt));
     }
 }
@@ -261,7 +262,7 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
     enableForeignKeys();
     QSqlDatabase& db = inventory();
     if (!db.transaction()) {
-        qDebug() << "product add: no transaction:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add: no transaction:" << db.lastError().text();
         return outcome;
     }
     if (generateCode) {
@@ -298,7 +299,7 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
         return rollBack(db, outcome, AddResult::StockFailed);
     }
     if (!db.commit()) {
-        qDebug() << "product add not committed:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add not committed:" << db.lastError().text();
         addMetLockConflict = addMetLockConflict || DatabaseSupport::isLockConflict(db.lastError());
         return rollBack(db, outcome, AddResult::InsertFailed);
     }
@@ -331,7 +332,7 @@ bool ProductStore::update(qlonglong id, const ProductValues& values)
     if (exists.exec() && exists.next() && exists.value(0).toLongLong() > 0) {
         return true;
     }
-    qDebug() << "product not updated: row" << id << "has gone";
+    qCDebug(corvaloInventory) << "product not updated: row" << id << "has gone";
     return false;
 }
 
@@ -372,7 +373,7 @@ bool ProductStore::load(qlonglong id, QSqlRecord* record)
         "LEFT JOIN tbl_2_2 a2 ON a2.ID = p.ATTRIB_2_ID LEFT JOIN tbl_2_3 a3 ON a3.ID = p.ATTRIB_3_ID "
         "LEFT JOIN tbl_2_4 s ON s.ID = p.SUB_CAT_ID WHERE p.ID = :id"));
     query.bindValue(QStringLiteral(":id"), id);
-    qDebug().noquote() << "loading product:" << query.lastQuery();
+    qCDebug(corvaloInventorySql).noquote() << "loading product:" << query.lastQuery();
     if (!query.exec() || !query.next()) {
         logFailure("product not loaded:", query);
         return false;

@@ -1,6 +1,7 @@
 #include "ChargeItProPayementProcessor.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -143,14 +144,14 @@ void ChargeItProPayementProcessor::GetTransactionResult()
 
 void ChargeItProPayementProcessor::onResult(QObject* replyObject)
 {
-    qDebug() << "onResult";
+    qCDebug(corvaloPeripherals) << "onResult";
     auto* reply = qobject_cast<QNetworkReply*>(replyObject);
     if (!reply) {
         return;
     }
     reply->deleteLater();
     if (finished || reply != pendingReply || reply->property(ATTEMPT_PROPERTY).toInt() != attempt) {
-        qDebug() << "Reply of an earlier payment attempt dropped, HTTP status"
+        qCDebug(corvaloPeripherals) << "Reply of an earlier payment attempt dropped, HTTP status"
                  << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return;
     }
@@ -200,7 +201,7 @@ void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
         return;
     }
     uniqueTransId = id;
-    qDebug().noquote() << "Terminal Launched successfully: Unique ID:" << uniqueTransId;
+    qCDebug(corvaloPeripherals).noquote() << "Terminal Launched successfully: Unique ID:" << uniqueTransId;
     emit PostGetTransactionResult();
 }
 
@@ -211,7 +212,7 @@ void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
         return;
     }
     const QString code = statusText(body.value(QStringLiteral("StatusCode")));
-    qDebug().noquote() << "Status Code:" << code;
+    qCDebug(corvaloPeripherals).noquote() << "Status Code:" << code;
 
     if (code != QLatin1String("200")) {
         // Not final yet: ask again at once, until the result limit.

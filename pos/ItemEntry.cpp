@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "ConfigSettings.h"
 #include "ItemEntrySql.h"
+#include "LogCategories.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
 
@@ -40,7 +41,7 @@ bool isValidStockCode(const QString& code)
 
 void logEntrySqlError(const QString& what, const QSqlError& error)
 {
-    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 ItemEntry::Outcome refused(const QString& message, ItemEntry::Field focus = ItemEntry::Field::None)
@@ -162,7 +163,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     QSqlQuery* stock =
         statements->get(CDBManager::instance()->inventoryDatabase(), ItemEntrySql::stockLookup(input.wholesale));
     stock->bindValue(QStringLiteral(":bar_code"), code);
-    qDebug().noquote() << stock->lastQuery();
+    qCDebug(corvaloPosSql).noquote() << stock->lastQuery();
     if (!stock->exec()) {
         logEntrySqlError(QString(), stock->lastError());
         return refused(tr("Could not retrieve data from inventory"));
@@ -322,7 +323,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         if (line->exec()) {
             return true;
         }
-        qDebug().noquote() << line->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << line->lastQuery();
         logEntrySqlError(QString(), line->lastError());
         return false;
     };
@@ -333,7 +334,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         if (line->exec() && line->numRowsAffected() > 0) {
             return true;
         }
-        qDebug().noquote() << line->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << line->lastQuery();
         logEntrySqlError(QString(), line->lastError());
         return false;
     };

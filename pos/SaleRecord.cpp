@@ -2,6 +2,7 @@
 
 #include "CDBManager.h"
 #include "ItemEntrySql.h"
+#include "LogCategories.h"
 #include "PendingStock.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ const QString STAMP_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 void logRecordSqlError(const QSqlError& error)
 {
-    qDebug().noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 }
@@ -42,7 +43,7 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
     query->bindValue(QStringLiteral(":last_modified"), stamp);
     const QVariant id = query->exec() ? query->lastInsertId() : QVariant();
     if (!id.isValid()) {
-        qDebug().noquote() << query->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << query->lastQuery();
         logRecordSqlError(query->lastError());
         return QString();
     }
@@ -131,7 +132,7 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
         // A server counts only changed rows: make sure the sale is still there.
         saved = rowExists(id);
         if (!saved) {
-            qDebug() << "Sale" << id << "no such row";
+            qCDebug(corvaloPos) << "Sale" << id << "no such row";
         }
     }
     return saved;

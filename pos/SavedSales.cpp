@@ -1,6 +1,7 @@
 #include "SavedSales.h"
 
 #include "CPOS.h"
+#include "LogCategories.h"
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
@@ -134,7 +135,7 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     query.prepare(QStringLiteral("SELECT * FROM tbl_21 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        qDebug().noquote() << query.lastQuery() << query.lastError().text();
+        qCDebug(corvaloPos).noquote() << query.lastQuery() << query.lastError().text();
     }
     if (!query.next()) {
         screen.showStatusMessage(notValid, true, true);

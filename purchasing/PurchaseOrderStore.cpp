@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,7 +45,7 @@ bool PurchaseOrderStore::run(QSqlQuery& query)
     if (query.exec()) {
         return true;
     }
-    qDebug().noquote() << QStringLiteral("Error: ") + query.lastError().text();
+    qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + query.lastError().text();
     return false;
 }
 

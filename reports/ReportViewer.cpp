@@ -1,4 +1,6 @@
 #include "ReportViewer.h"
+
+#include "LogCategories.h"
 #include "ui_ReportViewer.h"
 
 #include "AppClock.h"
@@ -224,7 +226,7 @@ void ReportViewer::saveColumnConfig(QString tableName)
     const QString file = QLatin1String(results ? REPORT_COLUMNS_FILE : REPORT_STOCK_COLUMNS_FILE);
     QTableView* view = results ? ui->tableViewItems : ui->tableViewInventory;
     if (view->model() && !ColumnConfigFile::save(view, file)) {
-        qDebug().noquote() << "column file not written:" << ColumnConfigFile::path(file);
+        qCDebug(corvaloReports).noquote() << "column file not written:" << ColumnConfigFile::path(file);
     }
 }
 
@@ -296,7 +298,7 @@ void ReportViewer::on_group_summary_toggled(bool checked)
 
 void ReportViewer::noteReadFailure(const QString& driverText)
 {
-    qDebug().noquote() << "report statement failed:" << driverText;
+    qCDebug(corvaloReports).noquote() << "report statement failed:" << driverText;
     const QString title = tr("Report");
     const QString text = tr("The report could not be read completely from the database, so its figures are "
                             "incomplete. Please check the database connection.");

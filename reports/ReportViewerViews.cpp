@@ -1,6 +1,8 @@
 // The report viewer's views: sales and returns, expenses, time log, work
 // hours, stock lists and the purchase order's low-stock list.
 #include "ReportViewer.h"
+
+#include "LogCategories.h"
 #include "ui_ReportViewer.h"
 
 #include "AppClock.h"
@@ -391,7 +393,7 @@ void ReportViewer::on_push_delete_user_log_clicked()
         ok = query.exec(QStringLiteral("DELETE FROM tbl_19"));
     }
     if (!ok) {
-        qDebug().noquote() << "time log not deleted:" << query.lastError().text();
+        qCDebug(corvaloReports).noquote() << "time log not deleted:" << query.lastError().text();
         QMessageBox::warning(this, tr("Delete Log"), tr("The time log could not be deleted."));
     }
     runResults(currentSql, currentBindings, currentOnSales ? viewsSalesDb() : viewsInventoryDb());
@@ -540,7 +542,7 @@ void ReportViewer::on_pushAddToPurchaseOrder_clicked()
             ok = query.exec();
         }
         if (!ok) {
-            qDebug().noquote() << "purchase order lines not added:" << query.lastError().text();
+            qCDebug(corvaloReports).noquote() << "purchase order lines not added:" << query.lastError().text();
         }
         ok = ok && db.commit();
         if (!ok) {

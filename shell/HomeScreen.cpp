@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "DialogRegistry.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "ui_HomeScreen.h"
 
@@ -179,7 +180,7 @@ void HomeScreen::refreshOverview()
             count.label->setText(locale.toString(query->value(0).toLongLong()));
         } else {
             if (query) {
-                qDebug() << "home: count failed:" << query->lastError().databaseText();
+                qCDebug(corvaloShell) << "home: count failed:" << query->lastError().databaseText();
             }
             count.label->setText(tr("NOT AVAILABLE"));
         }
@@ -219,7 +220,7 @@ void HomeScreen::showSalesSum(const char* labelName, int firstDaysAgo, int lastD
         if (ok) {
             total = query->value(0).toDouble();
         } else {
-            qDebug() << "home: sales sum failed:" << query->lastError().databaseText();
+            qCDebug(corvaloShell) << "home: sales sum failed:" << query->lastError().databaseText();
         }
         query->finish();
     }

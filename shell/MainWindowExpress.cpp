@@ -7,6 +7,7 @@
 #include "Constants.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
+#include "LogCategories.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
@@ -259,7 +260,7 @@ void MainWindowExpress::on_actionLogin_triggered()
     WindowSession::logIn(
         *this, loginLogDatabase,
         [this] {
-            qDebug() << "login: the inventory database is not open";
+            qCDebug(corvaloShell) << "login: the inventory database is not open";
             enterRepairState();
         },
         [this] { enterRepairState(); });

@@ -25,6 +25,7 @@
 #include "InventoryCsv.h"
 #include "InventoryImporter.h"
 #include "InventoryManagement.h"
+#include "LogCategories.h"
 #include "ManageDatabases.h"
 #include "ManageDatabasesFactory.h"
 #include "MainWindow.h"
@@ -108,7 +109,7 @@ void letEventsRun(int times)
 void openHelpPage(const QString& address)
 {
     if (!QDesktopServices::openUrl(QUrl(address))) {
-        qDebug() << "help page not opened:" << address;
+        qCDebug(corvaloShell) << "help page not opened:" << address;
     }
 }
 
@@ -322,7 +323,7 @@ void windowCommandsSetBarsVisible(MainWindow& window, std::initializer_list<cons
 
 void WindowCommands::runScheduledBackup(MainWindow& window)
 {
-    qDebug() << "Insidde BackupDatabase()";
+    qCDebug(corvaloShell) << "Insidde BackupDatabase()";
     if (!settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
         if (window.backupTimer) {
             window.backupTimer->stop();
@@ -336,7 +337,7 @@ void WindowCommands::runScheduledBackup(MainWindow& window)
     if (!AutoBackupRule::isDue(now, lastDay, lastDate, storedScheduleTime())) {
         return;
     }
-    qDebug() << "Going to run backup thread()";
+    qCDebug(corvaloShell) << "Going to run backup thread()";
     if (window.backupTimer) {
         window.backupTimer->stop();
     }
@@ -638,7 +639,7 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
     // The rows first: a query that fails leaves an earlier file as it was.
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     if (!query->exec(QStringLiteral("SELECT p.NAME, i.BAR_CODE FROM tbl_3 as p, tbl_10 as i WHERE i.PRODUCT_ID = p.ID"))) {
-        qDebug() << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
+        qCDebug(corvaloShell) << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
         progress.hide();
         QMessageBox::information(&window, exportTitle,
                                  QCoreApplication::translate("WindowCommands", "Error occurred while exporting data."),
@@ -663,7 +664,7 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
     }
     progress.hide();
     if (!written) {
-        qDebug() << "inventory export not written:" << path << file.errorString();
+        qCDebug(corvaloShell) << "inventory export not written:" << path << file.errorString();
         QMessageBox::warning(&window, exportTitle,
                              QCoreApplication::translate("WindowCommands", "The file %1 could not be written.").arg(path),
                              QMessageBox::Ok);
