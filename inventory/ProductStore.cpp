@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QThread>
+#include <QUuid>
 #include <QVariant>
 #include <QLatin1Char>
 #include <QLatin1String>
@@ -277,11 +278,14 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
         ":a1, :a2, :a3, :subcat)"));
     ProductValues row = values;
     if (generateCode) {
-        row.code = placeholderCode();
+        // A placeholder of this add alone: two terminals adding at once never
+        // wait on one another's code in the unique index.
+        row.code = placeholderCode() + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(16);
     }
     bindProduct(insert, row);
     if (!insert.exec()) {
         logFailure("product not added:", insert);
+        addMetLockConflict = DatabaseSupport::isLockConflict(insert.lastError());
         return rollBack(db, outcome, AddResult::InsertFailed);
     }
     outcome.id = insert.lastInsertId().toLongLong();
