@@ -230,8 +230,8 @@ private slots:
         // busy machine that may already have happened while it opened.
         QTRY_VERIFY(hasFocus(w(target.toLatin1().constData())));
         // And from wherever the focus is when it runs.
-        w<QLineEdit>("lineEditDiscount")->setFocus();
-        QVERIFY(hasFocus(w("lineEditDiscount")));
+        w<QLineEdit>("lineEditItems")->setFocus();
+        QVERIFY(!hasFocus(w(target.toLatin1().constData())));
         screen->SetFocusOnBarCode();
         QVERIFY(hasFocus(w(target.toLatin1().constData())));
     }
