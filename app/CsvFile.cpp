@@ -1,6 +1,7 @@
 #include "CsvFile.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 
 #include <QDateTime>
@@ -135,7 +136,7 @@ bool saveExport(const QString& path, const std::function<bool(QTextStream&)>& wr
         if (reason.isEmpty()) {
             reason = file.errorString();
         }
-        qDebug() << "CSV export failed:" << path << reason;
+        qCDebug(corvaloApp) << "CSV export failed:" << path << reason;
         if (beforeMessage) {
             beforeMessage();
         }

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
 #include "VersionChecker.h"
@@ -190,7 +191,7 @@ void MainWindow::showBackupResult(const QString& error)
     if (error.isEmpty()) {
         return;
     }
-    qDebug() << "automatic backup failed:" << error;
+    qCDebug(corvaloApp) << "automatic backup failed:" << error;
     QMessageBox::warning(this, tr("Backup"), error, QMessageBox::Ok);
 }
 
@@ -214,7 +215,7 @@ bool MainWindow::removePosScreen()
     }
     bool mayClose = true;
     if (!QMetaObject::invokeMethod(central, "prepareClose", Qt::DirectConnection, Q_RETURN_ARG(bool, mayClose))) {
-        qDebug() << "sales screen: prepareClose could not be called";
+        qCDebug(corvaloApp) << "sales screen: prepareClose could not be called";
         mayClose = false;
     }
     if (!mayClose) {
@@ -239,7 +240,7 @@ bool MainWindow::takeOutPosScreen()
         }
         bool mayClose = false;
         if (!QMetaObject::invokeMethod(child, "prepareClose", Qt::DirectConnection, Q_RETURN_ARG(bool, mayClose))) {
-            qDebug() << "sales screen: prepareClose could not be called";
+            qCDebug(corvaloApp) << "sales screen: prepareClose could not be called";
         }
         return mayClose;
     }

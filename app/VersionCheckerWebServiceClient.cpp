@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "Constants.h"
+#include "LogCategories.h"
 #include "VersionService.h"
 
 #include <QDebug>
@@ -37,12 +38,12 @@ void VersionCheckerWebServiceClient::onResult(QObject* replyObject)
     if (!answer.valid) {
         return;
     }
-    qDebug() << "Returned HasNewerVersion: " << answer.hasNewerVersion;
+    qCDebug(corvaloApp) << "Returned HasNewerVersion: " << answer.hasNewerVersion;
     if (answer.hasNewerVersion != QLatin1String("YES") || !answer.newerVersion) {
         return;
     }
 
-    qDebug() << "newerVersion : " << *answer.newerVersion;
+    qCDebug(corvaloApp) << "newerVersion : " << *answer.newerVersion;
     const auto button = QMessageBox::question(
         nullptr, tr("New Version"),
         tr("Latest version ( %1 ) is available for download. Please make sure to backup your databases before "
@@ -50,7 +51,7 @@ void VersionCheckerWebServiceClient::onResult(QObject* replyObject)
             .arg(*answer.newerVersion),
         QMessageBox::Yes | QMessageBox::No);
     if (button == QMessageBox::Yes && answer.downloadUrl) {
-        qDebug() << "Download URL : " << *answer.downloadUrl;
+        qCDebug(corvaloApp) << "Download URL : " << *answer.downloadUrl;
         VersionService::openDownloadUrl(*answer.downloadUrl);
     }
 }

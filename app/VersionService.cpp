@@ -1,6 +1,7 @@
 #include "VersionService.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -51,14 +52,14 @@ Answer parseAnswer(const QByteArray& body)
 
 Answer readReply(QObject* replyObject, bool readFailedReply)
 {
-    qDebug() << "onResult";
+    qCDebug(corvaloApp) << "onResult";
     auto* reply = qobject_cast<QNetworkReply*>(replyObject);
     if (!reply) {
         return {};
     }
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
+        qCDebug(corvaloApp) << reply->errorString();
         if (!readFailedReply) {
             return {};
         }
@@ -70,7 +71,7 @@ bool openDownloadUrl(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
-        qDebug() << "Download URL refused, not an https address:" << address;
+        qCDebug(corvaloApp) << "Download URL refused, not an https address:" << address;
         return false;
     }
     return QDesktopServices::openUrl(url);

@@ -1,6 +1,7 @@
 #include "VersionWebServiceClient.h"
 
 #include "Constants.h"
+#include "LogCategories.h"
 #include "VersionService.h"
 
 #include <QDebug>
@@ -41,20 +42,20 @@ void VersionWebServiceClient::onResult(QObject* replyObject)
     if (!answer.valid) {
         return;
     }
-    qDebug() << "Returned HasNewerVersion: " << answer.hasNewerVersion;
+    qCDebug(corvaloApp) << "Returned HasNewerVersion: " << answer.hasNewerVersion;
 
     if (answer.hasNewerVersion == QLatin1String("YES")) {
         if (!answer.newerVersion) {
             return;
         }
-        qDebug() << "newerVersion : " << *answer.newerVersion;
+        qCDebug(corvaloApp) << "newerVersion : " << *answer.newerVersion;
         const auto button = QMessageBox::question(
             nullptr, tr("New Version"),
             tr("Latest version ( %1 ) is available for download. Do you want to download it now?")
                 .arg(*answer.newerVersion),
             QMessageBox::Yes | QMessageBox::No);
         if (button == QMessageBox::Yes && answer.downloadUrl) {
-            qDebug() << "Download URL : " << *answer.downloadUrl;
+            qCDebug(corvaloApp) << "Download URL : " << *answer.downloadUrl;
             VersionService::openDownloadUrl(*answer.downloadUrl);
         }
         return;

@@ -416,7 +416,8 @@ int main(int argc, char** argv)
                                        QStringLiteral("folder"), dir);
     parser.addOptions({backend, dirOption});
     parser.process(app);
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\n"
+                                     "corvalo.*.debug=false"));
 
     const QString name = parser.value(backend);
     if (name == QLatin1String("sqlite") || name == QLatin1String("mysql")) {

@@ -674,7 +674,8 @@ int main(int argc, char** argv)
         return 1;
     }
     // The entry path's debug lines would only measure the terminal.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\n"
+                                     "corvalo.*.debug=false"));
 
     if (parser.isSet(home)) {
         if (options.backend != QLatin1String("sqlite")) {

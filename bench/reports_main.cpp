@@ -495,7 +495,8 @@ int main(int argc, char** argv)
     options.dir = parser.value(dir);
     options.reuse = parser.isSet(reuse);
     // Debug lines would only measure the terminal.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\n"
+                                     "corvalo.*.debug=false"));
 
     if (options.backend == QLatin1String("sqlite")) {
         return runSqlite(options);

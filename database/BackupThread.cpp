@@ -1,6 +1,7 @@
 #include "BackupThread.h"
 
 #include "Constants.h"
+#include "LogCategories.h"
 #include "SettingsStore.h"
 #include "SqliteBackup.h"
 
@@ -62,7 +63,7 @@ void BackupThread::run()
                        QStringLiteral("ACTIVE_SALES_LITE_DB"), errors);
     }
     if (!errors.isEmpty()) {
-        qDebug().noquote() << "automatic backup failed:" << errors.join(QLatin1String("; "));
+        qCDebug(corvaloDatabase).noquote() << "automatic backup failed:" << errors.join(QLatin1String("; "));
     }
     emit resultReady(errors.join(QLatin1Char('\n')));
 }

@@ -1,4 +1,6 @@
 #include "BackupdialogExpress.h"
+
+#include "LogCategories.h"
 #include "ui_BackupdialogExpress.h"
 
 #include "BackupDialogSettings.h"
@@ -101,7 +103,7 @@ void BackupdialogExpress::backupDatabase(const QString& backupFolder, const QStr
     bool createdHere = false;
     QString error;
     if (!SqliteBackup::makeFolder(backupFolder, folderName, folderPath, createdHere, error)) {
-        qDebug().noquote() << error;
+        qCDebug(corvaloDatabase).noquote() << error;
         QMessageBox::warning(this, tr("Backup"), notDoneText + QStringLiteral("\n\n") + error);
         return;
     }
@@ -148,7 +150,7 @@ int BackupdialogExpress::copyBackupFile(const QString& sourceFolder, const QStri
         progress.setValue(1);
         return Copied;
     }
-    qDebug().noquote() << "backup copy failed:" << lastCopyError;
+    qCDebug(corvaloDatabase).noquote() << "backup copy failed:" << lastCopyError;
 
     QMessageBox question(QMessageBox::Question, tr("Question"),
                          tr("Cannot copy <b>%1</b> <p>to <b>%2</b><p>This file will be ignored, just press "

@@ -86,6 +86,8 @@ void CDBManager::removeConnection(int kind)
     }
 }
 
+void CDBManager::checkpoint() {}
+
 void CDBManager::removeInventory()
 {
     removeConnection(InventoryKind);

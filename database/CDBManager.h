@@ -52,6 +52,10 @@ public:
     virtual QSqlDatabase* serverConnection() = 0;
     virtual bool isServerConnected() = 0;
     virtual void closeServer() = 0;
+    // Moves committed work from the write-ahead logs into the database files,
+    // without waiting for readers, so that a copy of a file holds it. Called
+    // once a sale is saved; nothing to do on a server.
+    virtual void checkpoint();
 
 protected:
     CDBManager() = default;

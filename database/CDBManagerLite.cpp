@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "Constants.h"
 #include "DatabaseSupport.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PendingStock.h"
 #include "SampleDatabases.h"
@@ -71,7 +72,7 @@ bool setDurability(QSqlDatabase& db, QString& error)
         return false;
     }
     if (query.next() && query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-        qDebug().noquote() << "SQLite keeps the journal mode" << query.value(0).toString() << "for" << db.databaseName();
+        qCDebug(corvaloDatabase).noquote() << "SQLite keeps the journal mode" << query.value(0).toString() << "for" << db.databaseName();
     }
     return exec(query, QStringLiteral("PRAGMA synchronous=FULL"), error);
 }
@@ -88,10 +89,12 @@ bool databaseFileExists(const QString& path)
 
 CDBManagerLite::CDBManagerLite() = default;
 
+// At the end of the process no statement may run any more; SQLite's own
+// close of the last connection still empties the log into the file.
 CDBManagerLite::~CDBManagerLite()
 {
-    closeInventory();
-    closeSales();
+    releaseConnection(InventoryKind);
+    releaseConnection(SalesKind);
 }
 
 bool CDBManagerLite::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
@@ -317,7 +320,7 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
         open = exec(pragma, QStringLiteral("PRAGMA foreign_keys = ON"), error) && setDurability(*db, error);
         // Files made before the lookup indexes existed gain them here.
         if (open && !SqliteIndexes::create(*db, &error)) {
-            qDebug().noquote() << "Lookup indexes not created:" << error;
+            qCDebug(corvaloDatabase).noquote() << "Lookup indexes not created:" << error;
         }
         if (open) {
             PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
@@ -327,15 +330,46 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
     return db;
 }
 
-// The open flag stays as it is: it tells the outcome of the last open attempt.
+void CDBManagerLite::checkpoint()
+{
+    for (int kind : {InventoryKind, SalesKind}) {
+        QSqlDatabase* db = connection(kind);
+        if (db && db->isOpen()) {
+            QString error;
+            QSqlQuery query(*db);
+            exec(query, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), error);
+        }
+    }
+}
+
+// Every committed change goes into the file before it closes, so no -wal
+// file is left beside it. The open flag stays as it is: it tells the outcome
+// of the last open attempt.
 void CDBManagerLite::closeInventory()
 {
+    finishLog(InventoryKind);
     releaseConnection(InventoryKind);
 }
 
 void CDBManagerLite::closeSales()
 {
+    finishLog(SalesKind);
     releaseConnection(SalesKind);
+}
+
+void CDBManagerLite::finishLog(int kind)
+{
+    QSqlDatabase* db = connection(kind);
+    if (!db || !db->isOpen()) {
+        return;
+    }
+    // A statement still being read would keep its snapshot and the log with it.
+    if (QSqlQuery* shared = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery) {
+        shared->finish();
+    }
+    QString error;
+    QSqlQuery query(*db);
+    exec(query, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
 }
 
 void CDBManagerLite::setServerCredentials(QString, QString, int, QString) {}

@@ -31,6 +31,8 @@ public:
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
     void closeServer() override;
+    // A passive checkpoint of both open files.
+    void checkpoint() override;
 
     // Fills a new database: runs its statements on `query` and returns false,
     // with `error` set, at the first failure.
@@ -45,6 +47,8 @@ protected:
     QSqlDatabase* openDatabase(int kind) override;
 
 private:
+    // Checkpoints the open connection of `kind` and empties its log.
+    void finishLog(int kind);
     // Makes the file for `name` in the folder of the setting `folderKey`, filled
     // by `fill`, and records its file name under `activeKey`.
     bool createActiveFile(const QString& name, const QString& folderKey, const QString& activeKey, const Filler& fill,

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "Constants.h"
 #include "DatabaseSupport.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "MysqlConnection.h"
 #include "MysqlIndexes.h"
@@ -150,7 +151,7 @@ void CDBManagerMySQL::convertText(QSqlDatabase& probe, bool locked, Progress& bu
     // A schema left 3-byte stays usable (text outside the Basic Multilingual
     // Plane is refused as before); the next open tries again.
     if (!locked) {
-        qDebug().noquote() << "text conversion of" << probe.databaseName()
+        qCDebug(corvaloDatabase).noquote() << "text conversion of" << probe.databaseName()
                            << "skipped: no upgrade lock; tried again on the next open";
         return;
     }
@@ -161,7 +162,7 @@ void CDBManagerMySQL::convertText(QSqlDatabase& probe, bool locked, Progress& bu
         }
     };
     if (!MysqlTextConversion::convert(probe, keepPainted)) {
-        qDebug().noquote() << "text conversion of" << probe.databaseName()
+        qCDebug(corvaloDatabase).noquote() << "text conversion of" << probe.databaseName()
                            << "incomplete; tried again on the next open";
     }
     busy.close();
@@ -295,7 +296,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     // One whose link to the server ended is opened again on this use; what
     // failed on it stays failed.
     if (open && db && MysqlConnection::ended(*db)) {
-        qDebug().noquote() << "connection" << connectionName(kind) << "lost; opening it again";
+        qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "lost; opening it again";
         open = false;
         broken = true;
         report(kind, open);
@@ -346,7 +347,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         QString indexError;
         if (!MysqlIndexes::create(*db, &indexError)) {
             // The sums still work without them, only slower.
-            qDebug() << "indexes not created:" << indexError;
+            qCDebug(corvaloDatabase) << "indexes not created:" << indexError;
         }
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }
@@ -384,7 +385,7 @@ void CDBManagerMySQL::reopen(int kind)
         brokenFlag(kind) = false;
         MysqlConnection::countOpen(*db);
         MysqlTextConversion::useFourByteConnection(*db);
-        qDebug().noquote() << "connection" << connectionName(kind) << "opened again";
+        qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "opened again";
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     } else {
         DatabaseSupport::logSqlError(db->lastError());
@@ -408,7 +409,7 @@ void CDBManagerMySQL::checkSiblings(int lostKind)
         if (kind == lostKind || !db || !openFlag(kind) || !db->isOpen() || answers(*db)) {
             continue;
         }
-        qDebug().noquote() << "connection" << connectionName(kind) << "lost as well";
+        qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "lost as well";
         openFlag(kind) = false;
         brokenFlag(kind) = true;
         report(kind, false);

@@ -1,6 +1,7 @@
 #include "DatabaseSupport.h"
 
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "SqlLike.h"
 
 #include <QDebug>
@@ -53,7 +54,7 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
 
 void logSqlError(const QSqlError& error)
 {
-    qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloDatabase).noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 bool isLockConflict(const QSqlError& error)

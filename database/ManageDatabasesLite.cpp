@@ -1,4 +1,6 @@
 #include "ManageDatabasesLite.h"
+
+#include "LogCategories.h"
 #include "ui_ManageDatabasesLite.h"
 
 #include "CAppContext.h"
@@ -151,7 +153,7 @@ void ManageDatabasesLite::on_pushCreateInventoryDB_clicked()
         } else {
             appSettings()->remove(INVENTORY_DATA_FOLDER_PATH);
         }
-        qDebug().noquote() << "inventory database not created:" << error;
+        qCDebug(corvaloDatabase).noquote() << "inventory database not created:" << error;
         QMessageBox::warning(this, tr("Error"),
                              tr("Can not create new database. Please check whether database with "
                                 "the same name already exists at this location. "));
@@ -187,7 +189,7 @@ void ManageDatabasesLite::on_pushButtonCreateSalesDB_clicked()
         } else {
             appSettings()->remove(SALES_DATA_FOLDER_PATH);
         }
-        qDebug().noquote() << "sales database not created:" << error;
+        qCDebug(corvaloDatabase).noquote() << "sales database not created:" << error;
         QMessageBox::warning(this, tr("Error"),
                              tr("Can not create new database. Please check if database already "
                                 "exists with the same name at this location. "));

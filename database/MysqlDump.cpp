@@ -1,5 +1,7 @@
 #include "MysqlDump.h"
 
+#include "LogCategories.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -151,7 +153,7 @@ void MysqlDump::start(const QVector<QPair<QString, QString>>& schemaAndResultFil
     QString optionError;
     for (Job& job : m_jobs) {
         if (!job.error.isEmpty()) {
-            qDebug().noquote() << "mysqldump not started:" << job.error;
+            qCDebug(corvaloDatabase).noquote() << "mysqldump not started:" << job.error;
             continue;
         }
         if (!m_optionFile && !optionError.isEmpty()) {
@@ -165,7 +167,7 @@ void MysqlDump::start(const QVector<QPair<QString, QString>>& schemaAndResultFil
         const QStringList args =
             arguments(m_optionFile->fileName(), job.schema, m_user, job.resultFile);
         // The command line holds the option file's path, never the password.
-        qDebug().noquote() << m_program << args.join(QLatin1Char(' '));
+        qCDebug(corvaloDatabase).noquote() << m_program << args.join(QLatin1Char(' '));
         job.process = new QProcess();
         job.process->setProcessChannelMode(QProcess::SeparateChannels);
         job.process->setStandardOutputFile(QProcess::nullDevice());
@@ -223,7 +225,7 @@ void MysqlDump::collect(Job& job)
         job.error += QLatin1Char(' ') + stderrText;
     }
     if (!job.error.isEmpty()) {
-        qDebug().noquote() << "mysqldump of" << job.schema << "failed:" << job.error;
+        qCDebug(corvaloDatabase).noquote() << "mysqldump of" << job.schema << "failed:" << job.error;
         // What a failed dump wrote is no backup.
         if (QFile::exists(job.resultFile) && !QFile::remove(job.resultFile)) {
             job.error += QLatin1Char(' ')

@@ -1,6 +1,7 @@
 #include "MysqlTextConversion.h"
 
 #include "DatabaseSupport.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QSqlDatabase>
@@ -88,7 +89,7 @@ bool convert(QSqlDatabase& db, const std::function<void()>& betweenTables)
     if (!schemaDefaultIsThreeByte(db, threeByte)) {
         ok = false;
     } else if (threeByte && !query.exec(QStringLiteral("ALTER DATABASE ") + target)) {
-        qDebug().noquote() << "text conversion: schema default not changed";
+        qCDebug(corvaloDatabase).noquote() << "text conversion: schema default not changed";
         DatabaseSupport::logSqlError(query.lastError());
         ok = false;
     }
@@ -118,7 +119,7 @@ bool convert(QSqlDatabase& db, const std::function<void()>& betweenTables)
         const QString sql = QStringLiteral("ALTER TABLE `%1` CONVERT TO %2")
                                 .arg(DatabaseSupport::identifierBody(table), target);
         if (!query.exec(sql)) {
-            qDebug().noquote() << "text conversion failed for table" << table
+            qCDebug(corvaloDatabase).noquote() << "text conversion failed for table" << table
                                << "; the table keeps its 3-byte text until the next open";
             DatabaseSupport::logSqlError(query.lastError());
             ok = false;

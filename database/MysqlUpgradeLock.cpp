@@ -1,6 +1,7 @@
 #include "MysqlUpgradeLock.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "Progress.h"
 
@@ -62,7 +63,7 @@ bool MysqlUpgradeLock::acquire(int timeoutSeconds)
         q.prepare(QStringLiteral("SELECT GET_LOCK(?, 1)"));
         q.addBindValue(name);
         if (!q.exec() || !q.next() || q.value(0).isNull()) {
-            qDebug().noquote() << "upgrade lock refused:" << q.lastError().databaseText();
+            qCDebug(corvaloDatabase).noquote() << "upgrade lock refused:" << q.lastError().databaseText();
             return false;
         }
         if (q.value(0).toInt() == 1) {
@@ -71,7 +72,7 @@ bool MysqlUpgradeLock::acquire(int timeoutSeconds)
         }
         // Another terminal is upgrading this schema.
         if (waited.elapsed() > qint64(timeoutSeconds) * 1000) {
-            qDebug().noquote() << "no upgrade lock after" << timeoutSeconds << "seconds";
+            qCDebug(corvaloDatabase).noquote() << "no upgrade lock after" << timeoutSeconds << "seconds";
             return false;
         }
         if (!busy) {
@@ -97,6 +98,6 @@ void MysqlUpgradeLock::release()
     q.prepare(QStringLiteral("SELECT RELEASE_LOCK(?)"));
     q.addBindValue(name);
     if (!q.exec()) {
-        qDebug().noquote() << "upgrade lock not released:" << q.lastError().databaseText();
+        qCDebug(corvaloDatabase).noquote() << "upgrade lock not released:" << q.lastError().databaseText();
     }
 }

@@ -1,5 +1,6 @@
 #include "NetworkBackupThread.h"
 
+#include "LogCategories.h"
 #include "MysqlDump.h"
 #include "SettingsStore.h"
 
@@ -57,7 +58,7 @@ void NetworkBackupThread::run()
         errors = dump.errors();
     }
     if (!errors.isEmpty()) {
-        qDebug().noquote() << "automatic network backup failed:" << errors.join(QLatin1String("; "));
+        qCDebug(corvaloDatabase).noquote() << "automatic network backup failed:" << errors.join(QLatin1String("; "));
     }
     emit resultReady(errors.join(QLatin1Char('\n')));
 }

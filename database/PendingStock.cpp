@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "PreparedQueries.h"
 
 #include <QDateTime>
@@ -45,7 +46,7 @@ QString nowText()
 
 void logError(const QString& what, const QSqlError& error)
 {
-    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloDatabase).noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 bool isSqlite(const QSqlDatabase& database)
@@ -511,7 +512,7 @@ void PendingStock::databaseOpened(QSqlDatabase& database, QSqlDatabase* inventor
     if (&database == inventory) {
         QString error;
         if (!createTable(database, &error)) {
-            qDebug().noquote() << "Pending stock table not created:" << error;
+            qCDebug(corvaloDatabase).noquote() << "Pending stock table not created:" << error;
         }
     }
     if (inventory && inventoryOpen && inventory->isOpen() && sales && salesOpen && sales->isOpen()) {

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "CDBManagerLite.h"
 #include "Constants.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QDir>
@@ -68,7 +69,7 @@ bool SampleDatabases::create(CDBManagerLite& backEnd, QIODevice* script, Kind ki
 {
     initSampleScripts();
     if (!script->isOpen() && !script->open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "the sample script cannot be read";
+        qCDebug(corvaloDatabase) << "the sample script cannot be read";
         return false;
     }
 
@@ -77,7 +78,7 @@ bool SampleDatabases::create(CDBManagerLite& backEnd, QIODevice* script, Kind ki
         + now.toString(QStringLiteral("yyMMdd_hh_mm_ss")) + QStringLiteral(".corvalodb");
     const QString folderPath = QDir::homePath() + QStringLiteral("/Corvalo");
     if (!QDir().mkpath(folderPath)) {
-        qDebug().noquote() << "cannot make the folder" << folderPath;
+        qCDebug(corvaloDatabase).noquote() << "cannot make the folder" << folderPath;
         return false;
     }
     const QString folder = QDir(folderPath).absolutePath();
@@ -86,7 +87,7 @@ bool SampleDatabases::create(CDBManagerLite& backEnd, QIODevice* script, Kind ki
     if (kind == Inventory) {
         imagesFolder = folder + QStringLiteral("/images");
         if (!QDir().mkpath(imagesFolder)) {
-            qDebug().noquote() << "cannot make the folder" << imagesFolder;
+            qCDebug(corvaloDatabase).noquote() << "cannot make the folder" << imagesFolder;
             return false;
         }
     } else {
@@ -99,7 +100,7 @@ bool SampleDatabases::create(CDBManagerLite& backEnd, QIODevice* script, Kind ki
         [&](QSqlQuery& query, QString&) { return runScript(script, &query, imagesFolder); }, error);
     if (!made) {
         if (!error.isEmpty()) {
-            qDebug().noquote() << error;
+            qCDebug(corvaloDatabase).noquote() << error;
         }
         return false;
     }
@@ -129,7 +130,7 @@ void SampleDatabases::copyPictures(const QString& imagesFolder)
             continue;
         }
         if (!QFile::copy(pictures.filePath(name), target)) {
-            qDebug().noquote() << "sample picture not copied:" << name;
+            qCDebug(corvaloDatabase).noquote() << "sample picture not copied:" << name;
         }
     }
 }
@@ -207,12 +208,12 @@ bool SampleDatabases::runScript(QIODevice* script, QSqlQuery* query, const QStri
         for (const auto& value : values) {
             statement.replace(value.first, value.second);
         }
-        qDebug().noquote() << statement;
+        qCDebug(corvaloDatabaseSql).noquote() << statement;
         if (!query->exec(statement)) {
-            qDebug() << QSqlDatabase::drivers();
-            qDebug().noquote() << query->lastError().text();
-            qDebug().noquote() << "test executed query:" << query->executedQuery();
-            qDebug().noquote() << "test last query:" << statement;
+            qCDebug(corvaloDatabase) << QSqlDatabase::drivers();
+            qCDebug(corvaloDatabase).noquote() << query->lastError().text();
+            qCDebug(corvaloDatabaseSql).noquote() << "test executed query:" << query->executedQuery();
+            qCDebug(corvaloDatabaseSql).noquote() << "test last query:" << statement;
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "SqliteUpgradeSteps.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PasswordHash.h"
 #include "Progress.h"
@@ -410,7 +411,7 @@ bool SqliteUpgradeSteps::inventory17(UpgradeStepContext& ctx)
             QVariantList values = order;
             values.removeAt(2);
             values << status << (settled ? 2 : 1) << (settled ? order.at(7).toDouble() : 0.0);
-            qDebug().noquote() << "purchase order" << order.at(0).toString() << "status" << status;
+            qCDebug(corvaloDatabase).noquote() << "purchase order" << order.at(0).toString() << "status" << status;
             if (!U::exec(q, insert, values)) {
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PasswordHash.h"
 #include "PasswordResetDialog.h"
@@ -57,9 +58,9 @@ UpgradeLadder UpgradeSupport::buildLadder(int kind, const QString& prefix, int f
 
 void UpgradeSupport::logError(const QSqlError& error, const QString& statement)
 {
-    qDebug().noquote() << driverErrorText(error);
+    qCDebug(corvaloDatabase).noquote() << driverErrorText(error);
     if (!statement.isEmpty()) {
-        qDebug().noquote() << "failed statement:" << statement;
+        qCDebug(corvaloDatabase).noquote() << "failed statement:" << statement;
     }
 }
 
@@ -105,7 +106,7 @@ bool UpgradeSupport::writeVersion(UpgradeStepContext& ctx, const QString& versio
         return false;
     }
     if (q.numRowsAffected() < 1) {
-        qDebug().noquote() << "version row" << ctx.rowId << "not found in" << versionTable;
+        qCDebug(corvaloDatabase).noquote() << "version row" << ctx.rowId << "not found in" << versionTable;
         return false;
     }
     return true;
@@ -276,7 +277,7 @@ bool readInventory(const QStringList& selects, Handle handle)
         q->finish();
         return true;
     }
-    qDebug() << "the inventory database could not be read for the sales upgrade";
+    qCDebug(corvaloDatabase) << "the inventory database could not be read for the sales upgrade";
     return false;
 }
 
@@ -446,7 +447,7 @@ bool UpgradeSupport::inventoryPasswordReset(UpgradeStepContext& ctx)
         // Asked before anything changes: Cancel leaves the database as it was
         // and the question comes back at the next check.
         if (!PasswordResetDialog::ask(CAppContext::instance()->mainWindow, password)) {
-            qDebug() << "password reset cancelled, the inventory upgrade stops";
+            qCDebug(corvaloDatabase) << "password reset cancelled, the inventory upgrade stops";
             return false;
         }
     }
@@ -545,7 +546,7 @@ bool UpgradeSupport::renameTables(UpgradeStepContext& ctx, const QList<QPair<QSt
             if (tableExists(ctx, name.first)) {
                 pairs << QStringLiteral("%1 TO %2").arg(name.first, name.second);
             } else if (!tableExists(ctx, name.second)) {
-                qDebug().noquote() << "neither" << name.first << "nor" << name.second << "exists";
+                qCDebug(corvaloDatabase).noquote() << "neither" << name.first << "nor" << name.second << "exists";
                 return false;
             }
         }

@@ -1,6 +1,7 @@
 #include "BarcodePrinter.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PrintOutput.h"
 #include "Progress.h"
@@ -106,7 +107,7 @@ bool BarcodePrinter::initPdfPrinter()
     pdfPrinter->setPageMargins(QMarginsF(5, 0, 5, 0), QPageLayout::Millimeter);
     pdfPrinter->setFullPage(true);
     pdfPrinter->setPageOrientation(QPageLayout::Portrait);
-    qDebug() << "Printer initialized to generate pdf";
+    qCDebug(corvaloDocuments) << "Printer initialized to generate pdf";
     return replaced;
 }
 

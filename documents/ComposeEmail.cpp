@@ -1,5 +1,7 @@
 #include "ComposeEmail.h"
 
+#include "LogCategories.h"
+
 #include <QByteArray>
 #include <QDebug>
 #include <QDesktopServices>
@@ -117,7 +119,7 @@ bool composeEmail(const QString& to, const QString& from, const QString& subject
 
     QFile attachment(attachmentPath);
     if (!attachment.open(QIODevice::ReadOnly)) {
-        qDebug() << "Failed loading attachment.";
+        qCDebug(corvaloDocuments) << "Failed loading attachment.";
         return false;
     }
     const QByteArray data = attachment.readAll();
@@ -138,7 +140,7 @@ bool composeEmail(const QString& to, const QString& from, const QString& subject
     QFile message(path);
     if (folder.isEmpty() || !message.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || message.write(text) != text.size() || !message.flush()) {
-        qDebug().noquote() << "Failed opening temp file for email composing:" << path;
+        qCDebug(corvaloDocuments).noquote() << "Failed opening temp file for email composing:" << path;
         return false;
     }
     message.close();

@@ -1,5 +1,7 @@
 #include "DocumentPrinter.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QPrinter>
 #include <QTextDocument>
@@ -12,7 +14,7 @@ void DocumentPrinter::run()
 {
     done = false;
     if (verbose) {
-        qDebug() << "DocumentPrinter::run";
+        qCDebug(corvaloDocuments) << "DocumentPrinter::run";
     }
     document = new QTextDocument();
     if (html) {

@@ -1,5 +1,7 @@
 #include "ReceiptLayout.h"
 
+#include <QFontMetrics>
+
 namespace ReceiptLayout {
 
 QSize logoSize(const QSize& image, int printableWidth, int logoSize)
@@ -36,6 +38,12 @@ int lengthenedPaper(int logoHeight, int paperHeight, int resolution)
         return 0;
     }
     return int((logoHeight + 5 + paperHeight) * 25.4 / resolution);
+}
+
+QString productName(const QFontMetrics& metrics, const QString& name, int width)
+{
+    const int room = width - metrics.horizontalAdvance(QLatin1Char(' '));
+    return metrics.elidedText(name, Qt::ElideRight, qMax(0, room));
 }
 
 }

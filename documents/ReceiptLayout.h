@@ -2,6 +2,9 @@
 
 #include <QMarginsF>
 #include <QSize>
+#include <QString>
+
+class QFontMetrics;
 
 // The rules of the small receipt's layout, shared by the sales screen's
 // receipt and the settings page's test receipt. Positions are printer
@@ -24,6 +27,10 @@ QMarginsF pageMargins(int marginLeft, int marginTop, int marginRight, int margin
 
 // The x position of a column from its margin setting.
 int columnPosition(int margin);
+
+// The product name as drawn in its column, `width` wide up to the price:
+// cut with an ellipsis so that at least a blank's width stays before the price.
+QString productName(const QFontMetrics& metrics, const QString& name, int width);
 
 // The paper length (millimetres) that leaves room for a centred logo
 // `logoHeight` device units high above a receipt whose paper is

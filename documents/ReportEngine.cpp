@@ -1,5 +1,6 @@
 #include "ReportEngine.h"
 
+#include "LogCategories.h"
 #include "PrintOutput.h"
 #include "ReportSyntax.h"
 #include "ScriptEvaluator.h"
@@ -95,7 +96,7 @@ bool ReportEngine::openTemplate(const QString& resourcePath)
     *document = QDomDocument(QStringLiteral("Reports"));
     // Templates come from the program's resources only; no other path is touched.
     if (!resourcePath.startsWith(QLatin1String(":/"))) {
-        qDebug().noquote() << "Report template refused, not a resource path:" << resourcePath;
+        qCDebug(corvaloDocuments).noquote() << "Report template refused, not a resource path:" << resourcePath;
         return false;
     }
     QFile file(resourcePath);
@@ -107,7 +108,7 @@ bool ReportEngine::openTemplate(const QString& resourcePath)
     int line = 0;
     int column = 0;
     if (!loaded.setContent(&file, &error, &line, &column)) {
-        qDebug().noquote() << QStringLiteral("Report template %1 is not well-formed XML (line %2, column %3): %4")
+        qCDebug(corvaloDocuments).noquote() << QStringLiteral("Report template %1 is not well-formed XML (line %2, column %3): %4")
                                   .arg(resourcePath).arg(line).arg(column).arg(error);
         return false;
     }
@@ -123,7 +124,7 @@ bool ReportEngine::openTemplate(const QString& resourcePath)
                            - intAttribute(report, QStringLiteral("marginsTop"))
                            - intAttribute(report, QStringLiteral("marginsBottom"));
         if (width <= 0 || height <= 0) {
-            qDebug().noquote() << QStringLiteral("Report template %1: report %2 (%3) has no printable area "
+            qCDebug(corvaloDocuments).noquote() << QStringLiteral("Report template %1: report %2 (%3) has no printable area "
                                                  "(printable width %4, height %5)")
                                       .arg(resourcePath)
                                       .arg(i + 1)

@@ -1,5 +1,7 @@
 #include "BoundRelationalModel.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,7 +31,7 @@ bool BoundRelationalModel::select()
     }
     const bool ok = query.exec();
     if (!ok) {
-        qDebug() << "table read:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "table read:" << query.lastError().text();
     }
     beginResetModel();
     setQuery(query);

@@ -1,5 +1,7 @@
 #include "InventoryCodes.h"
 
+#include "LogCategories.h"
+
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -43,7 +45,7 @@ bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong produ
     for (;;) {
         lookup.bindValue(QStringLiteral(":code"), QString::number(number));
         if (!lookup.exec()) {
-            qDebug() << "product code lookup failed:" << lookup.lastError().databaseText()
+            qCDebug(corvaloInventory) << "product code lookup failed:" << lookup.lastError().databaseText()
                      << lookup.lastError().driverText();
             if (error) {
                 *error = lookup.lastError();
@@ -65,7 +67,7 @@ bool InventoryCodes::generateProductCode(QSqlDatabase& database, qlonglong produ
     update.bindValue(QStringLiteral(":code"), *code);
     update.bindValue(QStringLiteral(":id"), productId);
     if (!update.exec()) {
-        qDebug() << "product code not set:" << update.lastError().databaseText() << update.lastError().driverText();
+        qCDebug(corvaloInventory) << "product code not set:" << update.lastError().databaseText() << update.lastError().driverText();
         if (error) {
             *error = update.lastError();
         }

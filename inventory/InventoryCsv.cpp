@@ -6,6 +6,7 @@
 #include "CsvFile.h"
 #include "ErrorDialog.h"
 #include "InventoryExportOptions.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "Progress.h"
 
@@ -108,7 +109,7 @@ bool writeInventoryCsv(QTextStream& stream, bool purchaseWithTax, bool saleWithT
             .arg(context->sqlDateFormatExpression(QStringLiteral("i.EXPIRY_DATE"), QStringLiteral("EXPIRY_DATE")),
                  context->sqlDateFormatExpression(QStringLiteral("i.RECEIVED_DATE"), QStringLiteral("RECEIVED_DATE")));
     if (!query.exec(statement)) {
-        qDebug() << "inventory export query failed:" << query.lastError().databaseText()
+        qCDebug(corvaloInventory) << "inventory export query failed:" << query.lastError().databaseText()
                  << query.lastError().driverText();
         return false;
     }
@@ -159,7 +160,7 @@ bool writeInventoryCsv(QTextStream& stream, bool purchaseWithTax, bool saleWithT
         stream << line.join(delimiter) << '\n';
     }
     if (query.lastError().isValid()) {
-        qDebug() << "inventory export stopped:" << query.lastError().databaseText() << query.lastError().driverText();
+        qCDebug(corvaloInventory) << "inventory export stopped:" << query.lastError().databaseText() << query.lastError().driverText();
         return false;
     }
     stream.flush();

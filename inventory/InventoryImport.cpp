@@ -5,6 +5,7 @@
 #include "CsvRecordReader.h"
 #include "DataFileNumbers.h"
 #include "InventoryCodes.h"
+#include "LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -125,7 +126,7 @@ QSqlQuery& InventoryImport::prepared(const QString& key, const QString& statemen
     if (it == queries.end()) {
         auto query = std::make_shared<QSqlQuery>(database);
         if (!query->prepare(statement)) {
-            qDebug() << "import statement not prepared:" << query->lastError().databaseText()
+            qCDebug(corvaloInventory) << "import statement not prepared:" << query->lastError().databaseText()
                      << query->lastError().driverText() << statement;
         }
         it = queries.insert(key, query);
@@ -140,7 +141,7 @@ bool InventoryImport::exec(QSqlQuery& query)
         return true;
     }
     lastErrorCode = query.lastError().nativeErrorCode().toInt();
-    qDebug() << "import:" << query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText()
+    qCDebug(corvaloInventory) << "import:" << query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText()
              << query.lastQuery();
     return false;
 }
@@ -158,7 +159,7 @@ bool InventoryImport::beginBatch()
         QSqlQuery(database).exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
     }
     if (!database.transaction()) {
-        qDebug() << "import batch not begun:" << database.lastError().text();
+        qCDebug(corvaloInventory) << "import batch not begun:" << database.lastError().text();
         return false;
     }
     inBatch = true;
@@ -185,7 +186,7 @@ bool InventoryImport::savepoint(const QString& statement)
         return true;
     }
     lastErrorCode = query.lastError().nativeErrorCode().toInt();
-    qDebug() << "import savepoint:" << query.lastError().text() << statement;
+    qCDebug(corvaloInventory) << "import savepoint:" << query.lastError().text() << statement;
     return false;
 }
 
@@ -279,7 +280,7 @@ void InventoryImport::commitBatch(QTextStream& log)
             break;
         }
         lastErrorCode = database.lastError().nativeErrorCode().toInt();
-        qDebug() << "import batch not committed:" << database.lastError().text();
+        qCDebug(corvaloInventory) << "import batch not committed:" << database.lastError().text();
         if (!lockError() || !retryBatch()) {
             abandonBatch(log);
             return;

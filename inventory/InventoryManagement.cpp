@@ -1,4 +1,6 @@
 #include "InventoryManagement.h"
+
+#include "LogCategories.h"
 #include "StockStore.h"
 
 #include "BarcodeSettings.h"
@@ -211,7 +213,7 @@ void InventoryManagement::runCurrentQuery()
         query.addBindValue(value);
     }
     if (!query.exec()) {
-        qDebug() << "inventory list:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "inventory list:" << query.lastError().text();
     }
     model->setQuery(query);
 }

@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ConfigSettings.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
@@ -174,7 +175,7 @@ bool ManageCategories::IsSameText()
     query.addBindValue(ui->lineEdit->text());
     if (!query.exec() || !query.next()) {
         // A count that cannot be read never lets a duplicate through silently.
-        qDebug() << "lookup list duplicate count:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "lookup list duplicate count:" << query.lastError().text();
         showStatus(sameTextFailure, StatusLine::Error);
         return true;
     }
@@ -205,7 +206,7 @@ void ManageCategories::on_pushButtonAdd_clicked()
     if (!tableName.isEmpty() && query.exec()) {
         showStatus(tr("Category added successfully"), StatusLine::Success);
     } else {
-        qDebug() << "lookup list insert:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "lookup list insert:" << query.lastError().text();
         showStatus(tr("Error: Adding category failed."), StatusLine::Error);
     }
     reload();
@@ -233,7 +234,7 @@ void ManageCategories::OnPushButtonUpdateClicked()
         query.addBindValue(id);
         ok = query.exec();
         if (!ok) {
-            qDebug() << "lookup list update:" << query.lastError().text();
+            qCDebug(corvaloInventory) << "lookup list update:" << query.lastError().text();
         }
     }
     showStatus(ok ? tr("Category updated successfully") : tr("Error: Updating category failed."),
@@ -257,7 +258,7 @@ void ManageCategories::OnPushButtonDeleteClicked()
         query.addBindValue(id);
         if (!query.exec() || !query.next()) {
             // An unreadable count never allows the delete.
-            qDebug() << "lookup list in-use count:" << query.lastError().text();
+            qCDebug(corvaloInventory) << "lookup list in-use count:" << query.lastError().text();
             showStatus(tr("Error: Deleting category failed."), StatusLine::Error);
             return;
         }
@@ -273,7 +274,7 @@ void ManageCategories::OnPushButtonDeleteClicked()
     if (query.exec()) {
         showStatus(tr("Category deleted successfully"), StatusLine::Success);
     } else {
-        qDebug() << "lookup list delete:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "lookup list delete:" << query.lastError().text();
         showStatus(tr("Error: Deleting category failed."), StatusLine::Error);
     }
     ui->lineEdit->clear();

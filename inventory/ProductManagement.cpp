@@ -1,4 +1,6 @@
 #include "ProductManagement.h"
+
+#include "LogCategories.h"
 #include "StockStore.h"
 
 #include "AddEditProductDialog.h"
@@ -524,7 +526,7 @@ bool ProductManagement::deleteProduct(qlonglong id, const QString& code)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     const auto systemError = [this, &query]() {
-        qDebug() << "product delete:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "product delete:" << query.lastError().text();
         QMessageBox::warning(this, tr("Error"), tr("Can not delete this product due to some system error."));
         return false;
     };

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "ProductSelectorModel.h"
 #include "SqlLike.h"
 #include "StatusLine.h"
@@ -110,7 +111,7 @@ void ProductSelector::on_line_filter_textChanged(QString arg1)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     if (arg1.isEmpty()) {
-        qDebug() << currentQuery;
+        qCDebug(corvaloInventorySql) << currentQuery;
         query.prepare(currentQuery);
     } else {
         // SQLite reads the select alias in WHERE; MariaDB needs the expression.
@@ -120,7 +121,7 @@ void ProductSelector::on_line_filter_textChanged(QString arg1)
         query.addBindValue(startWithSearchTerm ? SqlLike::startsWith(arg1) : SqlLike::contains(arg1));
     }
     if (!query.exec()) {
-        qDebug() << "stock picker:" << query.lastError().text();
+        qCDebug(corvaloInventory) << "stock picker:" << query.lastError().text();
     }
     model->setQuery(query);
     ui->tableView->resizeColumnsToContents();

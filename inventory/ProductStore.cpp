@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
 #include "InventoryCodes.h"
+#include "LogCategories.h"
 #include "ProductPicture.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QThread>
+#include <QUuid>
 #include <QVariant>
 #include <QLatin1Char>
 #include <QLatin1String>
@@ -25,7 +27,7 @@ bool addMetLockConflict = false;
 
 void logFailure(const char* what, const QSqlQuery& query)
 {
-    qDebug().noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
+    qCDebug(corvaloInventory).noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
     if (DatabaseSupport::isLockConflict(query.lastError())) {
         addMetLockConflict = true;
@@ -237,7 +239,7 @@ bool copySourceStockValues(QSqlDatabase& db, const QString& sourceCode, const QS
 ProductStore::AddOutcome rollBack(QSqlDatabase& db, ProductStore::AddOutcome outcome, ProductStore::AddResult result)
 {
     if (!db.rollback()) {
-        qDebug() << "product add not rolled back:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add not rolled back:" << db.lastError().text();
     }
     outcome.result = result;
     return outcome;
@@ -261,7 +263,7 @@ ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool gen
         if (outcome.result == AddResult::Added || !addMetLockConflict || attempt == attempts) {
             return outcome;
         }
-        qDebug() << "product add met a lock conflict; trying again, attempt" << attempt + 1;
+        qCDebug(corvaloInventory) << "product add met a lock conflict; trying again, attempt" << attempt + 1;
         QThread::msleep(static_cast<unsigned long>(20 * attempt));
     }
 }
@@ -274,7 +276,7 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
     enableForeignKeys();
     QSqlDatabase& db = inventory();
     if (!db.transaction()) {
-        qDebug() << "product add: no transaction:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add: no transaction:" << db.lastError().text();
         return outcome;
     }
     if (generateCode) {
@@ -289,11 +291,14 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
         ":a1, :a2, :a3, :subcat)"));
     ProductValues row = values;
     if (generateCode) {
-        row.code = placeholderCode();
+        // A placeholder of this add alone: two terminals adding at once never
+        // wait on one another's code in the unique index.
+        row.code = placeholderCode() + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(16);
     }
     bindProduct(insert, row);
     if (!insert.exec()) {
         logFailure("product not added:", insert);
+        addMetLockConflict = DatabaseSupport::isLockConflict(insert.lastError());
         return rollBack(db, outcome, AddResult::InsertFailed);
     }
     outcome.id = insert.lastInsertId().toLongLong();
@@ -311,7 +316,7 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
         return rollBack(db, outcome, AddResult::StockFailed);
     }
     if (!db.commit()) {
-        qDebug() << "product add not committed:" << db.lastError().text();
+        qCDebug(corvaloInventory) << "product add not committed:" << db.lastError().text();
         addMetLockConflict = addMetLockConflict || DatabaseSupport::isLockConflict(db.lastError());
         return rollBack(db, outcome, AddResult::InsertFailed);
     }
@@ -337,7 +342,7 @@ bool ProductStore::update(qlonglong id, const ProductValues& values)
     if (wroteRow(query, id)) {
         return true;
     }
-    qDebug() << "product not updated: row" << id << "has gone";
+    qCDebug(corvaloInventory) << "product not updated: row" << id << "has gone";
     return false;
 }
 
@@ -367,7 +372,7 @@ bool ProductStore::removePicture(qlonglong id)
     if (wroteRow(query, id)) {
         return true;
     }
-    qDebug() << "picture not removed: row" << id << "has gone";
+    qCDebug(corvaloInventory) << "picture not removed: row" << id << "has gone";
     return false;
 }
 
@@ -382,7 +387,7 @@ bool ProductStore::load(qlonglong id, QSqlRecord* record)
         "LEFT JOIN tbl_2_2 a2 ON a2.ID = p.ATTRIB_2_ID LEFT JOIN tbl_2_3 a3 ON a3.ID = p.ATTRIB_3_ID "
         "LEFT JOIN tbl_2_4 s ON s.ID = p.SUB_CAT_ID WHERE p.ID = :id"));
     query.bindValue(QStringLiteral(":id"), id);
-    qDebug().noquote() << "loading product:" << query.lastQuery();
+    qCDebug(corvaloInventorySql).noquote() << "loading product:" << query.lastQuery();
     if (!query.exec() || !query.next()) {
         logFailure("product not loaded:", query);
         return false;

@@ -30,7 +30,9 @@ struct ProductValues
 class ProductStore
 {
 public:
-    // The code a product with a generated code holds until its final code is set.
+    // The code a product with a generated code holds until its final code is
+    // set (followed by a suffix of that add alone; rows left by older versions
+    // hold it bare).
     static QString placeholderCode();
 
     enum class AddResult { Added, InsertFailed, CodeFailed, StockFailed };

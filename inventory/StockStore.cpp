@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QSqlDatabase>
@@ -19,7 +20,7 @@ QSqlDatabase& stockInventory()
 
 void logStockFailure(const char* what, const QSqlQuery& query)
 {
-    qDebug().noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
+    qCDebug(corvaloInventory).noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
 }
 
@@ -190,7 +191,7 @@ bool StockStore::insert(const StockRowValues& values)
         logStockFailure("stock row not added:", query);
         return false;
     }
-    qDebug().noquote() << "stock row added:" << query.lastQuery();
+    qCDebug(corvaloInventorySql).noquote() << "stock row added:" << query.lastQuery();
     return true;
 }
 
@@ -224,7 +225,7 @@ StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& 
     if (exists.exec() && exists.next() && exists.value(0).toLongLong() > 0) {
         return UpdateResult::Updated;
     }
-    qDebug() << "stock row not updated: row" << id << "has gone";
+    qCDebug(corvaloInventory) << "stock row not updated: row" << id << "has gone";
     return UpdateResult::Gone;
 }
 
@@ -277,7 +278,7 @@ bool StockStore::removeRows(const QVariantList& ids)
     }
     if (!ok) {
         db.rollback();
-        qDebug() << "stock delete failed:" << error;
+        qCDebug(corvaloInventory) << "stock delete failed:" << error;
     }
     return ok;
 }

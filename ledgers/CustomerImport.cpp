@@ -4,6 +4,7 @@
 #include "CsvRecordReader.h"
 #include "CustomerDiscount.h"
 #include "CustomerStore.h"
+#include "LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -79,7 +80,7 @@ CustomerImport::Summary CustomerImport::run(QTextStream& stream, const std::func
                 && (update ? CustomerStore::update(customer) : CustomerStore::add(customer));
         }
         if (!written) {
-            qDebug() << "customer import: line" << line << "not written";
+            qCDebug(corvaloLedgers) << "customer import: line" << line << "not written";
             summary.failedLines << line;
         } else if (update) {
             ++summary.updated;

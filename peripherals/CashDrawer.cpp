@@ -1,6 +1,7 @@
 #include "CashDrawer.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "SerialParameters.h"
 
 #include <QDebug>
@@ -71,7 +72,7 @@ bool CashDrawer::openPort(QString portName, QString speed, QString dataBits, QSt
         serialPort.clear(QSerialPort::AllDirections);
         return true;
     }
-    qDebug().noquote() << "Cash drawer port" << portName << "did not open:" << serialPort.errorString();
+    qCDebug(corvaloPeripherals).noquote() << "Cash drawer port" << portName << "did not open:" << serialPort.errorString();
     QMessageBox::information(SerialParameters::messageParent(this), tr("Test"),
                              tr("Error occurred while opening cash drawer serial port. Please check all parameters "
                                 "and try again."),
@@ -89,7 +90,7 @@ bool CashDrawer::openDrawer()
     const qint64 written = serialPort.write(openCodeBytes);
     serialPort.flush();
     if (written != openCodeBytes.size()) {
-        qDebug().noquote() << QStringLiteral("CashDrawer : Data written to serial port mismatch");
+        qCDebug(corvaloPeripherals).noquote() << QStringLiteral("CashDrawer : Data written to serial port mismatch");
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "ChargeItProPayementProcessor.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -164,14 +165,14 @@ void ChargeItProPayementProcessor::GetTransactionResult()
 
 void ChargeItProPayementProcessor::onResult(QObject* replyObject)
 {
-    qDebug() << "onResult";
+    qCDebug(corvaloPeripherals) << "onResult";
     auto* reply = qobject_cast<QNetworkReply*>(replyObject);
     if (!reply) {
         return;
     }
     reply->deleteLater();
     if (finished || reply != pendingReply || reply->property(ATTEMPT_PROPERTY).toInt() != attempt) {
-        qDebug() << "Reply of an earlier payment attempt dropped, HTTP status"
+        qCDebug(corvaloPeripherals) << "Reply of an earlier payment attempt dropped, HTTP status"
                  << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         return;
     }
@@ -213,7 +214,7 @@ void ChargeItProPayementProcessor::onResult(QObject* replyObject)
 
 void ChargeItProPayementProcessor::queryAgain(const QString& reason)
 {
-    qDebug().noquote() << "Result query repeated:" << reason;
+    qCDebug(corvaloPeripherals).noquote() << "Result query repeated:" << reason;
     if (!timerStarted) {
         resultTimer.start(resultTimeLimit);
         timerStarted = true;
@@ -250,14 +251,14 @@ void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
         return;
     }
     uniqueTransId = id;
-    qDebug().noquote() << "Terminal Launched successfully: Unique ID:" << uniqueTransId;
+    qCDebug(corvaloPeripherals).noquote() << "Terminal Launched successfully: Unique ID:" << uniqueTransId;
     emit PostGetTransactionResult();
 }
 
 void ChargeItProPayementProcessor::readResultReply(const QJsonObject& body)
 {
     const QString code = statusText(body.value(QStringLiteral("StatusCode")));
-    qDebug().noquote() << "Status Code:" << code;
+    qCDebug(corvaloPeripherals).noquote() << "Status Code:" << code;
 
     if (code != QLatin1String("200")) {
         // Not final yet: ask again at once, until the result limit.

@@ -1,6 +1,7 @@
 #include "ElectronicScale.h"
 
 #include "CAppContext.h"
+#include "LogCategories.h"
 #include "SerialParameters.h"
 
 #include <QDebug>
@@ -61,11 +62,11 @@ bool ElectronicScale::openPort(QString portName, QString baudRate, QString dataB
         SerialParameters::apply(serialPort, portName, baudRate, dataBits, parity, stopBits, flowControl);
         opened = serialPort.open(QIODevice::ReadOnly);
         if (!opened) {
-            qDebug().noquote() << "Electronic scale port" << portName << "did not open:" << serialPort.errorString();
+            qCDebug(corvaloPeripherals).noquote() << "Electronic scale port" << portName << "did not open:" << serialPort.errorString();
         }
     } else {
         // Sub-units per unit must be positive: a weight is divided by it.
-        qDebug().noquote() << "Electronic scale weight divisor" << divisor << "refused";
+        qCDebug(corvaloPeripherals).noquote() << "Electronic scale weight divisor" << divisor << "refused";
     }
     if (!opened) {
         QMessageBox::information(SerialParameters::messageParent(this), tr("Test"),
@@ -116,13 +117,13 @@ void ElectronicScale::handleReadyRead()
 void ElectronicScale::handleTimeout()
 {
     if (receiveBuffer.isEmpty()) {
-        qDebug().noquote() << QStringLiteral("No data was currently available for reading from electronic scale %1")
+        qCDebug(corvaloPeripherals).noquote() << QStringLiteral("No data was currently available for reading from electronic scale %1")
                                   .arg(serialPort.portName());
         return;
     }
     const QString text = QString::fromUtf8(receiveBuffer);
     receiveBuffer.clear();
-    qDebug().noquote() << QStringLiteral("Data successfully received from electronic scale %1").arg(serialPort.portName());
+    qCDebug(corvaloPeripherals).noquote() << QStringLiteral("Data successfully received from electronic scale %1").arg(serialPort.portName());
     const QPair<QString, QString> reading = weightOf(text, startPosition, weightDigits, weightDivisor);
     if (readingEnabled) {
         emit electronicScaleReadingChanged(reading.first, reading.second);
@@ -135,7 +136,7 @@ void ElectronicScale::handleError(QSerialPort::SerialPortError error)
         return;
     }
     if (error == QSerialPort::ReadError) {
-        qDebug().noquote() << QStringLiteral("An I/O error occurred while reading the data from port %1, error: %2")
+        qCDebug(corvaloPeripherals).noquote() << QStringLiteral("An I/O error occurred while reading the data from port %1, error: %2")
                                   .arg(serialPort.portName(), serialPort.errorString());
     }
     receiveBuffer.clear();

@@ -1,5 +1,6 @@
 #include "PoleDisplay.h"
 
+#include "LogCategories.h"
 #include "PoleDisplayEmax.h"
 #include "PoleDisplayEpson.h"
 #include "PoleDisplayIEE.h"
@@ -63,7 +64,7 @@ bool PoleDisplay::openPort(QString portName, QString baudRate, QString dataBits,
         serialPort.clear(QSerialPort::AllDirections);
         return true;
     }
-    qDebug().noquote() << "Pole display port" << portName << "did not open:" << serialPort.errorString();
+    qCDebug(corvaloPeripherals).noquote() << "Pole display port" << portName << "did not open:" << serialPort.errorString();
     QMessageBox::information(SerialParameters::messageParent(this), tr("Test"),
                              tr("Error occurred while opening pole display serial port. Please check all parameters "
                                 "and try again."),
@@ -140,6 +141,6 @@ void PoleDisplay::write(const QString& tag, const QByteArray& bytes)
         return;
     }
     if (serialPort.write(bytes) != bytes.size()) {
-        qDebug().noquote() << tag + QStringLiteral(" : Data written to serial port mismatch");
+        qCDebug(corvaloPeripherals).noquote() << tag + QStringLiteral(" : Data written to serial port mismatch");
     }
 }

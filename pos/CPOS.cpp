@@ -1,5 +1,6 @@
 #include "CPOS.h"
 
+#include "LogCategories.h"
 #include "ui_CPOS.h"
 #include "ui_CustomerScreen.h"
 
@@ -91,7 +92,7 @@ bool blinkPhase = false;
 
 void logSqlError(const QString& what, const QSqlError& error)
 {
-    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 }
@@ -245,7 +246,7 @@ CPOS::~CPOS()
     // A central screen goes with the main window's switch: its sale is stored
     // here, and a failure can only be reported.
     if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
-        qDebug() << "Sales screen closed without storing its changed sale" << transactionId;
+        qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
     }
     delete ui;
 }
@@ -321,7 +322,7 @@ void CPOS::setUpProductSearch()
 {
     productSearchQuery =
         ProductSearch::query(CAppContext::instance()->databaseType != 1, subItemsMode, showOutOfStockItems);
-    qDebug().noquote() << productSearchQuery;
+    qCDebug(corvaloPosSql).noquote() << productSearchQuery;
     ProductSearch::attach(
         ui->comboBoxProducts, productSearchQuery, this,
         !CAppContext::instance()->settings->value(QStringLiteral("start_with_search_term"), true).toBool());

@@ -2,6 +2,7 @@
 // classes beside the screen (SaleTemplate, SmallReceipt, ReceiptOutput).
 #include "CPOS.h"
 
+#include "LogCategories.h"
 #include "PrintOutput.h"
 #include "ReceiptOutput.h"
 #include "SaleTemplate.h"
@@ -16,7 +17,7 @@
 
 void CPOS::on_pushPrint_clicked()
 {
-    qDebug().noquote() << "Print requested for sale" << transactionId;
+    qCDebug(corvaloPos).noquote() << "Print requested for sale" << transactionId;
     ReceiptOutput::print(*this);
 }
 

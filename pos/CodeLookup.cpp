@@ -1,6 +1,7 @@
 #include "CodeLookup.h"
 
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "PreparedQueries.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ QString previewSql(bool wholesale)
 
 void logLookupSqlError(const QString& what, const QSqlError& error)
 {
-    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 QSqlQuery* inventoryStatement(PreparedQueries* statements, const QString& sql)
@@ -64,7 +65,7 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
 
     QSqlQuery* query = inventoryStatement(statements, STOCK_PRODUCT);
     query->bindValue(QStringLiteral(":bar_code"), code);
-    qDebug().noquote() << query->lastQuery();
+    qCDebug(corvaloPosSql).noquote() << query->lastQuery();
     if (!query->exec()) {
         logLookupSqlError(query->lastQuery(), query->lastError());
         resolution.stop = true;

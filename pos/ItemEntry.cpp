@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "ConfigSettings.h"
 #include "ItemEntrySql.h"
+#include "LogCategories.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
 
@@ -40,7 +41,7 @@ bool isValidStockCode(const QString& code)
 
 void logEntrySqlError(const QString& what, const QSqlError& error)
 {
-    qDebug().noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << what << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 ItemEntry::Outcome refused(const QString& message, ItemEntry::Field focus = ItemEntry::Field::None)
@@ -163,7 +164,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
                                        reversal ? ItemEntrySql::reversalStockLookup(input.wholesale)
                                                 : ItemEntrySql::stockLookup(input.wholesale));
     stock->bindValue(QStringLiteral(":bar_code"), code);
-    qDebug().noquote() << stock->lastQuery();
+    qCDebug(corvaloPosSql).noquote() << stock->lastQuery();
     if (!stock->exec()) {
         logEntrySqlError(QString(), stock->lastError());
         return refused(tr("Could not retrieve data from inventory"));
@@ -332,7 +333,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         if (line->exec()) {
             return true;
         }
-        qDebug().noquote() << line->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << line->lastQuery();
         logEntrySqlError(QString(), line->lastError());
         return false;
     };
@@ -343,7 +344,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         if (line->exec() && line->numRowsAffected() > 0) {
             return true;
         }
-        qDebug().noquote() << line->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << line->lastQuery();
         logEntrySqlError(QString(), line->lastError());
         return false;
     };
@@ -416,7 +417,7 @@ ItemEntry::Outcome ItemEntry::deleteLineOnly(const Input& input, const Prompts& 
     QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineDelete());
     line->bindValue(QStringLiteral(":id"), input.lineId);
     if (!line->exec() || line->numRowsAffected() <= 0) {
-        qDebug().noquote() << line->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << line->lastQuery();
         logEntrySqlError(QString(), line->lastError());
         return refused(tr("Error occurred while deleting item"));
     }

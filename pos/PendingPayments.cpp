@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "CPOS.h"
 #include "CPosButton.h"
+#include "LogCategories.h"
 #include "PosButtonStyle.h"
 #include "PosForm.h"
 #include "PosTips.h"
@@ -41,7 +42,7 @@ bool pendingNetworkMode()
 
 void logPendingSqlError(const QSqlError& error)
 {
-    qDebug().noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 }
@@ -131,7 +132,7 @@ void PendingPayments::hold()
     query->bindValue(QStringLiteral(":button_index"), index);
     query->bindValue(QStringLiteral(":payment_name"), name);
     if (!query->exec()) {
-        qDebug().noquote() << query->lastError().driverText();
+        qCDebug(corvaloPos).noquote() << query->lastError().driverText();
         screen.showStatusMessage(CPOS::tr("Error occurred while creating pending payment."), true, true);
         return;
     }

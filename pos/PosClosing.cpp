@@ -5,6 +5,7 @@
 #include "CPOS.h"
 #include "DialogRegistry.h"
 #include "ItemEntrySql.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "PendingPayments.h"
 #include "ui_CPOS.h"
@@ -49,7 +50,7 @@ void PosClosing::removeEmptySales()
     if (CAppContext::instance()->databaseType == 1) {
         QSqlQuery* query = statements->get(sales, REMOVE_ALL_EMPTY);
         if (!query->exec()) {
-            qDebug().noquote() << query->lastQuery() << query->lastError().text();
+            qCDebug(corvaloPos).noquote() << query->lastQuery() << query->lastError().text();
         }
         startedSales.clear();
         return;
@@ -60,7 +61,7 @@ void PosClosing::removeEmptySales()
         query->bindValue(QStringLiteral(":id"), id.toLongLong());
         query->bindValue(QStringLiteral(":line_sale_id"), id.toLongLong());
         if (!query->exec()) {
-            qDebug().noquote() << query->lastQuery() << query->lastError().text();
+            qCDebug(corvaloPos).noquote() << query->lastQuery() << query->lastError().text();
             left << id;
         }
     }

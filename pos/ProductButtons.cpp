@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "CPOS.h"
 #include "CPosButton.h"
+#include "LogCategories.h"
 #include "PosButtonStyle.h"
 #include "ProductPicture.h"
 #include "ui_CPOS.h"
@@ -72,7 +73,7 @@ void ProductButtons::load()
 
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     if (!query.exec(sql)) {
-        qDebug().noquote() << query.lastError().databaseText() + QStringLiteral("    ")
+        qCDebug(corvaloPos).noquote() << query.lastError().databaseText() + QStringLiteral("    ")
                                   + query.lastError().driverText();
     } else {
         while (query.next()) {

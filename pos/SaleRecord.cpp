@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 #include "ItemEntrySql.h"
 #include "PaymentRules.h"
+#include "LogCategories.h"
 #include "PendingStock.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,7 @@ const QString STAMP_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 void logRecordSqlError(const QSqlError& error)
 {
-    qDebug().noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
+    qCDebug(corvaloPos).noquote() << QString() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
 }
@@ -47,7 +48,7 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
     query->bindValue(QStringLiteral(":last_modified"), stamp);
     const QVariant id = query->exec() ? query->lastInsertId() : QVariant();
     if (!id.isValid()) {
-        qDebug().noquote() << query->lastQuery();
+        qCDebug(corvaloPosSql).noquote() << query->lastQuery();
         logRecordSqlError(query->lastError());
         return QString();
     }
@@ -118,6 +119,8 @@ bool SaleRecord::save(const QString& id, const Header& header)
     keptApprovals.clear();
     // The saved sale's stock records are settled in one go.
     pendingStock->settle(id.toLongLong());
+    // A copy of the database files taken from now on holds the sale.
+    CDBManager::instance()->checkpoint();
     return true;
 }
 
@@ -143,7 +146,7 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
         if (!found || row != rememberedRow) {
             sales->rollback();
             lastConflict = found ? Conflict::Changed : Conflict::Deleted;
-            qDebug() << "Sale" << id << (found ? "changed" : "deleted") << "on another terminal";
+            qCDebug(corvaloPos) << "Sale" << id << (found ? "changed" : "deleted") << "on another terminal";
             return false;
         }
     }
@@ -182,7 +185,7 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
         // A server counts only changed rows: make sure the sale is still there.
         saved = rowExists(id);
         if (!saved) {
-            qDebug() << "Sale" << id << "no such row";
+            qCDebug(corvaloPos) << "Sale" << id << "no such row";
         }
     }
     query->finish();

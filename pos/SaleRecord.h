@@ -18,7 +18,7 @@ class QLocale;
 class SaleRecord
 {
 public:
-    // What a save writes, the mode's fields already chosen (Part of the sale record).
+    // What a save writes, the fields of the sale's mode already chosen.
     struct Header
     {
         QString userId;

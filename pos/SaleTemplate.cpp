@@ -1,5 +1,6 @@
 #include "SaleTemplate.h"
 
+#include "LogCategories.h"
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
@@ -55,7 +56,7 @@ bool SaleTemplate::print(CPOS& screen, bool preview, const QString& fileName, bo
     ReportEngine engine(&screen);
     engine.reportRowCounts << cart->rowCount();
     if (!engine.openTemplate(templatePath(screen.invoiceMode, screen.taxEnabled, adjustment))) {
-        qDebug() << "Report's file not found";
+        qCDebug(corvaloPos) << "Report's file not found";
     }
     QObject::connect(&engine, &ReportEngine::setValue, &screen, &CPOS::setValue);
     QObject::connect(&engine, &ReportEngine::setValueImage, &screen, &CPOS::setValueImage);

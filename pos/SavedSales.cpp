@@ -1,6 +1,7 @@
 #include "SavedSales.h"
 
 #include "CPOS.h"
+#include "LogCategories.h"
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
@@ -140,7 +141,7 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     query.prepare(QStringLiteral("SELECT * FROM tbl_21 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":id"), id);
     if (!query.exec()) {
-        qDebug().noquote() << query.lastQuery() << query.lastError().text();
+        qCDebug(corvaloPos).noquote() << query.lastQuery() << query.lastError().text();
     }
     if (!query.next()) {
         screen.showStatusMessage(notValid, true, true);
@@ -293,7 +294,7 @@ bool SavedSales::recoverStartedSale()
     query.bindValue(QStringLiteral(":line_sale_id"), saleId);
     query.bindValue(QStringLiteral(":held_sale_id"), saleId);
     if (!query.exec()) {
-        qDebug().noquote() << query.lastQuery() << query.lastError().text();
+        qCDebug(corvaloPos).noquote() << query.lastQuery() << query.lastError().text();
         return false;
     }
     if (!query.next()) {

@@ -264,8 +264,8 @@ bool SmallReceipt::print(CPOS& s, bool preview, bool secondary)
         painter.setFont(bodyFont);
         painter.drawText(QRect(0, y, W, lh), Qt::AlignLeft | Qt::AlignVCenter,
                          q.number + (q.unitName.isEmpty() ? QStringLiteral(" ") : q.unitName));
-        const QString product = painter.fontMetrics().elidedText(line.value(QStringLiteral("PRODUCT_NAME")).toString(),
-                                                                 Qt::ElideRight, qMax(0, ux - px));
+        const QString product = ReceiptLayout::productName(
+            painter.fontMetrics(), line.value(QStringLiteral("PRODUCT_NAME")).toString(), ux - px);
         painter.drawText(QRect(px, y, qMax(0, ux - px), lh), Qt::AlignLeft | Qt::AlignVCenter, product);
         painter.drawText(QRect(ux, y, W - ux, lh), Qt::AlignLeft | Qt::AlignVCenter,
                          SaleLineText::unitPrice(line, locale, s.unitPriceTaxExclusive, s.decimalPlaces, q));

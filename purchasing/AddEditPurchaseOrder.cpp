@@ -1,4 +1,6 @@
 #include "AddEditPurchaseOrder.h"
+
+#include "LogCategories.h"
 #include "ui_AddEditPurchaseOrder.h"
 
 #include "AddEditExpenseDialog.h"
@@ -343,7 +345,7 @@ void AddEditPurchaseOrder::reloadItems()
     query.prepare(itemQuery);
     query.addBindValue(orderId.isEmpty() ? qlonglong(-1) : orderId.toLongLong());
     if (!query.exec()) {
-        qDebug().noquote() << QStringLiteral("Error: ") + query.lastError().text();
+        qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + query.lastError().text();
     }
     itemsModel->setQuery(query);
     while (itemsModel->canFetchMore()) {
@@ -459,14 +461,14 @@ bool AddEditPurchaseOrder::inTransaction(const std::function<bool()>& work)
     QSqlDatabase* database = CDBManager::instance()->inventoryDatabase();
     const QString previousId = orderId;
     if (!database || !database->transaction()) {
-        qDebug().noquote() << QStringLiteral("Error: ")
+        qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ")
                                   + (database ? database->lastError().text() : QStringLiteral("no database"));
         return false;
     }
     if (work() && database->commit()) {
         return true;
     }
-    qDebug().noquote() << QStringLiteral("Error: ") + database->lastError().text();
+    qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + database->lastError().text();
     database->rollback();
     orderId = previousId;
     ui->linePoNumber->setText(orderId);

@@ -1,6 +1,7 @@
 #include "PurchaseLineStore.h"
 
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QSqlDatabase>
@@ -20,7 +21,7 @@ bool runLineStatement(QSqlQuery& query)
     if (query.exec()) {
         return true;
     }
-    qDebug().noquote() << QStringLiteral("Error: ") + query.lastError().text();
+    qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + query.lastError().text();
     return false;
 }
 
@@ -72,7 +73,7 @@ bool PurchaseLineStore::stockTotal(const QString& productCode, qlonglong* total)
     query.prepare(sql);
     query.bindValue(QStringLiteral(":code"), productCode);
     if (!query.exec() || !query.next()) {
-        qDebug().noquote() << sql << query.lastError().text();
+        qCDebug(corvaloPurchasing).noquote() << sql << query.lastError().text();
         *total = 0;
         return false;
     }

@@ -1,5 +1,6 @@
 #include "PurchaseOrderDocument.h"
 
+#include "LogCategories.h"
 #include "ui_AddEditPurchaseOrder.h"
 
 #include "AddEditPurchaseOrder.h"
@@ -53,7 +54,7 @@ void PurchaseOrderDocument::prepare(ReportEngine& engine, AddEditPurchaseOrder& 
     }
     engine.reportRowCounts << model->rowCount();
     if (!engine.openTemplate(templatePath(dialog.taxEnabled, dialog.ui->comboBoxTaxStatus->currentIndex()))) {
-        qDebug() << "Report's file not found";
+        qCDebug(corvaloPurchasing) << "Report's file not found";
     }
     QObject::connect(&engine, &ReportEngine::setValue, &dialog, &AddEditPurchaseOrder::setValue);
     QObject::connect(&engine, &ReportEngine::setValueImage, &dialog, &AddEditPurchaseOrder::setValueImage);

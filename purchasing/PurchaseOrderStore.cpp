@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,7 +45,7 @@ bool PurchaseOrderStore::run(QSqlQuery& query)
     if (query.exec()) {
         return true;
     }
-    qDebug().noquote() << QStringLiteral("Error: ") + query.lastError().text();
+    qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + query.lastError().text();
     return false;
 }
 
@@ -88,7 +89,7 @@ bool PurchaseOrderStore::update(qlonglong id, const PurchaseOrderRow& row)
     // unchanged row counts no affected rows on the server.
     qlonglong vendorId = 0;
     if (!vendorOf(id, &vendorId)) {
-        qDebug() << "purchase order" << id << "not found after its update";
+        qCDebug(corvaloPurchasing) << "purchase order" << id << "not found after its update";
         return false;
     }
     return true;

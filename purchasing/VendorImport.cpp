@@ -2,6 +2,7 @@
 
 #include "CsvFile.h"
 #include "CsvRecordReader.h"
+#include "LogCategories.h"
 #include "VendorStore.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ VendorImport::Summary VendorImport::run(QTextStream& stream, const std::function
             written = VendorStore::add(vendor, false);
         }
         if (!written) {
-            qDebug() << "vendor import: line" << line << "not written";
+            qCDebug(corvaloPurchasing) << "vendor import: line" << line << "not written";
             summary.skippedLines << line;
         } else if (found == VendorStore::Lookup::Found) {
             ++summary.updated;

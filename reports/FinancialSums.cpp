@@ -5,6 +5,7 @@
 #include "ReportPeriod.h"
 #include "ReportStatements.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,20 +41,28 @@ FinancialSums FinancialSums::read(bool returned, const ReportPeriod& period, int
         query.bindValue(QStringLiteral(":end"), period.endText());
         ok = query.exec();
     }
+    FinancialSums sums;
     if (!ok) {
         if (error) {
             *error = query.lastError().text();
         }
-    } else if (query.next()) {
+        sums.total = sums.discount = sums.purchaseCost = sums.tax = sums.items = notAvailable();
+        return sums;
+    }
+    if (query.next()) {
         for (int i = 0; i < 5; ++i) {
             values[i] = query.value(i);
         }
     }
-    FinancialSums sums;
     sums.total = sumsMoney(values[0], finalAmountPrecision);
     sums.discount = sumsMoney(values[1], decimalPlaces);
     sums.purchaseCost = sumsMoney(values[2], decimalPlaces);
     sums.tax = sumsMoney(values[3], decimalPlaces);
     sums.items = sumsCount(values[4]);
     return sums;
+}
+
+QString FinancialSums::notAvailable()
+{
+    return QCoreApplication::translate("ReportViewer", "NOT AVAILABLE");
 }

@@ -7,7 +7,8 @@ struct ReportPeriod;
 // The summary figures of the sold or returned lines of a period, as the
 // financial reports show them: the total with the final-amount precision,
 // discount, purchase cost and tax with the line precision, the items as a
-// whole number; a sum over no lines shows 0 in the same form.
+// whole number; a sum over no lines shows 0 in the same form, sums that
+// could not be read show notAvailable() rather than a number.
 struct FinancialSums
 {
     QString total;
@@ -16,8 +17,10 @@ struct FinancialSums
     QString tax;
     QString items;
 
-    // Reads the sums from the sales database. On failure the figures are
-    // zeros and `error` (when given) receives the driver's text.
+    // Reads the sums from the sales database. On failure every figure is
+    // notAvailable() and `error` (when given) receives the driver's text.
     static FinancialSums read(bool returned, const ReportPeriod& period, int finalAmountPrecision, int decimalPlaces,
                               QString* error);
+    // What a report shows in place of a figure it could not read.
+    static QString notAvailable();
 };

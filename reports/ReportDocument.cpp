@@ -181,6 +181,12 @@ QString ReportDocument::labelText(const char* objectName) const
     return label ? escapedText(label->text()) : QString();
 }
 
+QString ReportDocument::withFigure(QString heading, const QString& figure)
+{
+    const int end = heading.lastIndexOf(QLatin1String("</h3>"));
+    return end < 0 ? heading + figure : heading.insert(end, figure);
+}
+
 void ReportDocument::writeFinancial(QTextStream& out)
 {
     Ui::ReportViewer* ui = m_viewer->ui;
@@ -208,16 +214,22 @@ void ReportDocument::writeFinancial(QTextStream& out)
         }
         out << "<br><br>" << tr("Total Discount (for returned items) : ") << currency
             << labelText("labelDiscount_return");
-        out << "<br>" << tr("<h3 style='display-inline'>Total Adjustments: </h3>") << currency
-            << labelText("labelEditAdjustments");
-        out << "<br>" << tr("<h3 style='display-inline'>Total Received Amount: </h3>") << currency
-            << labelText("label_total_recieved_amount");
-        out << "<br>" << tr("<h3 style='display-inline'>Total Pending Amount: </h3>") << currency
-            << labelText("label_total_pending_amount");
-        out << "<br>" << "<h3>" << tr("Net Sales (Sales - Adjustments - Returns) : ") << "</h3>" << currency
-            << labelText("labelNetSales");
-        out << "<br>" << "<h3>" << tr("Gross Profit (Net Sales - Net Purchase Cost) : ") << "</h3>" << currency
-            << labelText("label_gross_profit");
+        // Each figure inside its heading's block: a page never ends between the two.
+        out << "<br>"
+            << withFigure(tr("<h3 style='display-inline'>Total Adjustments: </h3>"),
+                          currency + labelText("labelEditAdjustments"));
+        out << "<br>"
+            << withFigure(tr("<h3 style='display-inline'>Total Received Amount: </h3>"),
+                          currency + labelText("label_total_recieved_amount"));
+        out << "<br>"
+            << withFigure(tr("<h3 style='display-inline'>Total Pending Amount: </h3>"),
+                          currency + labelText("label_total_pending_amount"));
+        out << "<br>"
+            << withFigure("<h3>" + tr("Net Sales (Sales - Adjustments - Returns) : ") + "</h3>",
+                          currency + labelText("labelNetSales"));
+        out << "<br>"
+            << withFigure("<h3>" + tr("Gross Profit (Net Sales - Net Purchase Cost) : ") + "</h3>",
+                          currency + labelText("label_gross_profit"));
         out << "<br><br><br><br>" << "<br><br><br><br><br>";
     }
 

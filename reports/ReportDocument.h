@@ -35,6 +35,8 @@ private:
     // cells through the view's own (sorting) model.
     void writeTable(QTextStream& out, QTableView* view, QAbstractItemModel* source, Progress& busy);
     QString labelText(const char* objectName) const;
+    // A heading with its figure placed inside the heading's block.
+    static QString withFigure(QString heading, const QString& figure);
 
     ReportViewer* m_viewer;
     QString m_currency;

@@ -81,7 +81,7 @@ void ReportGenerator::fillFinancial(ReportViewer& viewer, const ReportPeriod& pe
     QString returnsError;
     const FinancialSums returns =
         FinancialSums::read(true, period, finalAmountPrecision, decimalPlaces, &returnsError);
-    // Zeros that could not be read are not "nothing sold": the viewer warns once.
+    // Sums that could not be read show as not available; the viewer warns once.
     if (!salesError.isEmpty()) {
         viewer.noteReadFailure(salesError);
     }

@@ -77,13 +77,17 @@ QString ReportQueries::expenses(int view, const QString& dateTerm)
 {
     const QString from = QStringLiteral(" FROM tbl_17 as e, tbl_16 as c WHERE e.CATEGORY_ID = c.ID"
                                         " AND DATED BETWEEN :d1 AND :d2");
+    // The groupings name what they select, as a server with ONLY_FULL_GROUP_BY requires:
+    // the category's key and name, the formatted date (one per day).
     switch (view) {
     case 1:
         return QStringLiteral("SELECT c.NAME AS 'CATEGORY', SUM(AMOUNT) AS 'TOTAL EXPENSES'") + from
-               + QStringLiteral(" GROUP BY CATEGORY_ID ORDER BY SUM(AMOUNT) DESC");
-    case 2:
+               + QStringLiteral(" GROUP BY c.ID, c.NAME ORDER BY SUM(AMOUNT) DESC");
+    case 2: {
+        const QString dateExpression = dateTerm.left(dateTerm.lastIndexOf(QLatin1String(" as '")));
         return QStringLiteral("SELECT ") + dateTerm + QStringLiteral(", SUM(AMOUNT) AS 'TOTAL EXPENSES'") + from
-               + QStringLiteral(" GROUP BY date(DATED) ORDER BY SUM(AMOUNT) DESC");
+               + QStringLiteral(" GROUP BY ") + dateExpression + QStringLiteral(" ORDER BY SUM(AMOUNT) DESC");
+    }
     default:
         return QStringLiteral("SELECT c.NAME AS 'CATEGORY', AMOUNT, DESCRIPTION, ") + dateTerm + from;
     }

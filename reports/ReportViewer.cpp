@@ -1,10 +1,13 @@
 #include "ReportViewer.h"
+
+#include "LogCategories.h"
 #include "ui_ReportViewer.h"
 
 #include "AppClock.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
+#include "FinancialSums.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "ReportDocument.h"
@@ -223,7 +226,7 @@ void ReportViewer::saveColumnConfig(QString tableName)
     const QString file = QLatin1String(results ? REPORT_COLUMNS_FILE : REPORT_STOCK_COLUMNS_FILE);
     QTableView* view = results ? ui->tableViewItems : ui->tableViewInventory;
     if (view->model() && !ColumnConfigFile::save(view, file)) {
-        qDebug().noquote() << "column file not written:" << ColumnConfigFile::path(file);
+        qCDebug(corvaloReports).noquote() << "column file not written:" << ColumnConfigFile::path(file);
     }
 }
 
@@ -295,7 +298,7 @@ void ReportViewer::on_group_summary_toggled(bool checked)
 
 void ReportViewer::noteReadFailure(const QString& driverText)
 {
-    qDebug().noquote() << "report statement failed:" << driverText;
+    qCDebug(corvaloReports).noquote() << "report statement failed:" << driverText;
     const QString title = tr("Report");
     const QString text = tr("The report could not be read completely from the database, so its figures are "
                             "incomplete. Please check the database connection.");
@@ -345,10 +348,14 @@ bool ReportViewer::runResults(const QString& sql, const QVariantMap& bindings, c
     return ok;
 }
 
-QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow)
+QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow,
+                             bool* ok)
 {
     if (hasRow) {
         *hasRow = false;
+    }
+    if (ok) {
+        *ok = false;
     }
     QSqlQuery query(db);
     if (!query.prepare(sql)) {
@@ -359,6 +366,9 @@ QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, co
     if (!query.exec()) {
         noteReadFailure(query.lastError().text());
         return QVariant();
+    }
+    if (ok) {
+        *ok = true;
     }
     if (!query.next()) {
         return QVariant();
@@ -385,8 +395,12 @@ QString ReportViewer::money(double value) const
     return CAppContext::instance()->locale->toString(value, 'f', decimalPlaces);
 }
 
-double ReportViewer::labelNumber(const QString& objectName) const
+double ReportViewer::labelNumber(const QString& objectName, bool* available) const
 {
     auto* label = findChild<QLabel*>(objectName);
+    if (label && label->text() == FinancialSums::notAvailable()) {
+        *available = false;
+        return 0.0;
+    }
     return label ? CAppContext::instance()->locale->toDouble(label->text()) : 0.0;
 }

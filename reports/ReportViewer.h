@@ -125,16 +125,22 @@ private:
     // Prepares `sql`, binds `bindings`, runs it on `db` and hands the query to
     // resultsModel; it becomes the current query (run again after deletes).
     bool runResults(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db);
-    // The first value of a bound statement; invalid (and the failure noted) on error.
-    QVariant sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow = nullptr);
+    // The first value of a bound statement; invalid, `ok` false and the
+    // failure noted on error.
+    QVariant sumOf(const QString& sql, const QVariantMap& bindings, const QSqlDatabase& db, bool* hasRow = nullptr,
+                   bool* ok = nullptr);
     void runGrouping(int type);
+    // The stock count and purchase value of the stock-value report.
+    void showStockTotals(const QString& countSql, const QString& valueSql, const QVariantMap& bindings);
     void runExpenseView(int view);
     void loadUsers(int type);
     void startViewChange();
     QString periodStartText() const;
     QString periodEndText() const;
     QString money(double value) const;
-    double labelNumber(const QString& objectName) const;
+    // The number a summary label shows; `available` false when the label
+    // shows no figure (one that could not be read).
+    double labelNumber(const QString& objectName, bool* available) const;
 
     QString currentSql;
     QVariantMap currentBindings;

@@ -1,12 +1,15 @@
 // The report viewer's views: sales and returns, expenses, time log, work
 // hours, stock lists and the purchase order's low-stock list.
 #include "ReportViewer.h"
+
+#include "LogCategories.h"
 #include "ui_ReportViewer.h"
 
 #include "AppClock.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
+#include "FinancialSums.h"
 #include "ReportQueries.h"
 #include "ReportType.h"
 #include "SortingProxyModel.h"
@@ -88,37 +91,48 @@ void ReportViewer::setSalesSummary(QString totalSales, QString purchaseCost, QSt
     ui->labelItemsReturned->setText(itemsReturned);
 
     bool hasRow = false;
+    bool read = false;
     const QVariant adjustments = sumOf(ReportQueries::adjustments(),
                                        {{QStringLiteral(":start"), periodStartText()},
                                         {QStringLiteral(":end"), periodEndText()}},
-                                       viewsSalesDb(), &hasRow);
+                                       viewsSalesDb(), &hasRow, &read);
     QString adjustmentsText = QStringLiteral("0");
-    if (hasRow) {
+    if (!read) {
+        adjustmentsText = FinancialSums::notAvailable();
+    } else if (hasRow) {
         adjustmentsText = money(adjustments.toDouble());
     }
     ui->labelEditAdjustments->setText(adjustmentsText);
 
-    const double netSales =
-        labelNumber(QStringLiteral("labelTotalSales")) - labelNumber(QStringLiteral("labelEditAdjustments"))
-        + labelNumber(QStringLiteral("labelTotalReturns"));
-    const double pending = netSales - labelNumber(QStringLiteral("label_total_recieved_amount"));
-    ui->label_total_pending_amount->setText(money(pending));
-    ui->labelNetSales->setText(money(netSales));
-    const double netPurchaseCost =
-        labelNumber(QStringLiteral("labelPurchaseCost")) + labelNumber(QStringLiteral("labelPurchaseCost_return"));
-    ui->label_gross_profit->setText(money(netSales - netPurchaseCost));
+    // A figure made from one that could not be read is not shown either.
+    bool salesRead = true;
+    const double netSales = labelNumber(QStringLiteral("labelTotalSales"), &salesRead)
+                            - labelNumber(QStringLiteral("labelEditAdjustments"), &salesRead)
+                            + labelNumber(QStringLiteral("labelTotalReturns"), &salesRead);
+    bool pendingRead = salesRead;
+    const double pending = netSales - labelNumber(QStringLiteral("label_total_recieved_amount"), &pendingRead);
+    bool profitRead = salesRead;
+    const double netPurchaseCost = labelNumber(QStringLiteral("labelPurchaseCost"), &profitRead)
+                                   + labelNumber(QStringLiteral("labelPurchaseCost_return"), &profitRead);
+    ui->label_total_pending_amount->setText(pendingRead ? money(pending) : FinancialSums::notAvailable());
+    ui->labelNetSales->setText(salesRead ? money(netSales) : FinancialSums::notAvailable());
+    ui->label_gross_profit->setText(profitRead ? money(netSales - netPurchaseCost) : FinancialSums::notAvailable());
 }
 
 void ReportViewer::updatePaymentTotals()
 {
     const QVariantMap period{{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}};
     bool hasRow = false;
-    double received = sumOf(ReportQueries::receivedExact(), period, viewsSalesDb(), &hasRow).toDouble();
-    const QVariant withChange = sumOf(ReportQueries::receivedWithChange(), period, viewsSalesDb(), &hasRow);
+    bool exactRead = false;
+    bool withChangeRead = false;
+    double received = sumOf(ReportQueries::receivedExact(), period, viewsSalesDb(), &hasRow, &exactRead).toDouble();
+    const QVariant withChange =
+        sumOf(ReportQueries::receivedWithChange(), period, viewsSalesDb(), &hasRow, &withChangeRead);
     if (hasRow) {
         received += withChange.toDouble();
     }
-    ui->label_total_recieved_amount->setText(money(received));
+    ui->label_total_recieved_amount->setText(exactRead && withChangeRead ? money(received)
+                                                                         : FinancialSums::notAvailable());
 }
 
 void ReportViewer::runGrouping(int type)
@@ -192,6 +206,17 @@ void ReportViewer::on_tabWidget_currentChanged(int index)
     on_checkViewReturns_toggled(returns);
 }
 
+void ReportViewer::showStockTotals(const QString& countSql, const QString& valueSql, const QVariantMap& bindings)
+{
+    bool hasRow = false;
+    bool read = false;
+    const QVariant count = sumOf(countSql, bindings, viewsInventoryDb(), &hasRow, &read);
+    ui->lineStockCount->setText(read ? CAppContext::instance()->locale->toString(hasRow ? count.toLongLong() : 0)
+                                     : FinancialSums::notAvailable());
+    const QVariant value = sumOf(valueSql, bindings, viewsInventoryDb(), &hasRow, &read);
+    ui->lineTotalPurchaseValue->setText(read ? money(hasRow ? value.toDouble() : 0.0) : FinancialSums::notAvailable());
+}
+
 // ---- Expenses ----
 
 void ReportViewer::showExpenses()
@@ -204,11 +229,14 @@ void ReportViewer::showExpenses()
     ui->radioIndividualExpenses->setChecked(true);
 
     bool hasRow = false;
+    bool read = false;
     const QVariant total = sumOf(ReportQueries::expenseTotal(),
                                  {{QStringLiteral(":d1"), dayText(startDate)}, {QStringLiteral(":d2"), dayText(endDate)}},
-                                 viewsInventoryDb(), &hasRow);
+                                 viewsInventoryDb(), &hasRow, &read);
     QString text = QStringLiteral("0");
-    if (hasRow) {
+    if (!read) {
+        text = FinancialSums::notAvailable();
+    } else if (hasRow) {
         text = money(total.toDouble());
     }
     ui->lineTotalExpensesSummary->setText(text);
@@ -218,10 +246,13 @@ void ReportViewer::showExpenses()
 void ReportViewer::updateExpenseTotal()
 {
     bool hasRow = false;
+    bool read = false;
     const QVariant total = sumOf(ReportQueries::expenseTotal(),
                                  {{QStringLiteral(":d1"), dayText(startDate)}, {QStringLiteral(":d2"), dayText(endDate)}},
-                                 viewsInventoryDb(), &hasRow);
-    ui->labelEditExpenses->setText(hasRow ? money(total.toDouble()) : QStringLiteral("0"));
+                                 viewsInventoryDb(), &hasRow, &read);
+    ui->labelEditExpenses->setText(!read    ? FinancialSums::notAvailable()
+                                   : hasRow ? money(total.toDouble())
+                                            : QStringLiteral("0"));
 }
 
 void ReportViewer::runExpenseView(int view)
@@ -330,11 +361,7 @@ void ReportViewer::on_comboBoxVendors_currentIndexChanged(int index)
         runResults(reportSql + QStringLiteral(" AND p.CATEGORY_ID = :report_category"), bindings, viewsInventoryDb());
 
         const QVariantMap forCategory{{QStringLiteral(":category"), category.toLongLong()}};
-        bool hasRow = false;
-        const QVariant count = sumOf(ReportQueries::stockCount(true), forCategory, viewsInventoryDb(), &hasRow);
-        ui->lineStockCount->setText(CAppContext::instance()->locale->toString(hasRow ? count.toLongLong() : 0));
-        const QVariant value = sumOf(ReportQueries::stockValue(true), forCategory, viewsInventoryDb(), &hasRow);
-        ui->lineTotalPurchaseValue->setText(money(hasRow ? value.toDouble() : 0.0));
+        showStockTotals(ReportQueries::stockCount(true), ReportQueries::stockValue(true), forCategory);
         return;
     }
     runResults(reportSql, reportBindings, viewsInventoryDb());
@@ -366,7 +393,7 @@ void ReportViewer::on_push_delete_user_log_clicked()
         ok = query.exec(QStringLiteral("DELETE FROM tbl_19"));
     }
     if (!ok) {
-        qDebug().noquote() << "time log not deleted:" << query.lastError().text();
+        qCDebug(corvaloReports).noquote() << "time log not deleted:" << query.lastError().text();
         QMessageBox::warning(this, tr("Delete Log"), tr("The time log could not be deleted."));
     }
     runResults(currentSql, currentBindings, currentOnSales ? viewsSalesDb() : viewsInventoryDb());
@@ -404,11 +431,7 @@ void ReportViewer::loadReport(bool stockValue, bool withStockDetails)
             ui->comboBoxVendors->setModelColumn(1);
             ui->comboBoxVendors->setCurrentIndex(-1);
         }
-        bool hasRow = false;
-        const QVariant count = sumOf(ReportQueries::stockCount(false), {}, viewsInventoryDb(), &hasRow);
-        ui->lineStockCount->setText(context->locale->toString(hasRow ? count.toLongLong() : 0));
-        const QVariant value = sumOf(ReportQueries::stockValue(false), {}, viewsInventoryDb(), &hasRow);
-        ui->lineTotalPurchaseValue->setText(money(hasRow ? value.toDouble() : 0.0));
+        showStockTotals(ReportQueries::stockCount(false), ReportQueries::stockValue(false), {});
         return;
     }
 
@@ -519,7 +542,7 @@ void ReportViewer::on_pushAddToPurchaseOrder_clicked()
             ok = query.exec();
         }
         if (!ok) {
-            qDebug().noquote() << "purchase order lines not added:" << query.lastError().text();
+            qCDebug(corvaloReports).noquote() << "purchase order lines not added:" << query.lastError().text();
         }
         ok = ok && db.commit();
         if (!ok) {

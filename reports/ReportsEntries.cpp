@@ -38,7 +38,7 @@ void registerReportsEntries()
             return host;
         });
 
-    // W4-1's stock-level check of a purchase order: the low-stock list in the viewer.
+    // The stock-level check of a purchase order: the low-stock list in the viewer.
     DialogRegistry::instance().registerRunner(
         QStringLiteral("stock_level_report"), [](QWidget*, const QVariant& argument) -> int {
             const QVariantMap report = argument.toMap();

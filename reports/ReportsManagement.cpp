@@ -1,4 +1,6 @@
 #include "ReportsManagement.h"
+
+#include "LogCategories.h"
 #include "ui_ReportsManagement.h"
 
 #include "AppClock.h"
@@ -128,7 +130,7 @@ void ReportsManagement::on_buttonInventoryView_clicked()
         showBusy(busy);
         const ReportStatement statement =
             ReportStatements::expiring(databaseType, AppClock::currentDate().addMonths(6));
-        qDebug().noquote() << QStringLiteral("Expiry Statement: ") + statement.sql;
+        qCDebug(corvaloReportsSql).noquote() << QStringLiteral("Expiry Statement: ") + statement.sql;
         runList(viewer, busy, tr("EXPIRING ITEMS IN SIX MONTHS"), statement, false);
     } else if (ui->radioSixMonths->isChecked()) {
         const QString typed = askValue(tr("Expiration Value in Days"));
@@ -137,12 +139,12 @@ void ReportsManagement::on_buttonInventoryView_clicked()
         const int days = typed.trimmed().toInt();
         const ReportStatement statement =
             ReportStatements::expiring(databaseType, AppClock::currentDate().addDays(days));
-        qDebug().noquote() << QStringLiteral("Expiry Statement: ") + statement.sql;
+        qCDebug(corvaloReportsSql).noquote() << QStringLiteral("Expiry Statement: ") + statement.sql;
         runList(viewer, busy, tr("EXPIRING ITEMS IN (%1) DAYS").arg(typed), statement, false);
     } else if (ui->radioOutofStock->isChecked()) {
         showBusy(busy);
         const ReportStatement statement = ReportStatements::outOfStock(databaseType);
-        qDebug().noquote() << QStringLiteral("OutofStock Statement: ") + statement.sql;
+        qCDebug(corvaloReportsSql).noquote() << QStringLiteral("OutofStock Statement: ") + statement.sql;
         runList(viewer, busy, tr("OUT OF STOCK PRODUCT ITEMS"), statement, true);
     } else if (ui->radioStockCountAndValue->isChecked()) {
         ReportGenerator generator(this);

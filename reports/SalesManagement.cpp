@@ -5,6 +5,7 @@
 #include "ColumnConfigFile.h"
 #include "ConfigSettings.h"
 #include "ErrorDialog.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "ReportGenerator.h"
 #include "ReportPrinter.h"
@@ -309,7 +310,7 @@ bool SalesManagement::selectModel(QSqlTableModel* model)
     if (model->select()) {
         return true;
     }
-    qDebug().noquote() << "sales list not read:" << model->lastError().text();
+    qCDebug(corvaloReports).noquote() << "sales list not read:" << model->lastError().text();
     return false;
 }
 
@@ -415,7 +416,7 @@ void SalesManagement::OnItemSelected(QModelIndex index)
     chosenSaleId = QString::number(id);
     // The record holds the model's edit role: the sale type as its word.
     isInvoice = record.value(SalesSqlTableModel::INVOICE_MODE).toString() != SalesSqlTableModel::tr("RECEIPT");
-    qDebug().noquote() << QStringLiteral("Transaction ID = ") + chosenSaleId;
+    qCDebug(corvaloReports).noquote() << QStringLiteral("Transaction ID = ") + chosenSaleId;
     showLinesOf(id);
 
     ErrorDialog tip(QStringLiteral("err_msg_12"), tr("Sale Details"),
@@ -682,6 +683,6 @@ void SalesManagement::saveColumnConfig(const QString& name)
     QTableView* view = sales ? ui->tableViewSales : ui->tableViewDetails;
     const QString file = QLatin1String(sales ? SALES_COLUMNS_FILE : SALE_LINES_COLUMNS_FILE);
     if (!ColumnConfigFile::save(view, file)) {
-        qDebug().noquote() << "column file not written:" << ColumnConfigFile::path(file);
+        qCDebug(corvaloReports).noquote() << "column file not written:" << ColumnConfigFile::path(file);
     }
 }

@@ -1,6 +1,7 @@
 #include "SalesStore.h"
 
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QLatin1String>
@@ -47,7 +48,7 @@ bool deleteSales(const QList<qlonglong>& ids)
     }
     if (!ok) {
         db.rollback();
-        qDebug().noquote() << "sales delete failed:" << error;
+        qCDebug(corvaloReports).noquote() << "sales delete failed:" << error;
     }
     return ok;
 }
@@ -62,7 +63,7 @@ QList<qlonglong> openSales(const QList<qlonglong>& ids, bool* ok)
         query.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE ID = ? AND STATUS = -1"));
         query.addBindValue(id);
         if (!query.exec() || !query.next()) {
-            qDebug().noquote() << "sales status read failed:" << query.lastError().text();
+            qCDebug(corvaloReports).noquote() << "sales status read failed:" << query.lastError().text();
             *ok = false;
             return {};
         }
@@ -78,7 +79,7 @@ qlonglong countSales()
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_21")) || !query.next()) {
-        qDebug().noquote() << "sales count failed:" << query.lastError().text();
+        qCDebug(corvaloReports).noquote() << "sales count failed:" << query.lastError().text();
         return -1;
     }
     return query.value(0).toLongLong();

@@ -27,9 +27,7 @@ case "$mode" in
     mysql_env=$(tests/mariadb-test-server.sh start)
     eval "$mysql_env"
     trap 'tests/mariadb-test-server.sh stop' EXIT
-    # product_concurrent can lose an InnoDB deadlock race under load; a failed
-    # test gets one more run until that is mended.
-    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" --repeat until-pass:2
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
     ;;
   *) echo "usage: $0 build|test" >&2; exit 2 ;;
 esac

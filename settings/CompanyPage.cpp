@@ -17,14 +17,14 @@ namespace {
 const char sampleCompanyLogo[] = ":/resources/images/logos/sample_logo.png";
 
 // The stored shipping value, or the company value it starts from. `follows`
-// tells whether it is still the company's (a copy of it, or never set), so
-// that it moves with the company details when they change.
+// tells whether it is still the company's (a copy of it, empty or never set),
+// so that it is saved as the company details the page holds, on a fresh
+// store's first save as on later ones.
 QString shippingValue(QSettings* store, const char* shipKey, const char* companyKey, bool* follows)
 {
-    const bool companyStored = store->contains(QLatin1String(companyKey));
     const QString company = store->value(QLatin1String(companyKey), QString()).toString();
     const QString value = store->value(QLatin1String(shipKey), company).toString();
-    *follows = companyStored && (value.isEmpty() || value == company);
+    *follows = value.isEmpty() || value == company;
     return value;
 }
 

@@ -1,4 +1,6 @@
 #include "CurrencyPage.h"
+
+#include "LogCategories.h"
 #include "ui_CurrencyPage.h"
 
 #include "CAppContext.h"
@@ -73,7 +75,7 @@ void CurrencyPage::loadSettings()
 
     const int stored = store->value(QStringLiteral("locale_lang_index"), 0).toInt();
     if (stored > NumberFormatLanguages::count - 1) {
-        qDebug().noquote() << QStringLiteral("Language Index found : ") + QString::number(stored);
+        qCDebug(corvaloSettings).noquote() << QStringLiteral("Language Index found : ") + QString::number(stored);
     } else if (stored >= 0) {
         ui->comboLocalLanugage->setCurrentIndex(stored);
     }

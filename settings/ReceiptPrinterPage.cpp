@@ -375,7 +375,7 @@ bool ReceiptPrinterPage::printTestReceipt(bool toPdf, bool secondary)
         const double total = testReceiptNumber(line.amount1) + testReceiptNumber(line.amount2);
         painter.drawText(QRect(0, y, W, Lt), Qt::AlignLeft, quantity);
         painter.drawText(QRect(productX, y, W, Lt), Qt::AlignLeft,
-                         textMetrics.elidedText(tr(line.name), Qt::ElideRight, priceX - productX));
+                         ReceiptLayout::productName(textMetrics, tr(line.name), priceX - productX));
         painter.drawText(QRect(priceX, y, W - priceX, Lt), Qt::AlignLeft, locale.toString(unitPrice, 'f', finalPrecision));
         painter.setFont(amountFont);
         painter.drawText(QRect(0, y, W, Lt), Qt::AlignRight, locale.toString(total, 'f', finalPrecision));

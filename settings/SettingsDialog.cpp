@@ -10,7 +10,6 @@
 #include "GeneralPage.h"
 #include "MainWindow.h"
 #include "MySqlPage.h"
-#include "PlaceholderPage.h"
 #include "PoleDisplayPage.h"
 #include "PosPage.h"
 #include "PrintingPage.h"
@@ -18,10 +17,13 @@
 #include "ProductImagesPage.h"
 #include "SecurityPage.h"
 #include "SettingsPage.h"
+#include "SettingsStoreWrite.h"
 #include "StartUp.h"
 #include "TaxPage.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -38,24 +40,23 @@ struct SettingsRow
 {
     const char* title;
     const char* icon;
-    bool built; // rows whose page comes later stay disabled over a placeholder
 };
 
 const SettingsRow settingsRows[] = {
-    {QT_TRANSLATE_NOOP("SettingsDialog", "General"), "general.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Company"), "company.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Currency"), "currency.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Tax"), "tax.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png", true},
-    {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png", true},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "General"), "general.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Company"), "company.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Currency"), "currency.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Tax"), "tax.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Printing"), "printer.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Small Receipt"), "receipt_printer.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Point of Sale"), "pos.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "E-Payments"), "epayments.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Customer Display"), "pole.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Barcode Scanner"), "bscanner.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Cash Drawer"), "cash_drawer.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Security"), "security.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "Product Images"), "logo.png"},
+    {QT_TRANSLATE_NOOP("SettingsDialog", "MySql Server"), "mysqlserver.png"},
 };
 
 const int networkOnlyRow = 13;
@@ -87,9 +88,6 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     ui->contentWidget->setIconSize(QSize(32, 32));
     ui->contentWidget->setMaximumWidth(200);
     ui->contentWidget->setSpacing(5);
-    // Rows whose page is not there yet look disabled under every theme.
-    ui->contentWidget->setStyleSheet(QStringLiteral("QListView::item:disabled { color: #808080; }"));
-
     while (ui->pagesWidget->count() > 0) {
         QWidget* placeholder = ui->pagesWidget->widget(0);
         ui->pagesWidget->removeWidget(placeholder);
@@ -142,11 +140,8 @@ SettingsDialog::SettingsDialog(QWidget* parent)
         case 12:
             page = new ProductImagesPage(this);
             break;
-        case 13:
-            page = new MySqlPage(this);
-            break;
         default:
-            page = new PlaceholderPage(this);
+            page = new MySqlPage(this);
             break;
         }
         ui->pagesWidget->addWidget(page);
@@ -170,7 +165,7 @@ void SettingsDialog::createIcons()
         item->setIcon(QIcon(QStringLiteral(":/resources/images/settings/") + QLatin1String(entry.icon)));
         item->setText(tr(entry.title));
         item->setTextAlignment(Qt::AlignVCenter);
-        item->setFlags(entry.built ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     }
     connect(ui->contentWidget, &QListWidget::currentItemChanged, this, &SettingsDialog::ChangePage);
 }
@@ -219,9 +214,23 @@ int SettingsDialog::savePages()
     return -1;
 }
 
+bool SettingsDialog::writeStore()
+{
+    QSettings* store = appSettings();
+    if (SettingsStoreWrite::write(store)) {
+        return true;
+    }
+    qWarning().noquote() << "settings file not written:" << store->fileName() << "status" << store->status();
+    QMessageBox::warning(this, tr("Settings"),
+                         tr("The settings could not be written to %1. Please check that the disk is not full and "
+                            "that the file can be written, then save again.")
+                             .arg(QDir::toNativeSeparators(store->fileName())),
+                         QMessageBox::Ok);
+    return false;
+}
+
 bool SettingsDialog::finishSaving()
 {
-    appSettings()->sync();
     if (!restartWanted) {
         return false;
     }
@@ -250,6 +259,9 @@ void SettingsDialog::on_pushClose_clicked()
 void SettingsDialog::on_pushSave_clicked()
 {
     const int refused = savePages();
+    if (!writeStore()) {
+        return;
+    }
     if (finishSaving()) {
         if (refused < 0) {
             saved = true;
@@ -266,6 +278,9 @@ void SettingsDialog::on_pushSave_clicked()
 void SettingsDialog::on_pushApply_clicked()
 {
     const int refused = savePages();
+    if (!writeStore()) {
+        return;
+    }
     if (finishSaving()) {
         return;
     }

@@ -22,7 +22,7 @@ public:
     explicit SettingsDialog(QWidget* parent);
     ~SettingsDialog() override;
 
-    // Shows the page of a row; a row that does not exist or is disabled shows row 0.
+    // Shows the page of a row; a row that does not exist shows row 0.
     void selectPage(int row);
     // The page of a row, null when there is none.
     SettingsPage* page(int row) const;
@@ -49,8 +49,10 @@ private:
     void createIcons();
     // Saves the pages in row order; the row of the first page that refused, or -1.
     int savePages();
-    // Writes the store and starts the program again when a page asked for it;
-    // true when a new program started and this one is ending.
+    // Writes the store to its file; false, after a warning, when it could not.
+    bool writeStore();
+    // Starts the program again when a page asked for it; true when a new
+    // program started and this one is ending.
     bool finishSaving();
 
     Ui::SettingsDialog* ui;

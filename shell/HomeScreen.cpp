@@ -4,7 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "DialogRegistry.h"
-#include "LaterCommands.h"
+#include "LogCategories.h"
 #include "MainWindow.h"
 #include "ui_HomeScreen.h"
 
@@ -46,11 +46,6 @@ QLocale appLocale()
     return locale ? *locale : QLocale();
 }
 
-bool mayOpen(const char* command)
-{
-    return !LaterCommands::isLater(QLatin1String(command));
-}
-
 }
 
 HomeScreen::HomeScreen(MainWindow* mainWindow, QWidget* parent)
@@ -69,35 +64,33 @@ HomeScreen::HomeScreen(MainWindow* mainWindow, QWidget* parent)
     {
         QPushButton* button;
         const char* picture;
-        const char* command; // null: always available
     } buttons[] = {
-        {ui->pushAddCategories, ":/resources/images/barcode_generator.png", "Barcode generator"},
-        {ui->pushAddProducts, ":/resources/images/add_product.png", "Add product"},
-        {ui->pushAddInventory, ":/resources/images/AddEditInventory.png", "Add stock row"},
-        {ui->pushDatabases, ":/resources/images/database-icon.png", nullptr},
-        {ui->pushUsers, ":/resources/images/users.png", "Users"},
-        {ui->pushCustomers, ":/resources/images/customers.png", "Customers"},
-        {ui->pushBackup, ":/resources/images/backup.png", nullptr},
-        {ui->pushSettings, ":/resources/images/Settings.png", "Settings"},
+        {ui->pushAddCategories, ":/resources/images/barcode_generator.png"},
+        {ui->pushAddProducts, ":/resources/images/add_product.png"},
+        {ui->pushAddInventory, ":/resources/images/AddEditInventory.png"},
+        {ui->pushDatabases, ":/resources/images/database-icon.png"},
+        {ui->pushUsers, ":/resources/images/users.png"},
+        {ui->pushCustomers, ":/resources/images/customers.png"},
+        {ui->pushBackup, ":/resources/images/backup.png"},
+        {ui->pushSettings, ":/resources/images/Settings.png"},
     };
     for (const auto& entry : buttons) {
         entry.button->setStyleSheet(QStringLiteral("QPushButton {  border-width: 4px; border-image: url(%1) 4 4 4 4 "
                                                    "stretch stretch; }")
                                         .arg(QLatin1String(entry.picture)));
-        entry.button->setEnabled(!entry.command || mayOpen(entry.command));
     }
 
     const bool reports = DialogRegistry::instance().isRegistered(FINANCIAL_REPORT);
-    setCaption("label_current_user", QStringLiteral("CURRENT_USER"), tr("Current User"), mayOpen("Users"));
-    setCaption("label_company_name", QStringLiteral("COMPANY_NAME"), tr("Company Name"), mayOpen("Settings"));
-    setCaption("label_store_id", QStringLiteral("STORE_ID"), tr("Store ID"), mayOpen("Settings"));
+    setCaption("label_current_user", QStringLiteral("CURRENT_USER"), tr("Current User"), true);
+    setCaption("label_company_name", QStringLiteral("COMPANY_NAME"), tr("Company Name"), true);
+    setCaption("label_store_id", QStringLiteral("STORE_ID"), tr("Store ID"), true);
     setCaption("label_shift_status", QStringLiteral("SHIFT_STATUS"), tr("Shift Status"), true);
     setCaption("label_shift_balance", QStringLiteral("SHIFT_BALANCE"), tr("Shift Balance"), true);
-    setCaption("label_terminal_id", QStringLiteral("TERMINAL_ID"), tr("Terminal ID"), mayOpen("Settings"));
-    setCaption("label_total_customers", QStringLiteral("TOTAL_CUSTOMERS"), tr("Total Customers"), mayOpen("Customers"));
-    setCaption("label_total_products", QStringLiteral("TOTAL_PRODUCTS"), tr("Total Products"), mayOpen("Products"));
+    setCaption("label_terminal_id", QStringLiteral("TERMINAL_ID"), tr("Terminal ID"), true);
+    setCaption("label_total_customers", QStringLiteral("TOTAL_CUSTOMERS"), tr("Total Customers"), true);
+    setCaption("label_total_products", QStringLiteral("TOTAL_PRODUCTS"), tr("Total Products"), true);
     setCaption("label_inventory_items", QStringLiteral("TOTAL_INVENTORY_ITEMS"), tr("Total Inventory Items"),
-               mayOpen("Inventory"));
+               true);
     setCaption("label_current_day_sales_label", QStringLiteral("CURRENT_DAY_SALES"), tr("Current Day Sales"), reports);
     setCaption("label_yesterday_sales_label", QStringLiteral("YESTERDAY_SALES"), tr("Yesterday Sales"), reports);
     setCaption("label_last_7_days_sales_label", QStringLiteral("LAST_7_DAY_SALES"), tr("Last 7 Days Sales"), reports);
@@ -194,7 +187,7 @@ void HomeScreen::refreshOverview()
             count.label->setText(locale.toString(query->value(0).toLongLong()));
         } else {
             if (query) {
-                qDebug() << "home: count failed:" << query->lastError().databaseText();
+                qCDebug(corvaloShell) << "home: count failed:" << query->lastError().databaseText();
             }
             count.label->setText(tr("NOT AVAILABLE"));
         }
@@ -234,7 +227,7 @@ void HomeScreen::showSalesSum(const char* labelName, int firstDaysAgo, int lastD
         if (ok) {
             total = query->value(0).toDouble();
         } else {
-            qDebug() << "home: sales sum failed:" << query->lastError().databaseText();
+            qCDebug(corvaloShell) << "home: sales sum failed:" << query->lastError().databaseText();
         }
         query->finish();
     }

@@ -39,7 +39,7 @@ public slots:
     void UpdateLayout();
 
 private:
-    // The caption as a link, or as plain text while its command comes later.
+    // The caption as a link, or as plain text while its command is not available.
     void setCaption(const char* labelName, const QString& key, const QString& caption, bool available);
     void showSalesSum(const char* labelName, int firstDaysAgo, int lastDaysAgo, const QString& currency);
     void runFinancialReport(const QString& operation);

@@ -7,10 +7,10 @@
 #include "Constants.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
+#include "LogCategories.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
-#include "LaterCommands.h"
 #include "ManageDatabasesLite.h"
 #include "StartUp.h"
 #include "MessageSettings.h"
@@ -246,7 +246,7 @@ void MainWindowExpress::on_actionLogin_triggered()
     WindowSession::logIn(
         *this, loginLogDatabase,
         [this] {
-            qDebug() << "login: the inventory database is not open";
+            qCDebug(corvaloShell) << "login: the inventory database is not open";
             enterRepairState();
         },
         [this] { enterRepairState(); });
@@ -606,8 +606,6 @@ void MainWindowExpress::on_action_Add_Expense_triggered()
     WindowCommands::openAddExpense(*this);
 }
 
-// Commands whose screens come later, and the network-only commands that this
-// window's menus do not hold: nothing yet.
 void MainWindowExpress::on_pushReportManagement_clicked()
 {
     WindowCommands::openReportsManagement(*this);

@@ -441,7 +441,6 @@ void MainWindowNetwork::on_action_Add_Expense_triggered()
     WindowCommands::openAddExpense(*this);
 }
 
-// Commands whose screens come later: their widgets stay disabled.
 void MainWindowNetwork::on_pushReportManagement_clicked()
 {
     WindowCommands::openReportsManagement(*this);

@@ -1,4 +1,6 @@
 #include "ManageRoles.h"
+
+#include "LogCategories.h"
 #include "ui_ManageRoles.h"
 
 #include "CAppContext.h"
@@ -36,7 +38,7 @@ ManageRoles::ManageRoles(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     model->setTable(QStringLiteral("tbl_11"));
     model->setHeaderData(1, Qt::Horizontal, tr("Roles"));
     if (!model->select()) {
-        qDebug() << "roles not read:" << model->lastError().text();
+        qCDebug(corvaloShell) << "roles not read:" << model->lastError().text();
     }
     ui->tableView->setModel(model);
     ui->tableView->hideColumn(0);
@@ -75,7 +77,7 @@ void ManageRoles::on_pushButtonClose_clicked()
 void ManageRoles::refresh()
 {
     if (!model->select()) {
-        qDebug() << "roles not read:" << model->lastError().text();
+        qCDebug(corvaloShell) << "roles not read:" << model->lastError().text();
     }
     ui->lineEdit->clear();
     selectedRoleId.clear();

@@ -1,4 +1,6 @@
 #include "ManageUsers.h"
+
+#include "LogCategories.h"
 #include "ui_ManageUsers.h"
 
 #include "BarcodeSettings.h"
@@ -62,13 +64,13 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     usersModel->setHeaderData(UsersColumnLoginName, Qt::Horizontal, tr("Login Name"));
     usersModel->setHeaderData(UsersColumnRole, Qt::Horizontal, tr("Role"));
     if (!usersModel->select()) {
-        qDebug() << "users not read:" << usersModel->lastError().text();
+        qCDebug(corvaloShell) << "users not read:" << usersModel->lastError().text();
     }
 
     rolesModel = new QSqlTableModel(this, database);
     rolesModel->setTable(QStringLiteral("tbl_11"));
     if (!rolesModel->select()) {
-        qDebug() << "roles not read:" << rolesModel->lastError().text();
+        qCDebug(corvaloShell) << "roles not read:" << rolesModel->lastError().text();
     }
     ui->comboRole->setModel(rolesModel);
     ui->comboRole->setModelColumn(1);
@@ -113,7 +115,7 @@ void ManageUsers::clearForm()
 void ManageUsers::reload()
 {
     if (!usersModel->select()) {
-        qDebug() << "users not read:" << usersModel->lastError().text();
+        qCDebug(corvaloShell) << "users not read:" << usersModel->lastError().text();
     }
 }
 

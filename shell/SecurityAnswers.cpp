@@ -1,5 +1,6 @@
 #include "SecurityAnswers.h"
 
+#include "LogCategories.h"
 #include "PasswordHash.h"
 #include "UserTablesTransaction.h"
 
@@ -101,7 +102,7 @@ bool verify(const QString& userId, const QStringList& answers)
         update.bindValue(QStringLiteral(":answer"), hashPassword(answers.at(question).toUpper()));
         update.bindValue(QStringLiteral(":id"), row->id);
         if (!transaction.exec(update, "answer rewrite failed:") || !transaction.commit()) {
-            qDebug() << "security answers: an older answer was not rewritten";
+            qCDebug(corvaloShell) << "security answers: an older answer was not rewritten";
         }
     }
     return true;

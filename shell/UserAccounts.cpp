@@ -1,6 +1,7 @@
 #include "UserAccounts.h"
 
 #include "CDBManager.h"
+#include "LogCategories.h"
 #include "PasswordHash.h"
 
 #include <QDateTime>
@@ -20,7 +21,7 @@ QSqlQuery* inventoryQuery()
 
 void logError(const char* what, const QSqlQuery& query)
 {
-    qDebug() << what << query.lastError().databaseText() + "    " + query.lastError().driverText();
+    qCDebug(corvaloShell) << what << query.lastError().databaseText() + "    " + query.lastError().driverText();
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "LogCategories.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -14,14 +15,14 @@ UserTablesTransaction::UserTablesTransaction()
     }
     open = database.isOpen() && database.transaction();
     if (!open) {
-        qDebug() << "user tables: transaction not started:" << database.lastError().text();
+        qCDebug(corvaloShell) << "user tables: transaction not started:" << database.lastError().text();
     }
 }
 
 UserTablesTransaction::~UserTablesTransaction()
 {
     if (open && !database.rollback()) {
-        qDebug() << "user tables: rollback failed:" << database.lastError().text();
+        qCDebug(corvaloShell) << "user tables: rollback failed:" << database.lastError().text();
     }
 }
 
@@ -43,7 +44,7 @@ bool UserTablesTransaction::commit()
         return false;
     }
     if (!database.commit()) {
-        qDebug() << "user tables: commit failed:" << database.lastError().text();
+        qCDebug(corvaloShell) << "user tables: commit failed:" << database.lastError().text();
         return false;
     }
     open = false;
@@ -57,5 +58,5 @@ bool UserTablesTransaction::networkMode()
 
 void UserTablesTransaction::logFailure(const char* what, const QSqlQuery& query)
 {
-    qDebug() << what << query.lastQuery() << query.lastError().databaseText() << query.lastError().driverText();
+    qCDebug(corvaloShell) << what << query.lastQuery() << query.lastError().databaseText() << query.lastError().driverText();
 }

@@ -25,7 +25,7 @@
 #include "InventoryCsv.h"
 #include "InventoryImporter.h"
 #include "InventoryManagement.h"
-#include "LaterCommands.h"
+#include "LogCategories.h"
 #include "ManageDatabases.h"
 #include "ManageDatabasesFactory.h"
 #include "MainWindow.h"
@@ -99,11 +99,6 @@ struct PosLauncher
     void operator()() const { window->launchPos(); }
 };
 
-bool isLater(const char* command)
-{
-    return LaterCommands::isLater(QLatin1String(command));
-}
-
 void letEventsRun(int times)
 {
     for (int i = 0; i < times; ++i) {
@@ -114,7 +109,7 @@ void letEventsRun(int times)
 void openHelpPage(const QString& address)
 {
     if (!QDesktopServices::openUrl(QUrl(address))) {
-        qDebug() << "help page not opened:" << address;
+        qCDebug(corvaloShell) << "help page not opened:" << address;
     }
 }
 
@@ -194,17 +189,6 @@ void WindowCommands::setUpFrame(MainWindow& window)
         properties.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
         QScrollerProperties::setDefaultScrollerProperties(properties);
         QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
-    }
-
-    for (const QString& command : LaterCommands::allCommands()) {
-        if (!LaterCommands::isLater(command)) {
-            continue;
-        }
-        for (const QString& name : LaterCommands::widgetsOf(command)) {
-            if (QObject* widget = window.findChild<QObject*>(name)) {
-                widget->setProperty("enabled", false);
-            }
-        }
     }
 
     CDBManager::instance()->setListener(&window);
@@ -339,7 +323,7 @@ void windowCommandsSetBarsVisible(MainWindow& window, std::initializer_list<cons
 
 void WindowCommands::runScheduledBackup(MainWindow& window)
 {
-    qDebug() << "Insidde BackupDatabase()";
+    qCDebug(corvaloShell) << "Insidde BackupDatabase()";
     if (!settings()->value(QStringLiteral("auto_backup_enabled"), false).toBool()) {
         if (window.backupTimer) {
             window.backupTimer->stop();
@@ -353,7 +337,7 @@ void WindowCommands::runScheduledBackup(MainWindow& window)
     if (!AutoBackupRule::isDue(now, lastDay, lastDate, storedScheduleTime())) {
         return;
     }
-    qDebug() << "Going to run backup thread()";
+    qCDebug(corvaloShell) << "Going to run backup thread()";
     if (window.backupTimer) {
         window.backupTimer->stop();
     }
@@ -411,8 +395,7 @@ void WindowCommands::navigatorVisibilityChanged(MainWindow& window, bool visible
 
 void WindowCommands::setCommandEnabled(QObject* command, bool enabled)
 {
-    const QString name = LaterCommands::commandOf(command->objectName());
-    command->setProperty("enabled", enabled && (name.isEmpty() || !LaterCommands::isLater(name)));
+    command->setProperty("enabled", enabled);
 }
 
 QTime WindowCommands::storedScheduleTime()
@@ -465,9 +448,6 @@ void WindowCommands::launchPos(MainWindow& window)
 
 void WindowCommands::openSettings(MainWindow& window)
 {
-    if (isLater("Settings")) {
-        return;
-    }
     auto progress = std::make_unique<Progress>(&window, QCoreApplication::translate("MainWindow", "Please wait..."),
                                                false);
     progress->show();
@@ -484,43 +464,31 @@ void WindowCommands::openSettings(MainWindow& window)
 
 void WindowCommands::openProductManagement(MainWindow& window)
 {
-    if (isLater("Products")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(1, [w]() -> QWidget* { return new ProductManagement(w, false); });
 }
 
 void WindowCommands::openInventoryManagement(MainWindow& window)
 {
-    if (isLater("Inventory")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(2, [w]() -> QWidget* { return new InventoryManagement(w, false); });
 }
 
 void WindowCommands::openSalesManagement(MainWindow& window)
 {
-    if (isLater("Sales")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(3, [w]() -> QWidget* { return new SalesManagement(w, false, false, 0); });
 }
 
 void WindowCommands::openReportsManagement(MainWindow& window)
 {
-    if (isLater("Reports")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(8, [w]() -> QWidget* { return new ReportsManagement(w); }, false);
 }
 
 void WindowCommands::openAddNewProduct(MainWindow& window)
 {
-    if (isLater("Add product") || !window.checkPermission(1)) {
+    if (!window.checkPermission(1)) {
         return;
     }
     runCommandDialog<AddEditProductDialog>(window, window.busyWindows);
@@ -529,7 +497,7 @@ void WindowCommands::openAddNewProduct(MainWindow& window)
 
 void WindowCommands::openAddNewBatch(MainWindow& window)
 {
-    if (isLater("Add stock row") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     runCommandDialog<CAddNewItemsBatch>(window, window.busyWindows);
@@ -538,7 +506,7 @@ void WindowCommands::openAddNewBatch(MainWindow& window)
 
 void WindowCommands::openAddNewPurchaseOrder(MainWindow& window)
 {
-    if (isLater("New purchase order") || !window.checkPermission(4)) {
+    if (!window.checkPermission(4)) {
         return;
     }
     runCommandDialog<AddEditPurchaseOrder>(window, window.busyWindows, nullptr);
@@ -566,7 +534,7 @@ void WindowCommands::openAddExpense(MainWindow& window)
 
 void WindowCommands::openManageCategories(MainWindow& window)
 {
-    if (isLater("Categories") || !window.checkPermission(7)) {
+    if (!window.checkPermission(7)) {
         return;
     }
     // Kind 1: product categories.
@@ -576,7 +544,7 @@ void WindowCommands::openManageCategories(MainWindow& window)
 
 void WindowCommands::openManageUsers(MainWindow& window)
 {
-    if (isLater("Users") || !window.checkPermission(11)) {
+    if (!window.checkPermission(11)) {
         return;
     }
     {
@@ -599,9 +567,6 @@ void WindowCommands::openManageUsers(MainWindow& window)
 
 void WindowCommands::openManageRoles(MainWindow& window)
 {
-    if (isLater("Roles")) {
-        return;
-    }
     if (ManageRoles::runGated(&window) >= 0) {
         window.rebuildCurrentScreen();
     }
@@ -609,7 +574,7 @@ void WindowCommands::openManageRoles(MainWindow& window)
 
 void WindowCommands::importInventory(MainWindow& window)
 {
-    if (isLater("Import inventory") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     {
@@ -621,7 +586,7 @@ void WindowCommands::importInventory(MainWindow& window)
 
 void WindowCommands::exportInventory(MainWindow& window)
 {
-    if (isLater("Export inventory") || !window.checkPermission(2)) {
+    if (!window.checkPermission(2)) {
         return;
     }
     ::exportInventory(QCoreApplication::translate("MainWindowExpress", "Inventory"), &window);
@@ -672,7 +637,7 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
     // The rows first: a query that fails leaves an earlier file as it was.
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     if (!query->exec(QStringLiteral("SELECT p.NAME, i.BAR_CODE FROM tbl_3 as p, tbl_10 as i WHERE i.PRODUCT_ID = p.ID"))) {
-        qDebug() << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
+        qCDebug(corvaloShell) << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
         progress.hide();
         QMessageBox::information(&window, exportTitle,
                                  QCoreApplication::translate("WindowCommands", "Error occurred while exporting data."),
@@ -697,7 +662,7 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
     }
     progress.hide();
     if (!written) {
-        qDebug() << "inventory export not written:" << path << file.errorString();
+        qCDebug(corvaloShell) << "inventory export not written:" << path << file.errorString();
         QMessageBox::warning(&window, exportTitle,
                              QCoreApplication::translate("WindowCommands", "The file %1 could not be written.").arg(path),
                              QMessageBox::Ok);
@@ -721,7 +686,7 @@ void WindowCommands::openQuickPaySettings(MainWindow& window)
 
 void WindowCommands::openBarcodeGenerator(MainWindow& window)
 {
-    if (isLater("Barcode generator") || !window.checkPermission(14)) {
+    if (!window.checkPermission(14)) {
         return;
     }
     BarcodeSettings dialog(&window, nullptr, nullptr, false);
@@ -780,9 +745,6 @@ void WindowCommands::applyTheme(MainWindow& window, const QString& name)
 
 void WindowCommands::switchMode(MainWindow& window)
 {
-    if (isLater("Switch Mode")) {
-        return;
-    }
     ModeSwitch::run(&window);
 }
 
@@ -803,7 +765,7 @@ void WindowCommands::openTutorials()
 
 void WindowCommands::openManageCustomers(MainWindow& window)
 {
-    if (isLater("Customers") || !window.checkPermission(9)) {
+    if (!window.checkPermission(9)) {
         return;
     }
     runCommandDialog<ManageCustomers>(window, window.busyWindows, false);
@@ -812,16 +774,13 @@ void WindowCommands::openManageCustomers(MainWindow& window)
 
 void WindowCommands::openPurchaseManagement(MainWindow& window)
 {
-    if (isLater("Purchases")) {
-        return;
-    }
     MainWindow* w = &window;
     window.openScreen(4, [w]() -> QWidget* { return new PurchaseManagement(w); }, window.busyWindows);
 }
 
 void WindowCommands::openManageVendors(MainWindow& window)
 {
-    if (isLater("Vendors") || !window.checkPermission(10)) {
+    if (!window.checkPermission(10)) {
         return;
     }
     runCommandDialog<ManageVendors>(window, window.busyWindows);

@@ -9,13 +9,13 @@ class MainWindow;
 
 // The bodies of the main windows' commands, written once for both windows:
 // the same gates, openers and rebuild rules. A window's slots and hooks only
-// call these. A command still in LaterCommands does nothing.
+// call these.
 class WindowCommands
 {
 public:
     // The frame steps of both constructors: touch scrolling on the
-    // navigator, the commands still to come disabled, the window as the
-    // database manager's listener, the dock's width and corners.
+    // navigator, the window as the database manager's listener, the dock's
+    // width and corners.
     static void setUpFrame(MainWindow& window);
     // The first start's settings step: "FIRST_TIME_START" written 0 under the busy
     // window, then the settings dialog. Returns false when it started the program again.
@@ -102,7 +102,7 @@ public:
     static void setNavigatorVisible(MainWindow& window, bool visible);
     // The dock's own visibility keeps the two navigator actions right.
     static void navigatorVisibilityChanged(MainWindow& window, bool visible);
-    // Enables a widget of a command (action or button) unless its command comes later.
+    // Enables or disables a widget of a command (action or button).
     static void setCommandEnabled(QObject* command, bool enabled);
     // "backup_schedule_time", stored as HH:mm:ss (older values in the
     // application's time format); invalid when readable in neither, the

@@ -3,7 +3,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ErrorDialog.h"
-#include "LaterCommands.h"
+#include "LogCategories.h"
 #include "LoginDialog.h"
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
@@ -69,7 +69,7 @@ QObject* sessionWidget(MainWindow& window, const char* name)
     return widget;
 }
 
-// Enables through the later table (a command still to come stays off).
+// Enables or disables the named widgets of the window.
 void sessionSetEnabled(MainWindow& window, std::initializer_list<const char*> names, bool enabled)
 {
     for (const char* name : names) {
@@ -215,7 +215,7 @@ void WindowSession::logIn(MainWindow& window, LoginLogTarget& target, const std:
     query->prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_12 as u, tbl_11 as r "
                                   "WHERE r.NAME = 'ADMINISTRATOR' AND u.ROLE_ID = r.ID"));
     if (!query->exec() || !query->next()) {
-        qDebug() << "login: administrator count failed:"
+        qCDebug(corvaloShell) << "login: administrator count failed:"
                  << query->lastError().databaseText() + "    " + query->lastError().driverText();
         repair();
         return;
@@ -266,7 +266,7 @@ void WindowSession::logIn(MainWindow& window, LoginLogTarget& target, const std:
             modules.push_back(permissions->value(0).toInt());
         }
     } else {
-        qDebug() << "login: module query failed:" << permissions->lastError().databaseText();
+        qCDebug(corvaloShell) << "login: module query failed:" << permissions->lastError().databaseText();
     }
     context->setModulePermissions(modules);
     enableModules(window);
@@ -299,7 +299,7 @@ void WindowSession::recordLogoutTime(LoginLogTarget& target)
         query->bindValue(QStringLiteral(":id"), context->loginLogId);
         written = query->exec();
         if (!written) {
-            qDebug() << "logout time not written:" << query->lastError().databaseText();
+            qCDebug(corvaloShell) << "logout time not written:" << query->lastError().databaseText();
         }
     } else if (!target.isEmpty()) {
         const QString name = QStringLiteral("LOGIN_LOG_DB");
@@ -321,11 +321,11 @@ void WindowSession::recordLogoutTime(LoginLogTarget& target)
                 query.bindValue(QStringLiteral(":id"), context->loginLogId);
                 written = query.exec() && query.numRowsAffected() > 0;
                 if (!written) {
-                    qDebug() << "logout time not written:" << query.lastError().databaseText();
+                    qCDebug(corvaloShell) << "logout time not written:" << query.lastError().databaseText();
                 }
                 db.close();
             } else {
-                qDebug() << "logout time not written:" << db.lastError().databaseText();
+                qCDebug(corvaloShell) << "logout time not written:" << db.lastError().databaseText();
             }
         }
         QSqlDatabase::removeDatabase(name);

@@ -28,6 +28,20 @@ const int SUMMARY_HEIGHT = 61;
 // the title's content is taller than the title band.
 const int D = 96;
 
+// The first column shows a stock code (EAN-13) when the settings ask for it.
+const int STOCK_CODE_DIGITS = 13;
+
+// The width a field needs for `characters` digits at `fontSize` points in the
+// narrowest rendering: PDF output adds 20 mm (80 units) to the left margin,
+// which scales the page down; digits taken 0.64 em wide (the widest of the
+// fonts the templates' font falls back to), plus the engine's text inset.
+int digitsWidth(int characters, int fontSize)
+{
+    const double unitsPerPoint = 25.4 / 72.0 * 4.0;
+    const double scale = double(PRINTABLE_WIDTH - 80) / PRINTABLE_WIDTH;
+    return int(characters * 0.64 * fontSize * unitsPerPoint / scale) + 3;
+}
+
 struct Variant
 {
     QString name;
@@ -103,7 +117,7 @@ Columns columnsOf(const Variant& v)
     c.heads = QStringList{"_SN_", "_Product_", "_Quantity_", "_Unit_Price", "_Discount_", "_Line_Total_", "_Line_Tax_"};
     c.records = QStringList{"SN", "Product", "Items", "Price/Item", "Discount", "Total", "line_tax"};
     if (v.tax) {
-        c.widths = {80, 160, 55, 80, 85, 100, 100};
+        c.widths = {100, 140, 55, 80, 85, 100, 100};
     } else {
         c.widths = {100, 200, 62, 88, 88, v.invoice ? 122 : 124};
         c.heads.removeLast();
@@ -197,8 +211,9 @@ QVector<Field> summaryFields(const Variant& v, const Columns& c)
 }
 
 // The layout rule: the title's content ends above the header's; a record's
-// fields sit in their band's slot; the last record of a full page and a
-// summary placed at the lowest position the engine allows stay on the paper.
+// fields sit in their band's slot and the first column holds a stock code;
+// the last record of a full page and a summary placed at the lowest position
+// the engine allows stay on the paper.
 bool checkLayout(const QString& name, const QVector<Field>& fields, QString* why)
 {
     int titleBottom = 0, headerTop = 1 << 20, headerBottom = 0, recordTop = 1 << 20, recordBottom = 0;
@@ -206,6 +221,10 @@ bool checkLayout(const QString& name, const QVector<Field>& fields, QString* why
     for (const Field& f : fields) {
         if (!f.image && (f.left < 0 || f.left + f.width > PRINTABLE_WIDTH)) {
             *why = name + ": " + f.value + " is wider than the page";
+            return false;
+        }
+        if (f.band == Record && f.value == param("SN") && f.width < digitsWidth(STOCK_CODE_DIGITS, f.fontSize)) {
+            *why = name + ": a stock code does not fit its column";
             return false;
         }
         switch (f.band) {

@@ -84,7 +84,7 @@ private slots:
             QVERIFY(rows.next());
             QCOMPARE(rows.value(0).toInt(), 2 * perTerminal);
             QCOMPARE(rows.value(1).toInt(), 2 * perTerminal);
-            QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE = 'AAAAAAAAAAAAAAAAAAAA'")));
+            QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE LIKE 'AAAAAAAAAAAAAAAAAAAA%'")));
             QVERIFY(rows.next());
             QCOMPARE(rows.value(0).toInt(), 0);
             QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_10 t JOIN tbl_3 p ON p.ID = t.PRODUCT_ID "

@@ -257,8 +257,14 @@ private slots:
         QFETCH(bool, scanner);
         QFETCH(QString, target);
         QVERIFY(open({{"enable_scanner_input", scanner ? 1 : 0}}));
-        w<QLineEdit>("lineEditDiscount")->setFocus();
+        // The screen's own timer moves the focus there once it is built; on a
+        // busy machine that may already have happened while it opened.
         QTRY_VERIFY(hasFocus(w(target.toLatin1().constData())));
+        // And from wherever the focus is when it runs.
+        w<QLineEdit>("lineEditItems")->setFocus();
+        QVERIFY(!hasFocus(w(target.toLatin1().constData())));
+        screen->SetFocusOnBarCode();
+        QVERIFY(hasFocus(w(target.toLatin1().constData())));
     }
 
     void amountBoxesSelectOnFocus()

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QLocale>
 #include <QAbstractItemModel>
@@ -21,6 +22,8 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
 
 // The sale printed through the eight sales templates, read back from the PDF.
 class TestSalesTemplates : public QObject
@@ -253,6 +256,64 @@ private slots:
         QCOMPARE(PosFixture::salesValue("SELECT COUNT(DISTINCT ITEM_INDEX) FROM tbl_22 WHERE TRANSACTION_ID = ?", {id})
                      .toInt(),
                  301);
+    }
+
+    // A 13-digit stock code stays inside its column's borders in every
+    // template: on the rendered page (2 pixels a point) no border line
+    // crosses the code, and one stands on each side of it.
+    void stockCodeFits()
+    {
+        const QString code = QStringLiteral("4006381333931");
+        QVERIFY(PosFixture::addStock(PosFixture::stock(code, "Long Code", 1, 3.0, 100)) > 0);
+        for (const bool invoice : {true, false}) {
+            for (const bool tax : {true, false}) {
+                auto screen = PosFixture::makeScreen({{"POS_MODE", invoice ? 0 : 1},
+                                                      {"enable_tax", tax ? 1 : 0},
+                                                      {"large_size_receipt_print_config", 1},
+                                                      {"ReceiptPrintToPDF", 1}});
+                PosFixture::scan(screen.get(), code);
+                const QString name = QString("stock_code_%1_%2").arg(invoice ? "invoice" : "receipt",
+                                                                     tax ? "tax" : "no_tax");
+                const QString file = printSale(screen.get(), name + ".pdf");
+                QVERIFY(!file.isEmpty());
+                QRectF box;
+                for (const PrintFixture::Word& w : PrintFixture::words(file)) {
+                    if (w.text == code) {
+                        box = w.box;
+                    }
+                }
+                QVERIFY2(!box.isNull(), qPrintable(name));
+                const QString base = Artifacts::path(name);
+                PdfTools::run("pdftoppm", {"-png", "-r", "144", "-f", "1", "-l", "1", "-singlefile", file, base});
+                const QImage page(base + ".png");
+                QVERIFY(!page.isNull());
+                // Just below the code's glyphs, inside its cell.
+                const int y = int((box.bottom() + 1.5) * 2);
+                QList<int> borders;
+                for (int x = int((box.left() - 30) * 2); x <= int((box.right() + 30) * 2); ++x) {
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        borders << x;
+                    }
+                }
+                const int left = int(box.left() * 2);
+                const int right = int(box.right() * 2) + 1;
+                const bool crossed = std::any_of(borders.cbegin(), borders.cend(),
+                                                 [&](int x) { return x >= left && x <= right; });
+                const bool leftBorder =
+                    std::any_of(borders.cbegin(), borders.cend(), [&](int x) { return x < left; });
+                const bool rightBorder =
+                    std::any_of(borders.cbegin(), borders.cend(), [&](int x) { return x > right; });
+                QVERIFY2(!crossed && leftBorder && rightBorder,
+                         qPrintable(QString("%1: code %2..%3 px, borders at %4").arg(name).arg(left).arg(right)
+                                        .arg([&] {
+                                            QStringList xs;
+                                            for (int x : borders) {
+                                                xs << QString::number(x);
+                                            }
+                                            return xs.join(',');
+                                        }())));
+            }
+        }
     }
 };
 

@@ -8,6 +8,7 @@
 #include "UrlRecorder.h"
 
 #include <QDir>
+#include <QChar>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QList>
@@ -19,6 +20,8 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QVariant>
+
+#include <algorithm>
 
 // The small till receipt ("SMALL_RECEIPT" 1), painted by the screen into its PDF file.
 class TestSmallReceipt : public QObject
@@ -142,6 +145,42 @@ private slots:
         for (const QString& piece : absent) {
             QVERIFY2(!text.contains(piece), qPrintable(piece + " present in\n" + text));
         }
+    }
+
+    // A name too long for its column is cut with a blank's width to spare
+    // before the price, never flush against it.
+    void longNameLeavesGap()
+    {
+        QVERIFY(PosFixture::addStock(
+                    PosFixture::stock("CHEDDAR", "Cheddar Cheese 500 g Mature Farmhouse", 1, 5.49, 100)) > 0);
+        auto screen = receiptScreen();
+        PosFixture::scan(screen.get(), "CHEDDAR");
+        const QString file = preview(screen.get(), "receipt_long_name.pdf");
+        QVERIFY(!file.isEmpty());
+        const QList<PrintFixture::Word> words = PrintFixture::words(file);
+        const auto first = std::find_if(words.cbegin(), words.cend(),
+                                        [](const PrintFixture::Word& w) { return w.text == "Cheddar"; });
+        QVERIFY(first != words.cend());
+        QList<PrintFixture::Word> line;
+        for (const PrintFixture::Word& w : words) {
+            if (w.page == first->page && qAbs(w.box.center().y() - first->box.center().y()) < 1.0) {
+                line << w;
+            }
+        }
+        std::sort(line.begin(), line.end(),
+                  [](const PrintFixture::Word& a, const PrintFixture::Word& b) { return a.box.left() < b.box.left(); });
+        QStringList texts;
+        for (const PrintFixture::Word& w : line) {
+            texts << w.text;
+        }
+        const int price = texts.indexOf("5.49");
+        QVERIFY2(price > 1, qPrintable(texts.join(' ')));
+        const PrintFixture::Word& lastOfName = line.at(price - 1);
+        QVERIFY2(lastOfName.text.endsWith(QChar(0x2026)), qPrintable(texts.join(' ')));
+        const double gap = line.at(price).box.left() - lastOfName.box.right();
+        qInfo("gap before the price: %.2f pt (%s)", gap, qPrintable(texts.join(' ')));
+        // A blank of the 7-point body font is about 2 points wide.
+        QVERIFY2(gap >= 1.5, qPrintable(QString::number(gap)));
     }
 
     // Lines beyond the paper go on to a new page, without the column heads.

@@ -337,7 +337,8 @@ private slots:
             << QStringList{"<br><b>START DATE :</b> " + from, "<h3>Sales Summary : </h3>",
                            "<br>Total Sales : $1,234.57", "<br><br>Total Items Returned : -2",
                            "<br><br>Total Sales Tax (for returned items): $1.25",
-                           "<h3>Net Sales (Sales - Adjustments - Returns) : </h3>$",
+                           "<h3>Net Sales (Sales - Adjustments - Returns) : $1,209.57</h3>",
+                           "<h3 style='display-inline'>Total Pending Amount: $1,149.57</h3>",
                            "<br><br><br><br><br><br><br><br><br><h3>RETURNS GROUPED BY CATEGORY</h3><br><table"}
             << QStringList{"SALES GROUPED BY"};
         QTest::newRow("product sales and returns")
@@ -435,6 +436,13 @@ private slots:
             QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + "\nfound in\n" + text));
         }
         QVERIFY2(text.contains(QRegularExpression("General\\s+60\\.00")), qPrintable(text));
+        // A heading and its figure on one line, so never on two pages.
+        for (const char* heading : {"Total Adjustments: ", "Total Received Amount: ", "Total Pending Amount: ",
+                                    "Net Sales \\(Sales - Adjustments - Returns\\) : ",
+                                    "Gross Profit \\(Net Sales - Net Purchase Cost\\) : "}) {
+            const QRegularExpression sameLine(QLatin1String(heading) + "\\$-?[0-9][0-9,]*\\.[0-9]{2}\\b");
+            QVERIFY2(text.contains(sameLine), qPrintable(sameLine.pattern() + "\nnot in\n" + text));
+        }
         QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(reportPdf())});
         QVERIFY(logged(capture, "DocumentPrinter::run"));
         QVERIFY(!logged(capture, "QThread: Destroyed"));

@@ -11,12 +11,14 @@
 #include "ReportFixture.h"
 #include "ReportGenerator.h"
 #include "ReportStatements.h"
+#include "ReportViewer.h"
 #include "ReportsEntries.h"
 #include "TestMain.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QMap>
 #include <QMessageBox>
 #include <QObject>
 #include <QRegularExpression>
@@ -140,14 +142,22 @@ private slots:
         QCOMPARE(shown.rows.at(0).mid(0, 3), (QStringList{"2024-03-09", "General", "1,000.00"}));
     }
 
-    // Sums that could not be read: one "Report" warning before the viewer, not zeros shown as complete.
+    // Sums that could not be read: one "Report" warning before the viewer, and
+    // no figure shown as a number that was not read (nor one made from it).
     void unreadableSales()
     {
         QVERIFY(ReportFixture::breakSales());
         answerer.clear();
         answerer.answerMessageBox(QMessageBox::Ok);
         ShownReport shown;
-        ReportAnswers::captureViewer(answerer, &shown);
+        QMap<QString, QString> derived;
+        ReportAnswers::captureViewer(answerer, &shown, QStringLiteral("financial_unreadable"),
+                                     [&derived](ReportViewer* viewer) {
+                                         for (const char* name : {"label_total_pending_amount", "label_gross_profit"}) {
+                                             derived.insert(QLatin1String(name),
+                                                            ReportFixture::labelText(viewer, QLatin1String(name)));
+                                         }
+                                     });
         ReportGenerator generator(&mainWindow);
         generator.financialReportToday();
         QVERIFY(answerer.waitUntilDone());
@@ -162,6 +172,17 @@ private slots:
         QCOMPARE(seen.at(0), QStringLiteral("QMessageBox:Report"));
         QVERIFY(seen.at(1).startsWith("ReportViewer:"));
         QVERIFY(shown.seen);
+        const QString notAvailable = QStringLiteral("NOT AVAILABLE");
+        for (const char* name : {"labelTotalSales", "labelDiscount", "labelPurchaseCost", "labelEditSalesTax",
+                                 "labelItemsSold", "labelTotalReturns", "labelPurchaseCost_return",
+                                 "labelDiscount_return", "labelItemsReturned", "labelNetSales"}) {
+            QCOMPARE(shown.labels.value(QLatin1String(name)), notAvailable);
+        }
+        QCOMPARE(derived.value("label_total_pending_amount"), notAvailable);
+        QCOMPARE(derived.value("label_gross_profit"), notAvailable);
+        // The sales rows themselves could be read: their figures are shown.
+        QVERIFY(shown.labels.value("label_total_recieved_amount") != notAvailable);
+        QVERIFY(shown.labels.value("labelEditAdjustments") != notAvailable);
     }
 };
 

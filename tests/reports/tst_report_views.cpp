@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CDBManager.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PosFixture.h"
@@ -20,6 +21,9 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QString>
 #include <QStringList>
@@ -32,7 +36,8 @@
 static const bool onServer = MysqlTestServer::selected();
 
 // The viewer's expense, time-log, work-hour and stock views, the same on
-// SQLite and on MariaDB, and a view whose statement fails.
+// SQLite and on MariaDB (the expense views with ONLY_FULL_GROUP_BY), and a
+// view whose statement fails.
 class TestReportViews : public QObject
 {
     Q_OBJECT
@@ -83,6 +88,15 @@ private slots:
 
     void expenses()
     {
+        QString previousMode;
+        if (onServer) {
+            // As a MySQL server in its default mode: every selected column grouped or aggregated.
+            QSqlQuery strict(*CDBManager::instance()->inventoryDatabase());
+            QVERIFY(strict.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && strict.next());
+            previousMode = strict.value(0).toString();
+            QVERIFY2(strict.exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',ONLY_FULL_GROUP_BY')")),
+                     qPrintable(strict.lastError().text()));
+        }
         {
             auto viewer = viewerFor(QDate(2024, 3, 8), QDate(2024, 3, 8));
             viewer->reportSql.clear();
@@ -113,6 +127,12 @@ private slots:
         grab(viewer.get(), "expenses_by_date");
         PosFixture::setSetting("DATE_FORMAT", "YYYY/MM/DD");
         CAppContext::instance()->loadDateFormat();
+        if (onServer) {
+            QSqlQuery restore(*CDBManager::instance()->inventoryDatabase());
+            restore.prepare(QStringLiteral("SET SESSION sql_mode = :mode"));
+            restore.bindValue(QStringLiteral(":mode"), previousMode);
+            QVERIFY2(restore.exec(), qPrintable(restore.lastError().text()));
+        }
     }
 
     void timeLogAndWorkHours()

@@ -89,10 +89,10 @@ private slots:
         QCOMPARE(onDisk("printCompanyLogoLarge").toString(), QStringLiteral("true"));
         QCOMPARE(onDisk("REPORT_COMPANY_NAME").toString(), QStringLiteral("My Company"));
         QCOMPARE(onDisk("REPORT_COMPANY_LOGO").toString(), QString());
-        for (const char* key : {"SHIPPING_NAME", "SHIPPING_ADDRESS", "SHIPPING_CONTACT"}) {
-            QVERIFY2(SettingsFixture::store()->contains(QLatin1String(key)), key);
-            QCOMPARE(onDisk(QLatin1String(key)).toString(), QString());
-        }
+        // The first save on a fresh store copies the company's details as later saves do.
+        QCOMPARE(onDisk("SHIPPING_NAME").toString(), QStringLiteral("My Company"));
+        QCOMPARE(onDisk("SHIPPING_ADDRESS").toString(), QStringLiteral("Street Line \nPost Code\nCity Name"));
+        QCOMPARE(onDisk("SHIPPING_CONTACT").toString(), QStringLiteral("Ph: 111-222-333"));
         QVERIFY(SettingsFixture::unknownKeys().isEmpty());
     }
 

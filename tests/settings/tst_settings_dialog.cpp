@@ -5,9 +5,11 @@
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsPage.h"
+#include "TestEnvironment.h"
 #include "TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -222,6 +224,43 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("Error: Please provide all the required information before saving."));
         QVERIFY(!SettingsFixture::storeText().contains("\nPOS_ROWS="));
         QVERIFY(dialog.isVisible());
+        answerer.writeTranscript();
+    }
+
+    // A store whose file cannot be written: both saves warn and keep the
+    // dialog open, `saved` stays false; once the file can be written again
+    // the next save lands and closes.
+    void unwritableStore()
+    {
+        const QString path = TestEnvironment::settingsFile();
+        SettingsFixture::store()->sync();
+        QFile::remove(path);
+        // A folder where the file should be: as a read-only disk, even for root.
+        QVERIFY(QDir().mkpath(path));
+
+        ModalAnswerer answerer;
+        SettingsDialog dialog(nullptr);
+        dialog.show();
+        SettingsFixture::showRow(dialog, 1);
+        settingsChild<QLineEdit>(&dialog, "lineStoreName")->setText(QStringLiteral("Shop 7"));
+        for (const char* button : {"pushSave", "pushApply"}) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+            QTest::mouseClick(settingsChild<QPushButton>(&dialog, button), Qt::LeftButton);
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Settings"));
+            QVERIFY2(answerer.last().text.startsWith("The settings could not be written to "),
+                     qPrintable(answerer.last().text));
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!dialog.saved);
+        }
+        QCOMPARE(answerer.records().size(), 2);
+
+        QVERIFY(QDir(path).removeRecursively());
+        QTest::mouseClick(settingsChild<QPushButton>(&dialog, "pushSave"), Qt::LeftButton);
+        QVERIFY(dialog.saved);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(answerer.records().size(), 2);
+        QVERIFY(SettingsFixture::storeText().contains("\nstore_id=Shop 7\n"));
         answerer.writeTranscript();
     }
 

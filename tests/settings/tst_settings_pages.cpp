@@ -1,7 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "ModalAnswerer.h"
-#include "PlaceholderPage.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "SettingsDialog.h"
@@ -41,7 +40,7 @@ private slots:
 
     void cleanupTestCase() { answerer.writeTranscript(); }
 
-    // Every row with a page of its own is enabled and shows it; one grab per row.
+    // Every row is enabled and shows its page; one grab per row.
     void everyRow_data()
     {
         QTest::addColumn<int>("databaseType");
@@ -62,22 +61,13 @@ private slots:
         dialog.show();
         QCOMPARE(dialog.pageCount(), rows);
         auto* list = settingsChild<QListWidget>(&dialog, "contentWidget");
-        int placeholders = 0;
         for (int row = 0; row < rows; ++row) {
-            const bool enabled = list->item(row)->flags() & Qt::ItemIsEnabled;
-            const bool placeholder = qobject_cast<PlaceholderPage*>(dialog.page(row)) != nullptr;
-            QCOMPARE(enabled, !placeholder);
-            if (placeholder) {
-                ++placeholders;
-                qInfo("row %d (%s) not built here", row, qPrintable(list->item(row)->text()));
-                continue;
-            }
+            QVERIFY(list->item(row)->flags() & Qt::ItemIsEnabled);
             SettingsFixture::showRow(dialog, row);
             QCOMPARE(list->currentRow(), row);
             QVERIFY(dialog.page(row) == nullptr || dialog.page(row)->loaded || row == 11 || row == 13);
             Artifacts::saveScreenshot(&dialog, QStringLiteral("%1_%2").arg(prefix).arg(row));
         }
-        qInfo("disabled rows=%d", placeholders);
     }
 };
 

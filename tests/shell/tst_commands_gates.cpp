@@ -110,16 +110,15 @@ private slots:
 
     void cleanupTestCase() { answerer.writeTranscript(); }
 
-    // The commands still to come, after an administrator's login.
-    void laterCommands()
+    // Every command is available after an administrator's login.
+    void availableCommands()
     {
         ShellFixture::queueLogin(answerer, "Admin", "secret");
         MainWindowExpress window;
         QVERIFY(answerer.waitUntilDone());
         window.show();
         const std::map<QString, QObject*> widgets = reachable(window);
-        const QStringList expectedLater = {"Settings"};
-        QFile file(Artifacts::path("later_commands.txt"));
+        QFile file(Artifacts::path("commands.txt"));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
         QTextStream out(&file);
         QStringList listed;
@@ -128,7 +127,6 @@ private slots:
                                  "Categories", "Users", "Roles", "Switch Mode", "Customers", "Vendors", "Purchases",
                                  "New purchase order", "Sales", "Reports", "Settings", "Barcode generator"}) {
             QStringList states;
-            bool anyOn = false;
             bool allOn = true;
             for (const QString& objectName : commandWidgets(name)) {
                 const auto found = widgets.find(objectName);
@@ -136,7 +134,6 @@ private slots:
                     continue;
                 }
                 const bool on = found->second->property("enabled").toBool();
-                anyOn = anyOn || on;
                 allOn = allOn && on;
                 states << objectName + (on ? "=1" : "=0");
             }
@@ -144,13 +141,10 @@ private slots:
                 continue;
             }
             listed << name;
-            const bool later = expectedLater.contains(name);
-            out << name << '\t' << (later ? "later" : "available") << '\t' << states.join(' ') << '\n';
-            QVERIFY2(later ? !anyOn : allOn, name);
+            out << name << '\t' << (allOn ? "available" : "off") << '\t' << states.join(' ') << '\n';
+            QVERIFY2(allOn, name);
         }
-        for (const QString& later : expectedLater) {
-            QVERIFY2(listed.contains(later), qPrintable(later));
-        }
+        QVERIFY(listed.contains("Settings"));
         window.close();
     }
 

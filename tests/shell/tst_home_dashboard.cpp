@@ -190,8 +190,7 @@ private slots:
         window.close();
     }
 
-    // Each button and caption calls its hook; a command still to come leaves
-    // its button disabled and its caption plain text.
+    // Each button and caption calls its hook.
     void quickAccess()
     {
         RecordingMainWindow recorder;
@@ -204,14 +203,14 @@ private slots:
             {"pushAddCategories", "openBarcodeGenerator()"}, {"pushAddProducts", "openAddNewProduct()"},
             {"pushAddInventory", "openAddNewBatch()"},       {"pushDatabases", "openDatabases()"},
             {"pushUsers", "openManageUsers()"},             {"pushCustomers", "openManageCustomers()"},
-            {"pushBackup", "openBackupDialog()"},            {"pushSettings", nullptr},
+            {"pushBackup", "openBackupDialog()"},            {"pushSettings", "openSettings()"},
         };
         for (const auto& entry : buttons) {
             auto* button = child<QPushButton>(&home, entry.button);
-            QCOMPARE(button->isEnabled(), entry.hook != nullptr);
+            QVERIFY2(button->isEnabled(), entry.button);
             recorder.calls.clear();
             button->click();
-            QCOMPARE(recorder.calls, entry.hook ? QStringList{entry.hook} : QStringList{});
+            QCOMPARE(recorder.calls, QStringList{entry.hook});
         }
 
         const struct
@@ -223,7 +222,7 @@ private slots:
             {"label_current_user", "CURRENT_USER", "openManageUsers()"},
             {"label_shift_status", "SHIFT_STATUS", "toggleShift()"},
             {"label_shift_balance", "SHIFT_BALANCE", "toggleShift()"},
-            {"label_company_name", "COMPANY_NAME", nullptr},
+            {"label_company_name", "COMPANY_NAME", "setSettingsPage(1) openSettings()"},
             {"label_total_customers", "TOTAL_CUSTOMERS", "openManageCustomers()"},
             {"label_total_products", "TOTAL_PRODUCTS", "openProductManagement()"},
             {"label_inventory_items", "TOTAL_INVENTORY_ITEMS", "openInventoryManagement()"},
@@ -240,15 +239,6 @@ private slots:
                 QCOMPARE(recorder.calls.join(' '), QString::fromLatin1(entry.hooks));
             }
         }
-
-        // A registered settings runner turns its button and captions on.
-        DialogRegistry::instance().registerRunner("settings", [](QWidget*, const QVariant&) { return 0; });
-        HomeScreen withSettings(&recorder, nullptr);
-        DialogRegistry::instance().unregisterRunner("settings");
-        QVERIFY(child<QPushButton>(&withSettings, "pushSettings")->isEnabled());
-        recorder.calls.clear();
-        emit child<QLabel>(&withSettings, "label_store_id")->linkActivated("STORE_ID");
-        QCOMPARE(recorder.calls, (QStringList{"setSettingsPage(1)", "openSettings()"}));
     }
 };
 

@@ -52,7 +52,7 @@ private:
                 enabled << action->objectName();
             }
         }
-        QCOMPARE(enabled, QStringList{"actionDatabases"});
+        QCOMPARE(enabled, (QStringList{"actionSettings", "actionDatabases"}));
         QTest::qWait(100);
         Artifacts::saveScreenshot(&window, shotPrefix + "repair");
         tools->popup(window.mapToGlobal(QPoint(200, 30)));

@@ -26,7 +26,7 @@
 #include <QVariant>
 
 // The single-user window as built: its menus, toolbars, navigator, corner
-// lights and the commands that need no later screen.
+// lights and its commands.
 class TestMainWindowForm : public QObject
 {
     Q_OBJECT
@@ -155,17 +155,14 @@ private slots:
         QCOMPARE(child<QLabel>(window, "modeLabel")->text(), QStringLiteral("EXPRESS MODE"));
     }
 
-    // The built-in session on a database without users opens the dashboard;
-    // later commands stay grey.
+    // The built-in session on a database without users opens the dashboard
+    // with every command available.
     void bootstrapSession()
     {
         QCOMPARE(CAppContext::instance()->loginName, QStringLiteral("DEFAULT USER"));
         QCOMPARE(child<QPushButton>(window, "pushLoginLogout")->text(), QStringLiteral("Logout\nDEFAULT USER"));
         QCOMPARE(window->centralWidget()->metaObject()->className(), "HomeScreen");
-        for (const char* later : {"actionSettings"}) {
-            QVERIFY2(!child<QAction>(window, later)->isEnabled(), later);
-        }
-        for (const char* available : {"actionHome", "actionLanuch_POS", "action_Support", "actionSwitch_Mode", "actionManage_Users",
+        for (const char* available : {"actionSettings", "actionHome", "actionLanuch_POS", "action_Support", "actionSwitch_Mode", "actionManage_Users",
                                      "actionManager_Customers"}) {
             QVERIFY2(child<QAction>(window, available)->isEnabled(), available);
         }

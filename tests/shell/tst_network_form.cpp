@@ -139,7 +139,7 @@ private slots:
                 enabled << action->objectName();
             }
         }
-        QCOMPARE(enabled, (QStringList{"actionDatabases", "actionDatabase_Server"}));
+        QCOMPARE(enabled, (QStringList{"actionSettings", "actionDatabases", "actionDatabase_Server"}));
         window->setSalesDbStatus(true);
         QCOMPARE(child<QLabel>(window, "salesDbLight")->styleSheet(),
                  QStringLiteral("font-size: 12px; margin:4px; padding: 2px; color: white; background-color: green; "

@@ -151,7 +151,7 @@ private slots:
                 enabled << action->objectName();
             }
         }
-        QCOMPARE(enabled, (QStringList{"actionDatabases", "actionDatabase_Server"}));
+        QCOMPARE(enabled, (QStringList{"actionSettings", "actionDatabases", "actionDatabase_Server"}));
         tools->popup(window.mapToGlobal(QPoint(200, 20)));
         QTest::qWait(100);
         Artifacts::saveScreenshot(tools, "repair_tools_menu");

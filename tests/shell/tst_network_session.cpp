@@ -138,7 +138,7 @@ private slots:
                 enabled << action->objectName();
             }
         }
-        QCOMPARE(enabled, (QStringList{"actionDatabases", "actionDatabase_Server"}));
+        QCOMPARE(enabled, (QStringList{"actionSettings", "actionDatabases", "actionDatabase_Server"}));
         window.close();
         settings()->setValue("DB_PASSWORD", password);
         CDBManager::instance()->removeInventory();

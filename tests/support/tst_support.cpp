@@ -8,6 +8,7 @@
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -199,6 +200,22 @@ private slots:
         base->setPosRestartState("12", false);
         QCOMPARE(window.calls, QStringList({"setSalesDbStatus(true)", "setPosRestartState(12,false)"}));
         QVERIFY(QFile::exists(Artifacts::saveScreenshot(&window, "mainwindow-double")));
+    }
+
+    // A kept settings file never holds the server password.
+    void keptSettingsLoseThePassword()
+    {
+        const QByteArray conf = "[General]\nDB_SERVER=127.0.0.1\nDB_PASSWORD=Secret-9\nDB_USER=shop\n";
+        for (const char* name : {"keep.conf", "keep.ini"}) {
+            const QString source = QDir::temp().filePath(QLatin1String(name));
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(conf);
+            file.close();
+            QFile kept(Artifacts::keep(source));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("[General]\nDB_SERVER=127.0.0.1\nDB_USER=shop\n"));
+        }
     }
 };
 
