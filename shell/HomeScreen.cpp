@@ -94,10 +94,9 @@ HomeScreen::HomeScreen(MainWindow* mainWindow, QWidget* parent)
     setCaption("label_current_day_sales_label", QStringLiteral("CURRENT_DAY_SALES"), tr("Current Day Sales"), reports);
     setCaption("label_yesterday_sales_label", QStringLiteral("YESTERDAY_SALES"), tr("Yesterday Sales"), reports);
     setCaption("label_last_7_days_sales_label", QStringLiteral("LAST_7_DAY_SALES"), tr("Last 7 Days Sales"), reports);
-    setCaption("label_purchase_orders", QStringLiteral("PURCHASE_ORDERS"), tr("Purchase Orders"), mayOpen("Purchases"));
-    setCaption("label_new_purchase_order", QStringLiteral("NEW_PURCHASE_ORDER"), tr("New Purchase Order"),
-               mayOpen("New purchase order"));
-    setCaption("label_vendors", QStringLiteral("VENDORS"), tr("Vendors"), mayOpen("Vendors"));
+    setCaption("label_purchase_orders", QStringLiteral("PURCHASE_ORDERS"), tr("Purchase Orders"), true);
+    setCaption("label_new_purchase_order", QStringLiteral("NEW_PURCHASE_ORDER"), tr("New Purchase Order"), true);
+    setCaption("label_vendors", QStringLiteral("VENDORS"), tr("Vendors"), true);
 
     refreshOverview();
 
