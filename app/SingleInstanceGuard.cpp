@@ -14,5 +14,16 @@ bool SingleInstanceGuard::acquire()
     if (memory.attach()) {
         memory.detach();
     }
+    if (memory.create(256, QSharedMemory::ReadWrite)) {
+        return true;
+    }
+    if (memory.error() != QSharedMemory::AlreadyExists) {
+        return false;
+    }
+    // The key file may only now exist (the temporary folder was emptied since
+    // the killed run), so its segment can be found only after that create.
+    if (memory.attach()) {
+        memory.detach();
+    }
     return memory.create(256, QSharedMemory::ReadWrite);
 }
