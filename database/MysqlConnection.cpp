@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <mariadb/mysql.h>
+
 namespace {
 
 const char* const OPEN_COUNT = "corvaloOpenCount";
@@ -25,14 +27,13 @@ bool ended(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
         return false;
     }
-    const void* mysql = *static_cast<const void* const*>(handle.constData());
+    MYSQL* mysql = *static_cast<MYSQL* const*>(handle.constData());
     if (!mysql) {
         return true;
     }
-    // The client's MYSQL structure begins with its NET structure, whose first
-    // member is the transport. Both client libraries clear it when they end a
-    // connection after a network failure, and set it again only on a new connect.
-    return *static_cast<const void* const*>(mysql) == nullptr;
+    // The client library lets go of its socket when a statement meets a lost
+    // connection, and takes a new one only on a new connect.
+    return mysql_get_socket(mysql) < 0;
 }
 
 void countOpen(QSqlDatabase& db)
