@@ -251,9 +251,7 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
     if (change.kind == Kind::Deletion) {
         // The line's entry record goes with the change that takes it back.
         QSqlQuery* drop = statements->get(inventory, LINE_RECORDS_DELETE);
-        drop->bindValue(QStringLiteral(":terminal_id"), terminalId);
-        drop->bindValue(QStringLiteral(":host_name"), hostName);
-        drop->bindValue(QStringLiteral(":sales_db"), salesDb);
+        bindIdentity(drop, salesDb);
         drop->bindValue(QStringLiteral(":transaction_id"), change.saleId);
         drop->bindValue(QStringLiteral(":item_index"), change.itemIndex);
         if (!drop->exec()) {
@@ -269,9 +267,7 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
         return result;
     }
     QSqlQuery* record = statements->get(inventory, RECORD_INSERT);
-    record->bindValue(QStringLiteral(":terminal_id"), terminalId);
-    record->bindValue(QStringLiteral(":host_name"), hostName);
-    record->bindValue(QStringLiteral(":sales_db"), salesDb);
+    bindIdentity(record, salesDb);
     record->bindValue(QStringLiteral(":transaction_id"), change.saleId);
     record->bindValue(QStringLiteral(":item_index"), change.itemIndex);
     record->bindValue(QStringLiteral(":kind"), int(change.kind));
@@ -360,9 +356,7 @@ bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, q
     }
     sql += QStringLiteral(" ORDER BY ID");
     QSqlQuery* select = statements->get(&inventory, sql);
-    select->bindValue(QStringLiteral(":terminal_id"), terminalId);
-    select->bindValue(QStringLiteral(":host_name"), hostName);
-    select->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(sales)));
+    bindIdentity(select, nonNull(salesName(sales)));
     if (saleId > 0) {
         select->bindValue(QStringLiteral(":transaction_id"), saleId);
     }
@@ -443,6 +437,13 @@ bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, q
     return ok;
 }
 
+void PendingStock::bindIdentity(QSqlQuery* query, const QString& salesDb) const
+{
+    query->bindValue(QStringLiteral(":terminal_id"), terminalId);
+    query->bindValue(QStringLiteral(":host_name"), hostName);
+    query->bindValue(QStringLiteral(":sales_db"), salesDb);
+}
+
 bool PendingStock::noteStartedSale(qlonglong saleId)
 {
     CDBManager* manager = CDBManager::instance();
@@ -450,9 +451,7 @@ bool PendingStock::noteStartedSale(qlonglong saleId)
     QSqlQuery* query = statements->get(
         inventory, QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID) "
                                   "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
-    query->bindValue(QStringLiteral(":terminal_id"), terminalId);
-    query->bindValue(QStringLiteral(":host_name"), hostName);
-    query->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(*manager->salesDatabase())));
+    bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
     query->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!query->exec()) {
         logError(QStringLiteral("Noting the started sale: "), query->lastError());
@@ -468,9 +467,7 @@ qlonglong PendingStock::startedSale()
     QSqlQuery* query = statements->get(
         inventory, QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
                                   "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
-    query->bindValue(QStringLiteral(":terminal_id"), terminalId);
-    query->bindValue(QStringLiteral(":host_name"), hostName);
-    query->bindValue(QStringLiteral(":sales_db"), nonNull(salesName(*manager->salesDatabase())));
+    bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
     if (!query->exec()) {
         logError(QStringLiteral("Reading the started sale: "), query->lastError());
         return 0;

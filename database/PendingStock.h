@@ -6,6 +6,7 @@
 
 class PreparedQueries;
 class QSqlDatabase;
+class QSqlQuery;
 
 // Stock changes of sale lines, kept recoverable across a crash. The two
 // databases commit apart, so a line and its stock change cannot share one
@@ -96,6 +97,8 @@ private:
     Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
     bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);
+    // Binds this terminal's identity: terminal id, host name and sales database.
+    void bindIdentity(QSqlQuery* query, const QString& salesDb) const;
 
     // Changes of the process whose line is being written.
     static int linesInFlight;

@@ -81,6 +81,18 @@ private:
         return counts;
     }
 
+    // Presses Backup in the network backup dialog; the text of the message box
+    // that answers, or the unanswered boxes' failures.
+    QString runBackup()
+    {
+        BackupdialogNetwork dialog(window);
+        dialog.show();
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok, 60000);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("pushButtonBackup"), Qt::LeftButton);
+        return answerer.failures().isEmpty() ? answerer.last().text : answerer.failures().join('\n');
+    }
+
     // Runs the dump `file` into the new empty schema `schema`.
     static bool load(const QString& file, const QString& schema)
     {
@@ -168,14 +180,8 @@ private slots:
 
     void manualBackupDumpsBothSchemas()
     {
-        BackupdialogNetwork dialog(window);
-        dialog.show();
-        ModalAnswerer answerer;
-        answerer.answerMessageBox(QMessageBox::Ok, 60000);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("pushButtonBackup"), Qt::LeftButton);
-        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
-        QVERIFY2(answerer.last().text.startsWith("Backup operation completed successfully."),
-                 qPrintable(answerer.last().text));
+        const QString message = runBackup();
+        QVERIFY2(message.startsWith("Backup operation completed successfully."), qPrintable(message));
 
         const QStringList inventoryDumps =
             QDir(Artifacts::artifactsDir()).entryList({"*-corvalo_inventory.sql"}, QDir::Files);
@@ -219,15 +225,9 @@ private slots:
         for (const QString& old : QDir(Artifacts::artifactsDir()).entryList({"*.sql"}, QDir::Files)) {
             QFile::remove(Artifacts::path(old));
         }
-        BackupdialogNetwork dialog(window);
-        dialog.show();
-        ModalAnswerer answerer;
-        answerer.answerMessageBox(QMessageBox::Ok, 60000);
-        QTest::mouseClick(dialog.findChild<QPushButton*>("pushButtonBackup"), Qt::LeftButton);
-        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
-        QVERIFY(!answerer.last().text.contains("completed successfully"));
-        QVERIFY2(answerer.last().text.contains(missing) && answerer.last().text.contains("Unknown database"),
-                 qPrintable(answerer.last().text));
+        const QString message = runBackup();
+        QVERIFY(!message.contains("completed successfully"));
+        QVERIFY2(message.contains(missing) && message.contains("Unknown database"), qPrintable(message));
         QCOMPARE(QDir(Artifacts::artifactsDir()).entryList({"*-corvalo_inventory.sql"}, QDir::Files).size(), 0);
         QCOMPARE(QDir(Artifacts::artifactsDir()).entryList({"*-corvalo_sales.sql"}, QDir::Files).size(), 1);
     }
