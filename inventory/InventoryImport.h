@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -21,6 +22,9 @@ class QTextStream;
 // in a batch transaction); every problem goes into the log with its line.
 // A batch the server gives up (a deadlock or a lock wait) is rolled back and
 // run again from its first line; its log lines are written once it commits.
+// On a server a batch is written with a few statements over all its lines;
+// a statement that fails there, or lines that need each other's rows in a way
+// only the line-by-line path gets right, send the batch line by line.
 class InventoryImport
 {
 public:
@@ -38,10 +42,14 @@ public:
 
     // Lines per batch transaction (at most); about a second also ends a batch.
     int batchLines = 500;
+    // False: a server batch too goes line by line, as one does after a failure.
+    bool setBased = true;
 
 private:
     struct Values;
     struct BatchLine;
+    // A batch line as the set-based writer plans it.
+    struct SetLine;
     // Broken: the line's savepoint could not be set or undone, so the batch
     // cannot keep its other lines.
     enum class Step { Done, Failed, Retry, Broken };
@@ -52,6 +60,15 @@ private:
     Step importProduct(Values& values, QString* productId, int line, QTextStream& log);
     Step importStock(const Values& values, const QString& productId, int line, QTextStream& log);
     Step writeBatchLine(BatchLine& entry);
+    Step writeBatchSet();
+    Step writeProductsSet(std::vector<SetLine>& lines);
+    Step writeStockSet(std::vector<SetLine>& lines);
+    void writePendingBatch(QTextStream& log);
+    bool execOnce(QSqlQuery& query, const QString& statement, const QVariantList& values);
+    static QVariantList productRow(const Values& v, qlonglong categoryId, const QString& code,
+                                   const qlonglong attributeIds[3], qlonglong subCategoryId);
+    static QVariantList stockRow(const Values& v, qlonglong productId, qlonglong vendorId, const QString& stockCode,
+                                 const QString& now);
     bool savepoint(const QString& statement);
     bool beginBatch();
     bool retryBatch();
