@@ -189,7 +189,7 @@ void importThroughDialog(ModalAnswerer& answerer, const QString& path, QMessageB
     answerer.waitUntilDone();
 }
 
-QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good)
+QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good, bool setBased)
 {
     QFile data(dataPath);
     QFile log(logPath);
@@ -201,6 +201,7 @@ QString runImport(const QString& dataPath, const QString& logPath, int* records,
     QTextStream out(&log);
     out.setCodec("UTF-8");
     InventoryImport import(*CDBManager::instance()->inventoryDatabase());
+    import.setBased = setBased;
     const InventoryImport::Outcome outcome = import.run(in, out);
     out.flush();
     log.close();

@@ -63,6 +63,7 @@ void importThroughDialog(ModalAnswerer& answerer, const QString& path,
 
 // Runs the import routine over `dataPath` with its log at `logPath`;
 // returns the log's text, with the outcome in `records` and `good`.
-QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good);
+// `setBased` false: a server batch goes line by line.
+QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good, bool setBased = true);
 
 }
