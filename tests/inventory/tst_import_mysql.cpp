@@ -115,12 +115,12 @@ private slots:
 
     // A batch of new, updated, repeated and refused lines comes out of the
     // set-based writer as out of the line-by-line path: the same rows, names,
-    // log and counts. With lines the server refuses (a value too long for its
-    // column, two codes equal only by the collation, a code under another
-    // category) the batch falls back and only those lines are undone.
+    // log and counts. A batch with lines the server refuses (a value too long
+    // for its column, two codes equal only by the collation) or a code under
+    // another category falls back, and only the bad lines are undone.
     void setBasedEqualsLineByLine_data()
     {
-        QTest::addColumn<bool>("withBadLines");
+        QTest::addColumn<int>("badLines");
         QTest::addColumn<QString>("expectedLog");
         QTest::addColumn<int>("expectedRecords");
         const QString common = QStringLiteral(
@@ -128,17 +128,16 @@ private slots:
             "Error at line 5. Expected columns 32, but found 31 column(s).Make sure you have selected correct data "
             "delimiter.\n"
             "Error at line 7. No Category provided.\n");
-        QTest::newRow("set-based") << false << common << 7;
-        QTest::newRow("falls back") << true
-                                    << common + QStringLiteral("Error at line 11. Error occurred while adding stock.\n"
-                                                               "Error at line 14. Error occurred while adding the "
-                                                               "product.\n")
-                                    << 9;
+        const QString stock = QStringLiteral("Error at line 11. Error occurred while adding stock.\n");
+        QTest::newRow("set-based") << 0 << common << 7;
+        QTest::newRow("a write fails") << 3 << common + stock << 9;
+        QTest::newRow("a code under another category")
+            << 4 << common + stock + QStringLiteral("Error at line 14. Error occurred while adding the product.\n") << 9;
     }
 
     void setBasedEqualsLineByLine()
     {
-        QFETCH(bool, withBadLines);
+        QFETCH(int, badLines);
         QFETCH(QString, expectedLog);
         QFETCH(int, expectedRecords);
         using ImportFixture::fields;
@@ -156,10 +155,12 @@ private slots:
         add(fields("Mixed", "Mix gen 2", QString(), {{16, "MS2"}, {23, "3"}, {25, "5"}}));
         add(fields("Mixed", "Mix old 2", "M2", {{11, "10"}, {16, "MS2b"}, {24, "11"}}));
         add(fields("Mixed", "Mix gen 3", QString(), {{6, "Mix large"}, {23, "1"}}));
-        if (withBadLines) {
+        if (badLines >= 3) {
             add(fields("Mixed", "Mix long batch", "N3", {{4, "Mix sub 3"}, {16, "NS3"}, {18, QString(101, 'b')}}));
             add(fields("Mixed", "Mix twin lower", "tw1", {{23, "1"}}));
             add(fields("Mixed", "Mix twin upper", "TW1", {{23, "2"}}));
+        }
+        if (badLines >= 4) {
             add(fields("Mixed elsewhere", "Mix elsewhere", "N2", {{23, "4"}}));
         }
         const QString path = ImportFixture::writeFile(Artifacts::path("mixed.csv"), text);
@@ -219,7 +220,7 @@ private slots:
                              "N1|Mixed|Mix new 1 again|0||||",   "=ID|Mixed|Mix gen 1|0||Mix red||",
                              "N2|Mixed|Mix new 2|0||||",         "=ID|Mixed|Mix gen 2|0||||",
                              "=ID|Mixed|Mix gen 3|0|||Mix large|"};
-        if (withBadLines) {
+        if (badLines >= 3) {
             expected << "TW1|Mixed|Mix twin upper|0||||";
         }
         // Stock: code, product, vendor, batch, expiry, location, purchase, sale, whole sale, quantity, POS.
@@ -230,7 +231,7 @@ private slots:
                  << "N2|Mix new 2|NONE||2027-02-01||0|2|2|2|1"
                  << "MS2b|Mix old 2|NONE||||0|10|10|0|1"
                  << "=ID|Mix gen 3|NONE||||0|1|1|0|1";
-        if (withBadLines) {
+        if (badLines >= 3) {
             expected << "TW1|Mix twin upper|NONE||||0|2|1|0|1";
         }
         expected << "tbl_2:Mixed"
@@ -295,30 +296,47 @@ private slots:
         QCOMPARE(rows.value(0).toInt(), 400);
     }
 
-    // Another connection holds an unfinished insert of the code the fourth line
-    // adds. The import waits for it until the lock wait times out, rolls the
-    // whole batch back and runs it again once the lock is gone: every good line
-    // lands once, those before the locked one included, and the bad second
-    // line (a code taken under another category) is undone alone and logged once.
+    // Another connection holds an unfinished insert of a code the batch adds.
+    // The import waits for it until the lock wait times out, rolls the whole
+    // batch back and runs it again once the lock is gone: every good line lands
+    // once, those before the locked one included. With a bad second line (a
+    // code taken under another category) the batch goes line by line, and that
+    // line is undone alone and logged once; without it the batch is written
+    // set-based, the retry too.
+    void lockedLineRetriesItsBatch_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("badLine");
+        QTest::newRow("line by line") << "L" << true;
+        QTest::newRow("set-based") << "K" << false;
+    }
+
     void lockedLineRetriesItsBatch()
     {
+        QFETCH(QString, prefix);
+        QFETCH(bool, badLine);
+        const QString category = QStringLiteral("Locks ") + prefix;
+        const QString heldCode = prefix + QStringLiteral("X");
         QSqlDatabase* inventory = CDBManager::instance()->inventoryDatabase();
         QVERIFY(inventory && inventory->isOpen());
-        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES ('Locks')"));
-        const QString categoryId = ImportFixture::value("SELECT ID FROM tbl_2 WHERE NAME = 'Locks'");
+        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES (?)", {category}));
+        const QString categoryId = ImportFixture::value("SELECT ID FROM tbl_2 WHERE NAME = ?", {category});
         QVERIFY(!categoryId.isEmpty());
         QSqlQuery session(*inventory);
         QVERIFY(session.exec("SET SESSION innodb_lock_wait_timeout = 1"));
 
         QByteArray text = ImportFixture::header();
-        for (const char* code : {"LA1", "", "LA2", "LX", "LA3"}) {
-            const QString own = QLatin1String(code);
-            text += ImportFixture::line(ImportFixture::fields(own.isEmpty() ? "Locks elsewhere" : "Locks",
+        QStringList codes{prefix + "A1", QString(), prefix + "A2", heldCode, prefix + "A3"};
+        if (!badLine) {
+            codes.removeAt(1);
+        }
+        for (const QString& own : codes) {
+            text += ImportFixture::line(ImportFixture::fields(own.isEmpty() ? category + " elsewhere" : category,
                                                               QStringLiteral("Lock %1").arg(own),
-                                                              own.isEmpty() ? QStringLiteral("LA1") : own,
+                                                              own.isEmpty() ? prefix + "A1" : own,
                                                               {{23, "2"}, {25, "4"}}));
         }
-        const QString path = ImportFixture::writeFile(Artifacts::path("locked.csv"), text);
+        const QString path = ImportFixture::writeFile(Artifacts::path("locked_" + prefix + ".csv"), text);
 
         std::promise<bool> holding;
         std::atomic<bool> sawWait{false};
@@ -328,8 +346,9 @@ private slots:
                 QSqlDatabase db = MysqlTestServer::connect(QStringLiteral("lock_holder"), INVENTORY);
                 QSqlQuery query(db);
                 const bool held = db.transaction() && query.prepare("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME) "
-                                                                    "VALUES (?, 'LX', 'held elsewhere')");
+                                                                    "VALUES (?, ?, 'held elsewhere')");
                 query.addBindValue(categoryId.toLongLong());
+                query.addBindValue(heldCode);
                 holding.set_value(held && query.exec());
                 // The import's insert of that code waits on the lock, then gives up on it.
                 const auto waits = [&]() {
@@ -355,21 +374,23 @@ private slots:
         const bool held = holding.get_future().get();
         int records = 0;
         bool good = false;
-        const QString log = held ? ImportFixture::runImport(path, Artifacts::path("locked_log.txt"), &records, &good)
+        const QString log = held ? ImportFixture::runImport(path, Artifacts::path("locked_log_" + prefix + ".txt"), &records, &good)
                                  : QString();
         holder.join();
         session.exec("SET SESSION innodb_lock_wait_timeout = DEFAULT");
         QVERIFY(held);
         QVERIFY(sawWait);
         QVERIFY(released);
-        QCOMPARE(log, QStringLiteral("Error at line 2. Error occurred while adding the product.\n"));
-        QVERIFY(!good);
+        QCOMPARE(log, badLine ? QStringLiteral("Error at line 2. Error occurred while adding the product.\n") : QString());
+        QCOMPARE(good, !badLine);
         QCOMPARE(records, 4);
-        QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_2 WHERE NAME = 'Locks elsewhere'"), QStringLiteral("0"));
+        QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_2 WHERE NAME = ?", {category + " elsewhere"}),
+                 QStringLiteral("0"));
         QCOMPARE(ImportFixture::rows("SELECT p.PRODUCT_CODE, p.NAME, i.QUANTITY FROM tbl_3 p JOIN tbl_10 i ON i.PRODUCT_ID "
                                      "= p.ID WHERE p.CATEGORY_ID = ? ORDER BY p.PRODUCT_CODE",
                                      {categoryId.toLongLong()}),
-                 (QStringList{"LA1|Lock LA1|4", "LA2|Lock LA2|4", "LA3|Lock LA3|4", "LX|Lock LX|4"}));
+                 (QStringList{prefix + "A1|Lock " + prefix + "A1|4", prefix + "A2|Lock " + prefix + "A2|4",
+                              prefix + "A3|Lock " + prefix + "A3|4", heldCode + "|Lock " + heldCode + "|4"}));
     }
 };
 
