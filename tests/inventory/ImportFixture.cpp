@@ -189,6 +189,120 @@ void importThroughDialog(ModalAnswerer& answerer, const QString& path, QMessageB
     answerer.waitUntilDone();
 }
 
+QByteArray mixedFile(int badLines)
+{
+    QByteArray text = header();
+    const auto add = [&](const QStringList& f) { text += line(f); };
+    add(fields("Mixed", "Mix new 1", "N1",
+               {{4, "Mix sub"}, {16, "NS1"}, {17, "Mix vendor"}, {20, "Mix shelf"}, {21, "2"}, {22, "2.3"}, {23, "5"},
+                {25, "3"}}));
+    add(fields("Mixed", "Mix old 1 renamed", "M1", {{16, "MS1"}, {23, "7"}, {25, "9"}}));
+    add(fields("Mixed", "Mix gen 1", QString(), {{5, "Mix red"}, {23, "1"}, {25, "1"}}));
+    add(fields("mixed", "Mix new 1 again", "N1", {{16, "NS1"}, {17, "mix VENDOR"}, {23, "6"}, {25, "4"}}));
+    add(fields("Mixed", "Mix short", "N9").mid(0, 31));
+    add(fields("Mixed", "Mix new 2", "N2", {{19, "01/02/2027"}, {23, "2"}, {25, "2"}}));
+    add(fields(QString(), "Mix no category", "N8"));
+    add(fields("Mixed", "Mix gen 2", QString(), {{16, "MS2"}, {23, "3"}, {25, "5"}}));
+    add(fields("Mixed", "Mix old 2", "M2", {{11, "10"}, {16, "MS2b"}, {24, "11"}}));
+    add(fields("Mixed", "Mix gen 3", QString(), {{6, "Mix large"}, {23, "1"}}));
+    if (badLines >= 3) {
+        add(fields("Mixed", "Mix long batch", "N3", {{4, "Mix sub 3"}, {16, "NS3"}, {18, QString(101, 'b')}}));
+        add(fields("Mixed", "Mix twin lower", "tw1", {{23, "1"}}));
+        add(fields("Mixed", "Mix twin upper", "TW1", {{23, "2"}}));
+    }
+    if (badLines >= 4) {
+        add(fields("Mixed elsewhere", "Mix elsewhere", "N2", {{23, "4"}}));
+    }
+    return text;
+}
+
+bool resetMixed()
+{
+    for (const char* sql :
+         {"DELETE FROM tbl_10 WHERE PRODUCT_ID IN (SELECT p.ID FROM tbl_3 p JOIN tbl_2 c ON p.CATEGORY_ID = c.ID "
+          "WHERE c.NAME LIKE 'Mix%')",
+          "DELETE FROM tbl_3 WHERE CATEGORY_ID IN (SELECT ID FROM tbl_2 WHERE NAME LIKE 'Mix%')",
+          "DELETE FROM tbl_2 WHERE NAME LIKE 'Mix%'", "DELETE FROM tbl_2_4 WHERE NAME LIKE 'Mix%'",
+          "DELETE FROM tbl_2_1 WHERE NAME LIKE 'Mix%'", "DELETE FROM tbl_2_2 WHERE NAME LIKE 'Mix%'",
+          "DELETE FROM tbl_4 WHERE NAME LIKE 'Mix%'", "DELETE FROM tbl_10_1 WHERE NAME LIKE 'Mix%'"}) {
+        if (!exec(QLatin1String(sql))) {
+            return false;
+        }
+    }
+    for (int i = 1; i <= 2; ++i) {
+        Row row;
+        row.category = QStringLiteral("Mixed");
+        row.name = QStringLiteral("Mix old %1").arg(i);
+        row.productCode = QStringLiteral("M%1").arg(i);
+        row.stockCode = QStringLiteral("MS%1").arg(i);
+        row.salePrice = 8;
+        row.quantity = 20;
+        if (!addRow(row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList mixedRows()
+{
+    QStringList dump = rows(QStringLiteral(
+        "SELECT CASE WHEN p.PRODUCT_CODE = CAST(p.ID AS CHAR) THEN '=ID' ELSE p.PRODUCT_CODE END, c.NAME, p.NAME, "
+        "p.TAX_RATE, s.NAME, a1.NAME, a2.NAME, a3.NAME FROM tbl_3 p JOIN tbl_2 c ON p.CATEGORY_ID = c.ID "
+        "JOIN tbl_2_4 s ON p.SUB_CAT_ID = s.ID JOIN tbl_2_1 a1 ON p.ATTRIB_1_ID = a1.ID "
+        "JOIN tbl_2_2 a2 ON p.ATTRIB_2_ID = a2.ID JOIN tbl_2_3 a3 ON p.ATTRIB_3_ID = a3.ID "
+        "WHERE c.NAME LIKE 'Mix%' ORDER BY p.ID"));
+    dump += rows(QStringLiteral(
+        "SELECT CASE WHEN i.BAR_CODE = CAST(p.ID AS CHAR) THEN '=ID' ELSE i.BAR_CODE END, p.NAME, v.NAME, "
+        "i.BATCH_NUMBER, i.EXPIRY_DATE, i.STORAGE_LOCATION, i.PURCHASE_PRICE, i.SALE_PRICE, i.WHOLE_SALE_PRICE, "
+        "i.QUANTITY, i.SHOW_ON_POS FROM tbl_10 i JOIN tbl_3 p ON i.PRODUCT_ID = p.ID JOIN tbl_2 c ON p.CATEGORY_ID = "
+        "c.ID JOIN tbl_4 v ON i.VENDOR_ID = v.ID WHERE c.NAME LIKE 'Mix%' ORDER BY i.ID"));
+    for (const char* table : {"tbl_2", "tbl_2_4", "tbl_2_1", "tbl_2_2", "tbl_4", "tbl_10_1"}) {
+        dump += QLatin1String(table) + QLatin1Char(':')
+                + rows(QStringLiteral("SELECT NAME FROM %1 WHERE NAME LIKE 'Mix%' ORDER BY ID").arg(QLatin1String(table)))
+                      .join(QLatin1Char(','));
+    }
+    return dump;
+}
+
+QStringList mixedExpected(bool withTwins)
+{
+    QStringList expected{"M1|Mixed|Mix old 1 renamed|0||||", "M2|Mixed|Mix old 2|10||||",
+                         "N1|Mixed|Mix new 1 again|0||||",   "=ID|Mixed|Mix gen 1|0||Mix red||",
+                         "N2|Mixed|Mix new 2|0||||",         "=ID|Mixed|Mix gen 2|0||||",
+                         "=ID|Mixed|Mix gen 3|0|||Mix large|"};
+    if (withTwins) {
+        expected << "TW1|Mixed|Mix twin upper|0||||";
+    }
+    // Stock: code, product, vendor, batch, expiry, location, purchase, sale, whole sale, quantity, POS.
+    expected << "MS1|Mix old 1 renamed|NONE||||0|7|0|9|1"
+             << "MS2|Mix gen 2|NONE||||0|3|0|5|1"
+             << "NS1|Mix new 1 again|Mix vendor||||0|6|5|4|1"
+             << "=ID|Mix gen 1|NONE||||0|1|1|1|1"
+             << "N2|Mix new 2|NONE||2027-02-01||0|2|2|2|1"
+             << "MS2b|Mix old 2|NONE||||0|10|10|0|1"
+             << "=ID|Mix gen 3|NONE||||0|1|1|0|1";
+    if (withTwins) {
+        expected << "TW1|Mix twin upper|NONE||||0|2|1|0|1";
+    }
+    expected << "tbl_2:Mixed"
+             << "tbl_2_4:Mix sub"
+             << "tbl_2_1:Mix red"
+             << "tbl_2_2:Mix large"
+             << "tbl_4:Mix vendor"
+             << "tbl_10_1:Mix shelf";
+    return expected;
+}
+
+QString mixedLog()
+{
+    return QStringLiteral(
+        "Error at line 1. Enter purchase price with or without tax, but not both. One column should be empty.\n"
+        "Error at line 5. Expected columns 32, but found 31 column(s).Make sure you have selected correct data "
+        "delimiter.\n"
+        "Error at line 7. No Category provided.\n");
+}
+
 QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good, bool setBased)
 {
     QFile data(dataPath);

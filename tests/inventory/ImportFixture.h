@@ -61,6 +61,22 @@ QByteArray header();
 void importThroughDialog(ModalAnswerer& answerer, const QString& path,
                          QMessageBox::StandardButton finalButton = QMessageBox::Ok);
 
+// A file of new, updated, repeated, refused and price-conflict lines in the
+// categories "Mixed…" (dates day first). `badLines` 3 adds three lines a
+// server refuses or sees as one code (lines 11-13), 4 also a code under
+// another category (line 14).
+QByteArray mixedFile(int badLines);
+// Removes every "Mix…" row and name, then adds the products M1 and M2 with
+// the stock rows MS1 and MS2.
+bool resetMixed();
+// The "Mix…" products, stock rows and names in the order they were made,
+// free of IDs: a code equal to its product's ID reads "=ID".
+QStringList mixedRows();
+// mixedRows() after importing mixedFile(); `withTwins` for lines 12 and 13.
+QStringList mixedExpected(bool withTwins);
+// The log of mixedFile(0).
+QString mixedLog();
+
 // Runs the import routine over `dataPath` with its log at `logPath`;
 // returns the log's text, with the outcome in `records` and `good`.
 // `setBased` false: a server batch goes line by line.

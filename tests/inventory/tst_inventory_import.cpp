@@ -16,6 +16,7 @@
 #include <QList>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSettings>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -210,6 +211,25 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("Import/Update operation completed, and %1 records processed.")
                                            .arg(before.size()));
         QCOMPARE(ImportFixture::rows(values), before);
+    }
+    // The mixed file of new, updated, repeated and refused lines gives the
+    // rows and the log it gives on a server (tst_import_mysql).
+    void mixedLines()
+    {
+        const QVariant dateFormat = appSettings()->value("DATE_FORMAT");
+        PosFixture::setSetting("DATE_FORMAT", "DD/MM/YYYY");
+        CAppContext::instance()->loadDateFormat();
+        QVERIFY(ImportFixture::resetMixed());
+        const QString path = ImportFixture::writeFile(Artifacts::path("mixed.csv"), ImportFixture::mixedFile(0));
+        int records = 0;
+        bool good = true;
+        const QString log = ImportFixture::runImport(path, Artifacts::path("mixed_log.txt"), &records, &good);
+        PosFixture::setSetting("DATE_FORMAT", dateFormat);
+        CAppContext::instance()->loadDateFormat();
+        QCOMPARE(log, ImportFixture::mixedLog());
+        QCOMPARE(records, 7);
+        QVERIFY(!good);
+        QCOMPARE(ImportFixture::mixedRows().join('\n'), ImportFixture::mixedExpected(false).join('\n'));
     }
 };
 
