@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 #include <QStringList>
 #include <QVariantList>
 
@@ -46,8 +47,51 @@ public:
     bool setBased = true;
 
 private:
-    struct Values;
-    struct BatchLine;
+    struct Values
+    {
+        QString category;
+        QString name;
+        QString productCode;
+        bool generateCode = false;
+        QString subCategory;
+        QString attributes[3];
+        int itemsPerUnit = 1;
+        QString description;
+        QString imagePath;
+        double taxRate = 0;
+        QString unitName;
+        QString subUnitName;
+        bool printUnit = false;
+        bool serviceItem = false;
+        QString stockCode;
+        bool stockCodeDerived = false;
+        QString vendor;
+        QString batchNumber;
+        QVariant expiryDate;
+        QString storageLocation;
+        double purchasePrice = 0;
+        double salePrice = 0;
+        bool purchaseConflict = false;
+        bool saleConflict = false;
+        qlonglong quantity = 0;
+        qlonglong subQuantity = 0;
+        double discount = 0;
+        qlonglong reorderLevel = 0;
+        qlonglong reorderQuantity = 0;
+        int showOnPos = 1;
+        QString receivedDate;
+    };
+
+    struct BatchLine
+    {
+        int line = 0;
+        // False: a line refused before any statement, kept only for its log text.
+        bool write = false;
+        Values values;
+        // The line's log text in the batch's latest attempt.
+        QString log;
+        bool counted = false;
+    };
     // A batch line as the set-based writer plans it.
     struct SetLine;
     // Broken: the line's savepoint could not be set or undone, so the batch
@@ -63,7 +107,10 @@ private:
     Step writeBatchSet();
     Step writeProductsSet(std::vector<SetLine>& lines);
     Step writeStockSet(std::vector<SetLine>& lines);
+    Step updateRowsSet(const QString& table, const QStringList& columns, const QVariantList& ids,
+                       const QVariantList& values);
     void writePendingBatch(QTextStream& log);
+    static void logPriceConflicts(const Values& v, int line, QTextStream& log);
     bool execOnce(QSqlQuery& query, const QString& statement, const QVariantList& values);
     static QVariantList productRow(const Values& v, qlonglong categoryId, const QString& code,
                                    const qlonglong attributeIds[3], qlonglong subCategoryId);
