@@ -38,6 +38,7 @@ QString rowMarks(int rows, int columns)
     return all.join(QStringLiteral(", "));
 }
 
+// Table and column names are fixed here; every value of the file is bound.
 const QStringList PRODUCT_COLUMNS{"CATEGORY_ID",   "PRODUCT_CODE", "NAME",          "ITEMS_PER_UNIT",
                                   "DESCRIPTION",   "IMAGE_FILE",   "TAX_RATE",      "UNIT_NAME",
                                   "SUB_UNIT_NAME", "PRINT_UNIT_NAME", "SERVICE_ITEM", "ATTRIB_1_ID",
