@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Statements of the report viewer's views. Values enter as named
 // placeholders: sales ":start"/":end" (period texts), day-based views
@@ -9,6 +10,13 @@ namespace ReportQueries {
 
 // Sales (returned false) or returns grouped for reportType 4 to 8.
 QString grouped(int type, bool returned, bool subItems);
+// The column captions of grouped(), in their order.
+QStringList groupedCaptions(int type, bool returned, bool subItems);
+// MySQL: the period's sale lines one by one for the product grouping: the day,
+// the name's collation weights, the name, then the amounts of grouped(4, ...).
+QString productLines(bool returned, bool subItems);
+// MySQL: the collation weights of one blank in the sale lines' name column.
+QString spaceWeight();
 QString adjustments();
 QString receivedExact();
 QString receivedWithChange();

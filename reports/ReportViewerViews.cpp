@@ -10,6 +10,7 @@
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
 #include "FinancialSums.h"
+#include "ProductDayGrouping.h"
 #include "ReportQueries.h"
 #include "ReportType.h"
 #include "SortingProxyModel.h"
@@ -18,6 +19,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QHeaderView>
+#include <QLatin1String>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
@@ -139,9 +141,28 @@ void ReportViewer::runGrouping(int type)
 {
     startViewChange();
     reportType = type;
-    runResults(ReportQueries::grouped(type, ui->checkViewReturns->isChecked(), subItemsMode),
-               {{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}},
-               viewsSalesDb());
+    const bool returned = ui->checkViewReturns->isChecked();
+    const QVariantMap period{{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}};
+    const QString sql = ReportQueries::grouped(type, returned, subItemsMode);
+    QSqlDatabase db = viewsSalesDb();
+    if (type != 4 || db.driverName() != QLatin1String("QMYSQL")) {
+        runResults(sql, period, db);
+        return;
+    }
+    // A day's products are nearly one group per line: on the server the
+    // program adds the lines up itself (the same rows as the statement).
+    currentSql = sql;
+    currentBindings = period;
+    currentOnSales = true;
+    QSqlQuery rows;
+    QString error;
+    if (ProductDayGrouping::run(db, returned, subItemsMode, period, &rows, &error)) {
+        resultsModel->setQuery(rows);
+    } else {
+        noteReadFailure(error);
+        resultsModel->setQuery(QSqlQuery(db));
+    }
+    ui->tableViewItems->resizeColumnsToContents();
 }
 
 void ReportViewer::on_radioProduct_toggled(bool checked)

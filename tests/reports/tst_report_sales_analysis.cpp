@@ -203,6 +203,84 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).at(2), QStringLiteral("60.00"));
     }
+
+    // Spellings the database compares as equal (case, accents, blanks and a
+    // no-break space at the end) make one product group on the server, as its
+    // own GROUP BY does; SQLite compares bytes, so each is a group there.
+    void productNamesGroupAsTheDatabaseCompares_data()
+    {
+        QTest::addColumn<bool>("returns");
+        QTest::addColumn<QStringList>("serverRows");
+        QTest::addColumn<QStringList>("sqliteRows");
+        QTest::newRow("sales") << false
+                               << QStringList{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                              "2024-04-01 31.00 5"}
+                               << QStringList{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                              "2024-04-01 16.00 1", "2024-04-01 8.00 1", "2024-04-01 4.00 1",
+                                              "2024-04-01 2.00 1", "2024-04-01 1.00 1"};
+        QTest::newRow("returns") << true
+                                 << QStringList{"2024-04-01 -31.00 -5", "2024-04-01 -32.00 -1",
+                                                "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"}
+                                 << QStringList{"2024-04-01 -1.00 -1", "2024-04-01 -2.00 -1", "2024-04-01 -4.00 -1",
+                                                "2024-04-01 -8.00 -1", "2024-04-01 -16.00 -1", "2024-04-01 -32.00 -1",
+                                                "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"};
+    }
+
+    void productNamesGroupAsTheDatabaseCompares()
+    {
+        QFETCH(bool, returns);
+        QFETCH(QStringList, serverRows);
+        QFETCH(QStringList, sqliteRows);
+        const QStringList soaps{"Soap", "SOAP", "Soap  ", QString::fromUtf8("S\u00f3ap"),
+                                QString::fromUtf8("Soap\u00a0")};
+        static bool added = false;
+        if (!added) {
+            const QString sale = QStringLiteral(
+                "INSERT INTO tbl_21 (ID, USER_ID, CUSTOMER, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+                "INVOICE_MODE, STATUS, TOTAL_DISCOUNT, TOTAL_ADJUSTMENT, LAST_MODIFIED) "
+                "VALUES (?, 'admin', 'Ann', ?, 0, 0, 0, 0, 0, 2, 0, 0, ?)");
+            QVERIFY(ReportFixture::salesExec(sale, {40, "2024-04-01 10:00:00", "2024-04-01 10:00:00"}));
+            QVERIFY(ReportFixture::salesExec(sale, {41, "2024-04-02 09:00:00", "2024-04-02 09:00:00"}));
+            const QStringList names = soaps + QStringList{" Soap", "Tea"};
+            QList<QVariantList> lines;
+            for (int i = 0; i < names.size(); ++i) {
+                lines << QVariantList{40, names.at(i), double(1 << i)};
+            }
+            lines << QVariantList{41, "soap", 128.0};
+            int index = 0;
+            for (const QVariantList& line : lines) {
+                for (int returned = 0; returned <= 1; ++returned) {
+                    const double sign = returned ? -1 : 1;
+                    QVERIFY(ReportFixture::salesExec(
+                        QStringLiteral("INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, "
+                                       "PURCHASE_PRICE, SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, "
+                                       "PURCHASE_SUB_TOTAL, SUB_TAX, BAR_CODE, ITEMS_PER_UNIT, UNIT_NAME, "
+                                       "SUB_UNIT_NAME, PRINT_UNIT_NAME, CATEGORY, TAX_RATE, RETURNED) "
+                                       "VALUES (?, ?, ?, ?, 0, 0, 0, 0, ?, 0, 0, 'S', 1, 'pcs', '', 0, "
+                                       "'General', 0, ?)"),
+                        {line.at(0), ++index, line.at(1), int(sign), sign * line.at(2).toDouble(), returned}));
+                }
+            }
+            added = true;
+        }
+        auto viewer = financial(QDate(2024, 4, 1), QTime(0, 0), QDate(2024, 4, 2), QTime(23, 59, 59));
+        viewer->ui->radioProduct->setChecked(true);
+        if (returns) {
+            viewer->ui->tabWidget->setCurrentIndex(1);
+        }
+        QCOMPARE(reportType, 4);
+        QCOMPARE(viewer->resultsModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("PRODUCT"));
+        QCOMPARE(viewer->resultsModel->headerData(2, Qt::Horizontal).toString(),
+                 returns ? QStringLiteral("RETURNS") : QStringLiteral("SALES"));
+        QStringList shown;
+        for (const QStringList& row : ReportFixture::rows(viewer->ui->tableViewItems)) {
+            shown << row.at(0) + ' ' + row.at(2) + ' ' + row.at(3);
+            if (onServer && row.at(2).endsWith("31.00")) {
+                QVERIFY2(soaps.contains(row.at(1)), qPrintable(row.at(1)));
+            }
+        }
+        QCOMPARE(shown, onServer ? serverRows : sqliteRows);
+    }
 };
 
 CORVALO_TEST_MAIN(TestReportSalesAnalysis)
