@@ -2,12 +2,11 @@
 
 #include <utility>
 
-GroupedRowsResult::GroupedRowsResult(const QSqlDriver* driver, const QSqlRecord& columns, QVector<QVariant> cells)
+GroupedRowsResult::GroupedRowsResult(const QSqlDriver* driver, const QSqlRecord& columns, int rows, Cell cell)
     : QSqlResult(driver)
     , columns(columns)
-    , cells(std::move(cells))
-    , width(columns.count())
-    , rows(width > 0 ? this->cells.size() / width : 0)
+    , rows(rows)
+    , cell(std::move(cell))
 {
     setSelect(true);
     setActive(true);
@@ -16,10 +15,10 @@ GroupedRowsResult::GroupedRowsResult(const QSqlDriver* driver, const QSqlRecord&
 
 QVariant GroupedRowsResult::data(int column)
 {
-    if (at() < 0 || at() >= rows || column < 0 || column >= width) {
+    if (at() < 0 || at() >= rows || column < 0 || column >= columns.count()) {
         return QVariant();
     }
-    return cells.at(at() * width + column);
+    return cell(at(), column);
 }
 
 bool GroupedRowsResult::isNull(int column)

@@ -3,15 +3,18 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QVariant>
-#include <QVector>
+
+#include <functional>
 
 // Rows the program computed itself, served to a query model as the result of
-// a finished select on `driver`'s connection. `cells` holds the rows one
-// after the other, each with one value per column of `columns`.
+// a finished select on `driver`'s connection: `rows` rows of the columns of
+// `columns`, each value given by `cell(row, column)` when it is read.
 class GroupedRowsResult : public QSqlResult
 {
 public:
-    GroupedRowsResult(const QSqlDriver* driver, const QSqlRecord& columns, QVector<QVariant> cells);
+    using Cell = std::function<QVariant(int row, int column)>;
+
+    GroupedRowsResult(const QSqlDriver* driver, const QSqlRecord& columns, int rows, Cell cell);
 
 protected:
     QVariant data(int column) override;
@@ -26,7 +29,6 @@ protected:
 
 private:
     QSqlRecord columns;
-    QVector<QVariant> cells;
-    int width;
     int rows;
+    Cell cell;
 };

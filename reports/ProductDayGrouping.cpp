@@ -12,14 +12,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QVector>
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// "yyyy-MM-dd" at the start of a line's key.
+const int DAY_LENGTH = 10;
 
 struct Group
 {
@@ -33,7 +35,7 @@ struct Group
 };
 
 // The groups of the lines, found by key: the day and the name as the
-// collation compares it. The keys lie one after the other in one buffer;
+// collation compares it (its weights without those of blanks at the end). The keys lie one after the other in one buffer;
 // the table holds group numbers + 1 (0 is a free slot).
 class GroupIndex
 {
@@ -118,44 +120,35 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
         return false;
     }
     const int expected = std::max(query.size(), 0);
-    const int next = subItems ? 6 : 5;
-    std::vector<Group> groups;
-    groups.reserve(size_t(expected));
+    const int next = subItems ? 5 : 4;
+    auto groups = std::make_shared<std::vector<Group>>();
+    groups->reserve(size_t(expected));
+    std::vector<std::pair<double, int>> order;
+    order.reserve(size_t(expected));
     GroupIndex index(expected);
-    QByteArray key;
     while (query.next()) {
-        const QDate day = query.value(0).toDate();
-        const QVariant weights = query.value(1);
-        const qint64 dayNumber = day.toJulianDay();
-        key.resize(0);
-        key.append(reinterpret_cast<const char*>(&dayNumber), sizeof dayNumber);
-        if (weights.isNull()) {
-            // A missing name is a group of its own.
-            key.append('\0');
-        } else {
-            const QByteArray bytes = weights.toByteArray();
-            int length = bytes.size();
-            while (!blank.isEmpty() && length >= blank.size()
-                   && std::memcmp(bytes.constData() + length - blank.size(), blank.constData(), size_t(blank.size()))
-                          == 0) {
-                length -= blank.size();
-            }
-            key.append('\1');
-            key.append(bytes.constData(), length);
+        // The day as "yyyy-MM-dd", then 1 and the name's weights (0 for a missing name).
+        const QByteArray key = query.value(0).toByteArray();
+        int length = key.size();
+        while (!blank.isEmpty() && length > DAY_LENGTH + blank.size()
+               && std::memcmp(key.constData() + length - blank.size(), blank.constData(), size_t(blank.size()))
+                      == 0) {
+            length -= blank.size();
         }
-        int group = index.find(key.constData(), key.size(), int(groups.size()));
+        int group = index.find(key.constData(), length, int(groups->size()));
         if (group < 0) {
-            group = int(groups.size());
+            group = int(groups->size());
             Group added;
-            added.day = day;
-            added.name = query.value(2).toString();
-            groups.push_back(added);
+            added.day = QDate::fromString(QString::fromLatin1(key.constData(), DAY_LENGTH), Qt::ISODate);
+            added.name = query.value(1).toString();
+            groups->push_back(added);
+            order.emplace_back(0.0, group);
         }
-        Group& sum = groups[size_t(group)];
-        sum.amount += query.value(3).toDouble();
-        sum.items += query.value(4).toLongLong();
+        Group& sum = (*groups)[size_t(group)];
+        sum.amount += query.value(2).toDouble();
+        sum.items += query.value(3).toLongLong();
         if (subItems) {
-            sum.subItems += query.value(5).toLongLong();
+            sum.subItems += query.value(4).toLongLong();
         }
         sum.discount += query.value(next).toDouble();
         sum.cost += query.value(next + 1).toDouble();
@@ -167,10 +160,16 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
     query.finish();
 
     // Largest amount first, as ORDER BY SUM(...) DESC.
-    std::vector<int> order(groups.size());
-    std::iota(order.begin(), order.end(), 0);
+    for (auto& entry : order) {
+        entry.first = (*groups)[size_t(entry.second)].amount;
+    }
     std::stable_sort(order.begin(), order.end(),
-                     [&groups](int a, int b) { return groups[size_t(a)].amount > groups[size_t(b)].amount; });
+                     [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; });
+    auto rowGroup = std::make_shared<std::vector<int>>();
+    rowGroup->reserve(order.size());
+    for (const auto& entry : order) {
+        rowGroup->push_back(entry.second);
+    }
 
     const QStringList captions = ReportQueries::groupedCaptions(4, returned, subItems);
     QSqlRecord columns;
@@ -185,17 +184,27 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
         }
         columns.append(QSqlField(captions.at(column), type));
     }
-    QVector<QVariant> cells;
-    cells.reserve(int(groups.size()) * captions.size());
-    for (int i : order) {
-        const Group& group = groups[size_t(i)];
-        cells << group.day << group.name << group.amount << group.items;
-        if (subItems) {
-            cells << group.subItems;
+    const int discountColumn = subItems ? 5 : 4;
+    const auto cell = [groups, rowGroup, subItems, discountColumn](int row, int column) -> QVariant {
+        const Group& group = (*groups)[size_t((*rowGroup)[size_t(row)])];
+        switch (column) {
+        case 0:
+            return group.day;
+        case 1:
+            return group.name;
+        case 2:
+            return group.amount;
+        case 3:
+            return group.items;
+        default:
+            break;
         }
-        cells << group.discount << group.cost;
-    }
-    *rows = QSqlQuery(new GroupedRowsResult(db.driver(), columns, std::move(cells)));
+        if (subItems && column == 4) {
+            return group.subItems;
+        }
+        return column == discountColumn ? group.discount : group.cost;
+    };
+    *rows = QSqlQuery(new GroupedRowsResult(db.driver(), columns, int(rowGroup->size()), cell));
     error->clear();
     return true;
 }

@@ -90,8 +90,9 @@ QStringList ReportQueries::groupedCaptions(int type, bool returned, bool subItem
 
 QString ReportQueries::productLines(bool returned, bool subItems)
 {
-    return QStringLiteral("SELECT date(st.TIME_STAMP), WEIGHT_STRING(si.PRODUCT_NAME), si.PRODUCT_NAME, "
-                          "SUB_TOTAL+SUB_TAX, si.QUANTITY, ")
+    return QStringLiteral("SELECT CONCAT(date(st.TIME_STAMP), IF(si.PRODUCT_NAME IS NULL, '0', "
+                          "CONCAT('1', WEIGHT_STRING(si.PRODUCT_NAME)))), si.PRODUCT_NAME, SUB_TOTAL+SUB_TAX, "
+                          "si.QUANTITY, ")
            + (subItems ? QStringLiteral("si.SUB_ITEMS, ") : QString())
            + QStringLiteral("DISCOUNT, PURCHASE_SUB_TOTAL") + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0);
 }

@@ -12,8 +12,9 @@ namespace ReportQueries {
 QString grouped(int type, bool returned, bool subItems);
 // The column captions of grouped(), in their order.
 QStringList groupedCaptions(int type, bool returned, bool subItems);
-// MySQL: the period's sale lines one by one for the product grouping: the day,
-// the name's collation weights, the name, then the amounts of grouped(4, ...).
+// MySQL: the period's sale lines one by one for the product grouping: a key
+// of the day ("yyyy-MM-dd") and the name's collation weights ("1" and the
+// weights, "0" for no name), the name, then the amounts of grouped(4, ...).
 QString productLines(bool returned, bool subItems);
 // MySQL: the collation weights of one blank in the sale lines' name column.
 QString spaceWeight();
