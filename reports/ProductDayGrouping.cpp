@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
+#include <QTime>
 #include <QHashFunctions>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -15,13 +17,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
 // "yyyy-MM-dd" at the start of a line's key.
 const int DAY_LENGTH = 10;
+// A period of at least so many days is read in two halves at once.
+const int MIN_SPLIT_DAYS = 28;
 
 struct Group
 {
@@ -95,23 +101,13 @@ private:
     std::vector<int> starts;
 };
 
-}
-
-bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItems, const QVariantMap& bindings,
-                             QSqlQuery* rows, QString* error)
+// Adds the lines of `sql` (bound with `bindings`) on `db` up into `groups`.
+bool readLines(const QSqlDatabase& db, const QString& sql, const QVariantMap& bindings, const QByteArray& blank,
+               bool subItems, std::vector<Group>* groups, QString* error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(ReportQueries::spaceWeight())) {
-        *error = query.lastError().text();
-        return false;
-    }
-    // The collation pads with blanks: the weights of blanks at the end of a
-    // name do not count.
-    const QByteArray blank = query.next() ? query.value(0).toByteArray() : QByteArray();
-    query.finish();
-
-    bool ok = query.prepare(ReportQueries::productLines(returned, subItems));
+    bool ok = query.prepare(sql);
     for (auto it = bindings.cbegin(); ok && it != bindings.cend(); ++it) {
         query.bindValue(it.key(), it.value());
     }
@@ -121,10 +117,7 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
     }
     const int expected = std::max(query.size(), 0);
     const int next = subItems ? 5 : 4;
-    auto groups = std::make_shared<std::vector<Group>>();
     groups->reserve(size_t(expected));
-    std::vector<std::pair<double, int>> order;
-    order.reserve(size_t(expected));
     GroupIndex index(expected);
     while (query.next()) {
         // The day as "yyyy-MM-dd", then 1 and the name's weights (0 for a missing name).
@@ -142,7 +135,6 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
             added.day = QDate::fromString(QString::fromLatin1(key.constData(), DAY_LENGTH), Qt::ISODate);
             added.name = query.value(1).toString();
             groups->push_back(added);
-            order.emplace_back(0.0, group);
         }
         Group& sum = (*groups)[size_t(group)];
         sum.amount += query.value(2).toDouble();
@@ -157,12 +149,86 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
         *error = query.lastError().text();
         return false;
     }
+    return true;
+}
+
+// The first day of the period's second half as a period text; empty when the
+// period is too short to share out.
+QString splitText(const QVariantMap& bindings)
+{
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    const QDate first = QDateTime::fromString(bindings.value(QStringLiteral(":start")).toString(), format).date();
+    const QDate last = QDateTime::fromString(bindings.value(QStringLiteral(":end")).toString(), format).date();
+    if (!first.isValid() || !last.isValid() || first.daysTo(last) < MIN_SPLIT_DAYS) {
+        return QString();
+    }
+    return QDateTime(first.addDays(first.daysTo(last) / 2 + 1), QTime(0, 0)).toString(format);
+}
+
+}
+
+bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItems, const QVariantMap& bindings,
+                             QSqlQuery* rows, QString* error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(ReportQueries::spaceWeight())) {
+        *error = query.lastError().text();
+        return false;
+    }
+    // The collation pads with blanks: the weights of blanks at the end of a
+    // name do not count.
+    const QByteArray blank = query.next() ? query.value(0).toByteArray() : QByteArray();
     query.finish();
 
-    // Largest amount first, as ORDER BY SUM(...) DESC.
-    for (auto& entry : order) {
-        entry.first = (*groups)[size_t(entry.second)].amount;
+    auto groups = std::make_shared<std::vector<Group>>();
+    const QString split = splitText(bindings);
+    if (split.isEmpty()) {
+        if (!readLines(db, ReportQueries::productLines(returned, subItems, 0), bindings, blank, subItems,
+                       groups.get(), error)) {
+            return false;
+        }
+    } else {
+        // A long period in two halves of days, the later one on a second
+        // connection at the same time; the halves share no group.
+        QVariantMap halves = bindings;
+        halves.insert(QStringLiteral(":split"), split);
+        std::vector<Group> later;
+        QString laterError;
+        bool laterRead = false;
+        const QString laterSql = ReportQueries::productLines(returned, subItems, 2);
+        const QString source = db.connectionName();
+        std::thread worker([&]() {
+            const QString name = QStringLiteral("PRODUCT_DAY_LINES_%1").arg(quintptr(&later), 0, 16);
+            {
+                QSqlDatabase second = QSqlDatabase::cloneDatabase(source, name);
+                laterRead = second.open() && readLines(second, laterSql, halves, blank, subItems, &later, &laterError);
+                second.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        const bool earlierRead = readLines(db, ReportQueries::productLines(returned, subItems, 1), halves, blank,
+                                           subItems, groups.get(), error);
+        worker.join();
+        if (!earlierRead) {
+            return false;
+        }
+        if (!laterRead) {
+            // No second connection (or it failed): the later half on this one.
+            later.clear();
+            if (!readLines(db, laterSql, halves, blank, subItems, &later, error)) {
+                return false;
+            }
+        }
+        groups->insert(groups->end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
     }
+    std::vector<std::pair<double, int>> order;
+    order.reserve(groups->size());
+    for (size_t group = 0; group < groups->size(); ++group) {
+        order.emplace_back((*groups)[group].amount, int(group));
+    }
+
+    // Largest amount first, as ORDER BY SUM(...) DESC.
     std::stable_sort(order.begin(), order.end(),
                      [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first > b.first; });
     auto rowGroup = std::make_shared<std::vector<int>>();

@@ -88,13 +88,20 @@ QStringList ReportQueries::groupedCaptions(int type, bool returned, bool subItem
     return captions;
 }
 
-QString ReportQueries::productLines(bool returned, bool subItems)
+QString ReportQueries::productLines(bool returned, bool subItems, int half)
 {
+    QString inHalf;
+    if (half == 1) {
+        inHalf = QStringLiteral(" AND st.TIME_STAMP < :split");
+    } else if (half == 2) {
+        inHalf = QStringLiteral(" AND st.TIME_STAMP >= :split");
+    }
     return QStringLiteral("SELECT CONCAT(date(st.TIME_STAMP), IF(si.PRODUCT_NAME IS NULL, '0', "
                           "CONCAT('1', WEIGHT_STRING(si.PRODUCT_NAME)))), si.PRODUCT_NAME, SUB_TOTAL+SUB_TAX, "
                           "si.QUANTITY, ")
            + (subItems ? QStringLiteral("si.SUB_ITEMS, ") : QString())
-           + QStringLiteral("DISCOUNT, PURCHASE_SUB_TOTAL") + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0);
+           + QStringLiteral("DISCOUNT, PURCHASE_SUB_TOTAL") + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0)
+           + inHalf;
 }
 
 QString ReportQueries::spaceWeight()

@@ -15,7 +15,8 @@ QStringList groupedCaptions(int type, bool returned, bool subItems);
 // MySQL: the period's sale lines one by one for the product grouping: a key
 // of the day ("yyyy-MM-dd") and the name's collation weights ("1" and the
 // weights, "0" for no name), the name, then the amounts of grouped(4, ...).
-QString productLines(bool returned, bool subItems);
+// `half` 1 keeps the lines before ":split" (a period text), 2 those from it on, 0 all.
+QString productLines(bool returned, bool subItems, int half);
 // MySQL: the collation weights of one blank in the sale lines' name column.
 QString spaceWeight();
 QString adjustments();

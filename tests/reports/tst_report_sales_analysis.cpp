@@ -210,25 +210,32 @@ private slots:
     void productNamesGroupAsTheDatabaseCompares_data()
     {
         QTest::addColumn<bool>("returns");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
         QTest::addColumn<QStringList>("serverRows");
         QTest::addColumn<QStringList>("sqliteRows");
-        QTest::newRow("sales") << false
-                               << QStringList{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
-                                              "2024-04-01 31.00 5"}
-                               << QStringList{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
-                                              "2024-04-01 16.00 1", "2024-04-01 8.00 1", "2024-04-01 4.00 1",
-                                              "2024-04-01 2.00 1", "2024-04-01 1.00 1"};
-        QTest::newRow("returns") << true
+        const QStringList serverSales{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                      "2024-04-01 31.00 5"};
+        const QStringList sqliteSales{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                      "2024-04-01 16.00 1",  "2024-04-01 8.00 1",  "2024-04-01 4.00 1",
+                                      "2024-04-01 2.00 1",   "2024-04-01 1.00 1"};
+        QTest::newRow("sales") << false << QDate(2024, 4, 1) << QDate(2024, 4, 2) << serverSales << sqliteSales;
+        QTest::newRow("returns") << true << QDate(2024, 4, 1) << QDate(2024, 4, 2)
                                  << QStringList{"2024-04-01 -31.00 -5", "2024-04-01 -32.00 -1",
                                                 "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"}
                                  << QStringList{"2024-04-01 -1.00 -1", "2024-04-01 -2.00 -1", "2024-04-01 -4.00 -1",
                                                 "2024-04-01 -8.00 -1", "2024-04-01 -16.00 -1", "2024-04-01 -32.00 -1",
                                                 "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"};
+        // Weeks long, so the server's lines are read in two halves (from 2024-04-02 on).
+        QTest::newRow("sales over weeks") << false << QDate(2024, 3, 8) << QDate(2024, 4, 25) << serverSales
+                                          << sqliteSales;
     }
 
     void productNamesGroupAsTheDatabaseCompares()
     {
         QFETCH(bool, returns);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
         QFETCH(QStringList, serverRows);
         QFETCH(QStringList, sqliteRows);
         const QStringList soaps{"Soap", "SOAP", "Soap  ", QString::fromUtf8("S\u00f3ap"),
@@ -263,7 +270,7 @@ private slots:
             }
             added = true;
         }
-        auto viewer = financial(QDate(2024, 4, 1), QTime(0, 0), QDate(2024, 4, 2), QTime(23, 59, 59));
+        auto viewer = financial(from, QTime(0, 0), to, QTime(23, 59, 59));
         viewer->ui->radioProduct->setChecked(true);
         if (returns) {
             viewer->ui->tabWidget->setCurrentIndex(1);
