@@ -1,12 +1,11 @@
 #include "ProductDayGrouping.h"
 
+#include "DayHalves.h"
 #include "GroupedRowsResult.h"
 #include "ReportQueries.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QDateTime>
-#include <QTime>
 #include <QHashFunctions>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -19,15 +18,12 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
 
 // "yyyy-MM-dd" at the start of a line's key.
 const int DAY_LENGTH = 10;
-// A period of at least so many days is read in two halves at once.
-const int MIN_SPLIT_DAYS = 28;
 
 struct Group
 {
@@ -152,19 +148,6 @@ bool readLines(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
     return true;
 }
 
-// The first day of the period's second half as a period text; empty when the
-// period is too short to share out.
-QString splitText(const QVariantMap& bindings)
-{
-    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    const QDate first = QDateTime::fromString(bindings.value(QStringLiteral(":start")).toString(), format).date();
-    const QDate last = QDateTime::fromString(bindings.value(QStringLiteral(":end")).toString(), format).date();
-    if (!first.isValid() || !last.isValid() || first.daysTo(last) < MIN_SPLIT_DAYS) {
-        return QString();
-    }
-    return QDateTime(first.addDays(first.daysTo(last) / 2 + 1), QTime(0, 0)).toString(format);
-}
-
 }
 
 bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItems, const QVariantMap& bindings,
@@ -182,43 +165,24 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
     query.finish();
 
     auto groups = std::make_shared<std::vector<Group>>();
-    const QString split = splitText(bindings);
+    const QString split = DayHalves::split(bindings);
     if (split.isEmpty()) {
         if (!readLines(db, ReportQueries::productLines(returned, subItems, 0), bindings, blank, subItems,
                        groups.get(), error)) {
             return false;
         }
     } else {
-        // A long period in two halves of days, the later one on a second
-        // connection at the same time; the halves share no group.
         QVariantMap halves = bindings;
         halves.insert(QStringLiteral(":split"), split);
         std::vector<Group> later;
-        QString laterError;
-        bool laterRead = false;
-        const QString laterSql = ReportQueries::productLines(returned, subItems, 2);
-        const QString source = db.connectionName();
-        std::thread worker([&]() {
-            const QString name = QStringLiteral("PRODUCT_DAY_LINES_%1").arg(quintptr(&later), 0, 16);
-            {
-                QSqlDatabase second = QSqlDatabase::cloneDatabase(source, name);
-                laterRead = second.open() && readLines(second, laterSql, halves, blank, subItems, &later, &laterError);
-                second.close();
-            }
-            QSqlDatabase::removeDatabase(name);
-        });
-        const bool earlierRead = readLines(db, ReportQueries::productLines(returned, subItems, 1), halves, blank,
-                                           subItems, groups.get(), error);
-        worker.join();
-        if (!earlierRead) {
+        const auto read = [&](const QSqlDatabase& connection, int half, QString* failure) {
+            std::vector<Group>* into = half == 1 ? groups.get() : &later;
+            into->clear();
+            return readLines(connection, ReportQueries::productLines(returned, subItems, half), halves, blank,
+                             subItems, into, failure);
+        };
+        if (!DayHalves::run(db, read, error)) {
             return false;
-        }
-        if (!laterRead) {
-            // No second connection (or it failed): the later half on this one.
-            later.clear();
-            if (!readLines(db, laterSql, halves, blank, subItems, &later, error)) {
-                return false;
-            }
         }
         groups->insert(groups->end(), std::make_move_iterator(later.begin()), std::make_move_iterator(later.end()));
     }

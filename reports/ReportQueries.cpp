@@ -33,12 +33,24 @@ QList<GroupedTerm> amountTerms(int type, bool returned, bool subItems)
     return terms;
 }
 
+// The condition that keeps the lines of one half of the period (1 before ":split", 2 from it on).
+QString halfTerm(int half)
+{
+    if (half == 1) {
+        return QStringLiteral(" AND st.TIME_STAMP < :split");
+    }
+    if (half == 2) {
+        return QStringLiteral(" AND st.TIME_STAMP >= :split");
+    }
+    return QString();
+}
+
 const char* const saleLinesOfPeriod = " FROM tbl_22 as si INNER JOIN tbl_21 as st ON st.ID = si.TRANSACTION_ID"
                                       " WHERE si.RETURNED = %1 AND st.TIME_STAMP BETWEEN :start AND :end";
 
 }
 
-QString ReportQueries::grouped(int type, bool returned, bool subItems)
+QString ReportQueries::grouped(int type, bool returned, bool subItems, int half)
 {
     QString key;
     QString groupBy;
@@ -71,7 +83,8 @@ QString ReportQueries::grouped(int type, bool returned, bool subItems)
         terms << amount.term;
     }
     return QStringLiteral("SELECT ") + terms.join(QStringLiteral(", "))
-           + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0) + QStringLiteral(" GROUP BY ") + groupBy
+           + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0) + halfTerm(half) + QStringLiteral(" GROUP BY ")
+           + groupBy
            + QStringLiteral(" ORDER BY SUM(SUB_TOTAL+SUB_TAX) DESC");
 }
 
@@ -90,18 +103,12 @@ QStringList ReportQueries::groupedCaptions(int type, bool returned, bool subItem
 
 QString ReportQueries::productLines(bool returned, bool subItems, int half)
 {
-    QString inHalf;
-    if (half == 1) {
-        inHalf = QStringLiteral(" AND st.TIME_STAMP < :split");
-    } else if (half == 2) {
-        inHalf = QStringLiteral(" AND st.TIME_STAMP >= :split");
-    }
     return QStringLiteral("SELECT CONCAT(date(st.TIME_STAMP), IF(si.PRODUCT_NAME IS NULL, '0', "
                           "CONCAT('1', WEIGHT_STRING(si.PRODUCT_NAME)))), si.PRODUCT_NAME, SUB_TOTAL+SUB_TAX, "
                           "si.QUANTITY, ")
            + (subItems ? QStringLiteral("si.SUB_ITEMS, ") : QString())
            + QStringLiteral("DISCOUNT, PURCHASE_SUB_TOTAL") + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0)
-           + inHalf;
+           + halfTerm(half);
 }
 
 QString ReportQueries::spaceWeight()

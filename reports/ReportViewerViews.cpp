@@ -10,6 +10,8 @@
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
 #include "FinancialSums.h"
+#include "DayHalves.h"
+#include "GroupedHalves.h"
 #include "ProductDayGrouping.h"
 #include "ReportQueries.h"
 #include "ReportType.h"
@@ -145,18 +147,24 @@ void ReportViewer::runGrouping(int type)
     const QVariantMap period{{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}};
     const QString sql = ReportQueries::grouped(type, returned, subItemsMode);
     QSqlDatabase db = viewsSalesDb();
-    if (type != 4 || db.driverName() != QLatin1String("QMYSQL")) {
+    const QString split = DayHalves::split(period);
+    if (db.driverName() != QLatin1String("QMYSQL") || (type != 4 && split.isEmpty())) {
         runResults(sql, period, db);
         return;
     }
-    // A day's products are nearly one group per line: on the server the
-    // program adds the lines up itself (the same rows as the statement).
+    // On the server a day's products are nearly one group per line: the
+    // program adds the lines up itself; a long period's other groupings are
+    // read in two halves at once. The same rows as the statement either way.
     currentSql = sql;
     currentBindings = period;
     currentOnSales = true;
     QSqlQuery rows;
     QString error;
-    if (ProductDayGrouping::run(db, returned, subItemsMode, period, &rows, &error)) {
+    QVariantMap halves = period;
+    halves.insert(QStringLiteral(":split"), split);
+    const bool read = type == 4 ? ProductDayGrouping::run(db, returned, subItemsMode, period, &rows, &error)
+                                : GroupedHalves::run(db, type, returned, subItemsMode, halves, &rows, &error);
+    if (read) {
         resultsModel->setQuery(rows);
     } else {
         noteReadFailure(error);
