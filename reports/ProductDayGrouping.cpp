@@ -37,8 +37,9 @@ struct Group
 };
 
 // The groups of the lines, found by key: the day and the name as the
-// collation compares it (its weights without those of blanks at the end). The keys lie one after the other in one buffer;
-// the table holds group numbers + 1 (0 is a free slot).
+// collation compares it (its weights without those of blanks at the end).
+// The keys lie one after the other in one buffer; the table holds group
+// numbers + 1 (0 is a free slot).
 class GroupIndex
 {
 public:
