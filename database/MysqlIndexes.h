@@ -4,15 +4,16 @@ class QSqlDatabase;
 class QString;
 
 // Indexes of the MySQL form that serve the dashboard's sales sums (tbl_21 by
-// TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED) and the report sums over
-// sale lines (tbl_22's summed columns and category, read from the index
-// alone). Made at every open of a schema, so older schemas gain them; the
-// schema version does not change.
+// TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED) and the report sums and
+// groupings over sale lines (tbl_22's summed columns, category and product
+// name, read from the index alone). Made at every open of a schema, so older
+// schemas gain them; the schema version does not change.
 namespace MysqlIndexes {
 
-// Creates each index whose table the schema holds and that is missing. An
-// index another terminal made in the meantime counts as made. False, with
-// `error` set, at the first statement that fails.
+// Creates each index whose table the schema holds and that is missing, then
+// drops an older index that a new one holds whole. An index another terminal
+// made or dropped in the meantime counts as done. False, with `error` set, at
+// the first statement that fails.
 bool create(QSqlDatabase& database, QString* error = nullptr);
 
 }

@@ -1,8 +1,56 @@
 #include "ReportQueries.h"
 
+#include <QLatin1String>
+#include <QList>
 #include <QStringList>
 
-QString ReportQueries::grouped(int type, bool returned, bool subItems)
+namespace {
+
+// A select term of the grouped views and the column caption it gives.
+struct GroupedTerm
+{
+    QString term;
+    QString caption;
+};
+
+// The amount columns, in their order, for sales or returns.
+QList<GroupedTerm> amountTerms(int type, bool returned, bool subItems)
+{
+    QList<GroupedTerm> terms;
+    const QString amount = returned ? QStringLiteral("RETURNS") : QStringLiteral("SALES");
+    const QString items = returned ? QStringLiteral("ITEMS RETURNED") : QStringLiteral("ITEMS SOLD");
+    terms.append({QStringLiteral("SUM(SUB_TOTAL+SUB_TAX) AS '%1'").arg(amount), amount});
+    terms.append({QStringLiteral("SUM(si.QUANTITY) AS '%1'").arg(items), items});
+    if (subItems) {
+        QString subCaption = QStringLiteral("SUB ITEMS SOLD");
+        if (returned) {
+            subCaption = type == 6 ? QStringLiteral("SUB ITEMS REUTRNED") : QStringLiteral("SUB ITEMS RETURNED");
+        }
+        terms.append({QStringLiteral("SUM(si.SUB_ITEMS) AS '%1'").arg(subCaption), subCaption});
+    }
+    terms.append({QStringLiteral("SUM(DISCOUNT) AS 'DISCOUNT'"), QStringLiteral("DISCOUNT")});
+    terms.append({QStringLiteral("SUM(PURCHASE_SUB_TOTAL) AS 'PURCHASE COST'"), QStringLiteral("PURCHASE COST")});
+    return terms;
+}
+
+// The condition that keeps the lines of one half of the period (1 before ":split", 2 from it on).
+QString halfTerm(int half)
+{
+    if (half == 1) {
+        return QStringLiteral(" AND st.TIME_STAMP < :split");
+    }
+    if (half == 2) {
+        return QStringLiteral(" AND st.TIME_STAMP >= :split");
+    }
+    return QString();
+}
+
+const char* const saleLinesOfPeriod = " FROM tbl_22 as si INNER JOIN tbl_21 as st ON st.ID = si.TRANSACTION_ID"
+                                      " WHERE si.RETURNED = %1 AND st.TIME_STAMP BETWEEN :start AND :end";
+
+}
+
+QString ReportQueries::grouped(int type, bool returned, bool subItems, int half)
 {
     QString key;
     QString groupBy;
@@ -31,25 +79,41 @@ QString ReportQueries::grouped(int type, bool returned, bool subItems)
     if (!key.isEmpty()) {
         terms << key;
     }
-    terms << (returned ? QStringLiteral("SUM(SUB_TOTAL+SUB_TAX) AS 'RETURNS'")
-                       : QStringLiteral("SUM(SUB_TOTAL+SUB_TAX) AS 'SALES'"));
-    terms << (returned ? QStringLiteral("SUM(si.QUANTITY) AS 'ITEMS RETURNED'")
-                       : QStringLiteral("SUM(si.QUANTITY) AS 'ITEMS SOLD'"));
-    if (subItems) {
-        if (!returned) {
-            terms << QStringLiteral("SUM(si.SUB_ITEMS) AS 'SUB ITEMS SOLD'");
-        } else if (type == 6) {
-            terms << QStringLiteral("SUM(si.SUB_ITEMS) AS 'SUB ITEMS REUTRNED'");
-        } else {
-            terms << QStringLiteral("SUM(si.SUB_ITEMS) AS 'SUB ITEMS RETURNED'");
-        }
+    for (const GroupedTerm& amount : amountTerms(type, returned, subItems)) {
+        terms << amount.term;
     }
-    terms << QStringLiteral("SUM(DISCOUNT) AS 'DISCOUNT'") << QStringLiteral("SUM(PURCHASE_SUB_TOTAL) AS 'PURCHASE COST'");
     return QStringLiteral("SELECT ") + terms.join(QStringLiteral(", "))
-           + QStringLiteral(" FROM tbl_22 as si INNER JOIN tbl_21 as st ON st.ID = si.TRANSACTION_ID"
-                            " WHERE si.RETURNED = %1 AND st.TIME_STAMP BETWEEN :start AND :end GROUP BY ")
-                 .arg(returned ? 1 : 0)
-           + groupBy + QStringLiteral(" ORDER BY SUM(SUB_TOTAL+SUB_TAX) DESC");
+           + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0) + halfTerm(half) + QStringLiteral(" GROUP BY ")
+           + groupBy
+           + QStringLiteral(" ORDER BY SUM(SUB_TOTAL+SUB_TAX) DESC");
+}
+
+QStringList ReportQueries::groupedCaptions(int type, bool returned, bool subItems)
+{
+    QStringList captions{QStringLiteral("DATE")};
+    const char* const keys[] = {"PRODUCT", "CUSTOMER", "CATEGORY", "USER"};
+    if (type >= 4 && type <= 7) {
+        captions << QLatin1String(keys[type - 4]);
+    }
+    for (const GroupedTerm& amount : amountTerms(type, returned, subItems)) {
+        captions << amount.caption;
+    }
+    return captions;
+}
+
+QString ReportQueries::productLines(bool returned, bool subItems, int half)
+{
+    return QStringLiteral("SELECT CONCAT(date(st.TIME_STAMP), IF(si.PRODUCT_NAME IS NULL, '0', "
+                          "CONCAT('1', WEIGHT_STRING(si.PRODUCT_NAME)))), si.PRODUCT_NAME, SUB_TOTAL+SUB_TAX, "
+                          "si.QUANTITY, ")
+           + (subItems ? QStringLiteral("si.SUB_ITEMS, ") : QString())
+           + QStringLiteral("DISCOUNT, PURCHASE_SUB_TOTAL") + QString::fromLatin1(saleLinesOfPeriod).arg(returned ? 1 : 0)
+           + halfTerm(half);
+}
+
+QString ReportQueries::spaceWeight()
+{
+    return QStringLiteral("SELECT WEIGHT_STRING(CONCAT(LEFT(PRODUCT_NAME, 0), ' ')) FROM tbl_22 LIMIT 1");
 }
 
 QString ReportQueries::adjustments()

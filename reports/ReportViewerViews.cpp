@@ -10,6 +10,9 @@
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
 #include "FinancialSums.h"
+#include "DayHalves.h"
+#include "GroupedHalves.h"
+#include "ProductDayGrouping.h"
 #include "ReportQueries.h"
 #include "ReportType.h"
 #include "SortingProxyModel.h"
@@ -18,6 +21,7 @@
 #include <QDate>
 #include <QDebug>
 #include <QHeaderView>
+#include <QLatin1String>
 #include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
@@ -139,9 +143,34 @@ void ReportViewer::runGrouping(int type)
 {
     startViewChange();
     reportType = type;
-    runResults(ReportQueries::grouped(type, ui->checkViewReturns->isChecked(), subItemsMode),
-               {{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}},
-               viewsSalesDb());
+    const bool returned = ui->checkViewReturns->isChecked();
+    const QVariantMap period{{QStringLiteral(":start"), periodStartText()}, {QStringLiteral(":end"), periodEndText()}};
+    const QString sql = ReportQueries::grouped(type, returned, subItemsMode);
+    QSqlDatabase db = viewsSalesDb();
+    const QString split = DayHalves::split(period);
+    if (db.driverName() != QLatin1String("QMYSQL") || (type != 4 && split.isEmpty())) {
+        runResults(sql, period, db);
+        return;
+    }
+    // On the server a day's products are nearly one group per line: the
+    // program adds the lines up itself; a long period's other groupings are
+    // read in two halves at once. The same rows as the statement either way.
+    currentSql = sql;
+    currentBindings = period;
+    currentOnSales = true;
+    QSqlQuery rows;
+    QString error;
+    QVariantMap halves = period;
+    halves.insert(QStringLiteral(":split"), split);
+    const bool read = type == 4 ? ProductDayGrouping::run(db, returned, subItemsMode, period, &rows, &error)
+                                : GroupedHalves::run(db, type, returned, subItemsMode, halves, &rows, &error);
+    if (read) {
+        resultsModel->setQuery(rows);
+    } else {
+        noteReadFailure(error);
+        resultsModel->setQuery(QSqlQuery(db));
+    }
+    ui->tableViewItems->resizeColumnsToContents();
 }
 
 void ReportViewer::on_radioProduct_toggled(bool checked)

@@ -547,7 +547,7 @@ private slots:
         QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
         const QString statistics = "SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
                                    + literal(sales) + " AND INDEX_NAME LIKE 'idx_tbl_2%' ORDER BY INDEX_NAME";
-        const QStringList both{"idx_tbl_21_time_stamp", "idx_tbl_22_report_sums", "idx_tbl_22_transaction_returned"};
+        const QStringList both{"idx_tbl_21_time_stamp", "idx_tbl_22_report_lines", "idx_tbl_22_transaction_returned"};
         manager()->salesDatabase();
         QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);
@@ -558,6 +558,14 @@ private slots:
         QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);
         QVERIFY2(MysqlIndexes::create(*manager()->salesDatabase(), &error), qPrintable(error));
+        QCOMPARE(rows(statistics), both);
+
+        // The older report index, which the new one holds whole, goes at the next open.
+        QVERIFY(run("CREATE INDEX idx_tbl_22_report_sums ON " + quoted(sales) + ".tbl_22(TRANSACTION_ID, RETURNED)"));
+        QCOMPARE(rows(statistics).size(), both.size() + 1);
+        manager()->removeSales();
+        manager()->salesDatabase();
+        QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);
     }
 };

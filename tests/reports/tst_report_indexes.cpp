@@ -59,7 +59,7 @@ class TestReportIndexes : public QObject
         const Expected expected[] = {
             {true, "tbl_21", "idx_tbl_21_time_stamp", false},
             {true, "tbl_22", "idx_tbl_22_transaction_returned", false},
-            {true, "tbl_22", "idx_tbl_22_report_sums", false, true},
+            {true, "tbl_22", "idx_tbl_22_report_lines", false, true},
             {true, "tbl_22", "idx_tbl_22_transaction_id", true},
             {true, "tbl_23", "idx_tbl_23_transaction_id", true},
             {false, "tbl_3", "idx_tbl_3_category_id", true},
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(sales.exec(drop.arg("idx_tbl_21_time_stamp", "tbl_21")));
         QVERIFY(sales.exec(drop.arg("idx_tbl_22_transaction_returned", "tbl_22")));
         if (onServer) {
-            QVERIFY(sales.exec(drop.arg("idx_tbl_22_report_sums", "tbl_22")));
+            QVERIFY(sales.exec(drop.arg("idx_tbl_22_report_lines", "tbl_22")));
         }
         QVERIFY(inventory.exec(drop.arg("idx_tbl_17_dated", "tbl_17")));
         QVERIFY(inventory.exec(drop.arg("idx_tbl_19_log_date", "tbl_19")));

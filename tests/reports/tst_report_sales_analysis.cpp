@@ -5,6 +5,8 @@
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "ReportFixture.h"
+#include "ReportQueries.h"
+#include "CDBManager.h"
 #include "ReportType.h"
 #include "ReportViewer.h"
 #include "TestMain.h"
@@ -16,6 +18,9 @@
 #include <QObject>
 #include <QRadioButton>
 #include <QSqlQueryModel>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlQuery>
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -23,7 +28,9 @@
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 static const bool onServer = MysqlTestServer::selected();
 
@@ -202,6 +209,178 @@ private slots:
         rows = ReportFixture::rows(viewer->ui->tableViewItems);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).at(2), QStringLiteral("60.00"));
+    }
+
+    // Spellings the database compares as equal (case, accents, blanks and a
+    // no-break space at the end) make one product group on the server, as its
+    // own GROUP BY does; SQLite compares bytes, so each is a group there.
+    // Sales of 2024-04-01 whose product names differ only in case, an accent,
+    // blanks or a no-break space at the end, a leading blank and "Tea"
+    // (amounts 1, 2, 4, ... 64), and "soap" on 2024-04-02 (128); each line once
+    // sold and once returned. Added once.
+    static QStringList soapSpellings()
+    {
+        return {"Soap", "SOAP", "Soap  ", QString::fromUtf8("S\u00f3ap"), QString::fromUtf8("Soap\u00a0")};
+    }
+
+    static bool addSpellings()
+    {
+        static bool added = false;
+        if (added) {
+            return true;
+        }
+        const QString sale = QStringLiteral(
+            "INSERT INTO tbl_21 (ID, USER_ID, CUSTOMER, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+            "INVOICE_MODE, STATUS, TOTAL_DISCOUNT, TOTAL_ADJUSTMENT, LAST_MODIFIED) "
+            "VALUES (?, 'admin', 'Ann', ?, 0, 0, 0, 0, 0, 2, 0, 0, ?)");
+        bool ok = ReportFixture::salesExec(sale, {40, "2024-04-01 10:00:00", "2024-04-01 10:00:00"})
+                  && ReportFixture::salesExec(sale, {41, "2024-04-02 09:00:00", "2024-04-02 09:00:00"});
+        const QStringList names = soapSpellings() + QStringList{" Soap", "Tea"};
+        QList<QVariantList> lines;
+        for (int i = 0; i < names.size(); ++i) {
+            lines << QVariantList{40, names.at(i), double(1 << i)};
+        }
+        lines << QVariantList{41, "soap", 128.0};
+        int index = 0;
+        for (const QVariantList& line : lines) {
+            for (int returned = 0; ok && returned <= 1; ++returned) {
+                const double sign = returned ? -1 : 1;
+                ok = ReportFixture::salesExec(
+                    QStringLiteral("INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, "
+                                   "PURCHASE_PRICE, SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, PURCHASE_SUB_TOTAL, "
+                                   "SUB_TAX, BAR_CODE, ITEMS_PER_UNIT, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, "
+                                   "CATEGORY, TAX_RATE, RETURNED) "
+                                   "VALUES (?, ?, ?, ?, 0, 0, 0, 0, ?, 0, 0, 'S', 1, 'pcs', '', 0, 'General', 0, ?)"),
+                    {line.at(0), ++index, line.at(1), int(sign), sign * line.at(2).toDouble(), returned});
+            }
+        }
+        added = ok;
+        return ok;
+    }
+
+    void productNamesGroupAsTheDatabaseCompares_data()
+    {
+        QTest::addColumn<bool>("returns");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("serverRows");
+        QTest::addColumn<QStringList>("sqliteRows");
+        const QStringList serverSales{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                      "2024-04-01 31.00 5"};
+        const QStringList sqliteSales{"2024-04-02 128.00 1", "2024-04-01 64.00 1", "2024-04-01 32.00 1",
+                                      "2024-04-01 16.00 1",  "2024-04-01 8.00 1",  "2024-04-01 4.00 1",
+                                      "2024-04-01 2.00 1",   "2024-04-01 1.00 1"};
+        QTest::newRow("sales") << false << QDate(2024, 4, 1) << QDate(2024, 4, 2) << serverSales << sqliteSales;
+        QTest::newRow("returns") << true << QDate(2024, 4, 1) << QDate(2024, 4, 2)
+                                 << QStringList{"2024-04-01 -31.00 -5", "2024-04-01 -32.00 -1",
+                                                "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"}
+                                 << QStringList{"2024-04-01 -1.00 -1", "2024-04-01 -2.00 -1", "2024-04-01 -4.00 -1",
+                                                "2024-04-01 -8.00 -1", "2024-04-01 -16.00 -1", "2024-04-01 -32.00 -1",
+                                                "2024-04-01 -64.00 -1", "2024-04-02 -128.00 -1"};
+        // Weeks long, so the server's lines are read in two halves (from 2024-04-02 on).
+        QTest::newRow("sales over weeks") << false << QDate(2024, 3, 8) << QDate(2024, 4, 25) << serverSales
+                                          << sqliteSales;
+    }
+
+    void productNamesGroupAsTheDatabaseCompares()
+    {
+        QFETCH(bool, returns);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, serverRows);
+        QFETCH(QStringList, sqliteRows);
+        const QStringList soaps = soapSpellings();
+        QVERIFY(addSpellings());
+        auto viewer = financial(from, QTime(0, 0), to, QTime(23, 59, 59));
+        viewer->ui->radioProduct->setChecked(true);
+        if (returns) {
+            viewer->ui->tabWidget->setCurrentIndex(1);
+        }
+        QCOMPARE(reportType, 4);
+        QCOMPARE(viewer->resultsModel->headerData(1, Qt::Horizontal).toString(), QStringLiteral("PRODUCT"));
+        QCOMPARE(viewer->resultsModel->headerData(2, Qt::Horizontal).toString(),
+                 returns ? QStringLiteral("RETURNS") : QStringLiteral("SALES"));
+        QStringList shown;
+        for (const QStringList& row : ReportFixture::rows(viewer->ui->tableViewItems)) {
+            shown << row.at(0) + ' ' + row.at(2) + ' ' + row.at(3);
+            if (onServer && row.at(2).endsWith("31.00")) {
+                QVERIFY2(soaps.contains(row.at(1)), qPrintable(row.at(1)));
+            }
+        }
+        QCOMPARE(shown, onServer ? serverRows : sqliteRows);
+    }
+
+    // Over weeks (read in two halves on the server) each grouping shows the
+    // rows its statement gives, largest amount first.
+    void longPeriodGroupings_data()
+    {
+        QTest::addColumn<QString>("radio");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("returns");
+        for (const auto& grouping : {std::make_pair("radioProduct", 4), std::make_pair("radioCustomer", 5),
+                                     std::make_pair("radioSalesCategory", 6), std::make_pair("radioUser", 7),
+                                     std::make_pair("radioDate", 8)}) {
+            for (bool returns : {false, true}) {
+                QTest::addRow("%s%s", grouping.first, returns ? " returns" : "")
+                    << QString::fromLatin1(grouping.first) << grouping.second << returns;
+            }
+        }
+    }
+
+    void longPeriodGroupings()
+    {
+        QFETCH(QString, radio);
+        QFETCH(int, type);
+        QFETCH(bool, returns);
+        QVERIFY(addSpellings());
+        // 2024-03-01 to 2024-04-25: the fixture's March days in the first half, April's in the second.
+        auto viewer = financial(QDate(2024, 3, 1), QTime(0, 0), QDate(2024, 4, 25), QTime(23, 59, 59));
+        viewer->ui->radioProduct->setChecked(true);
+        viewer->findChild<QRadioButton*>(radio)->setChecked(true);
+        if (returns) {
+            viewer->ui->tabWidget->setCurrentIndex(1);
+        }
+        QCOMPARE(reportType, type);
+        QSqlQuery statement(*CDBManager::instance()->salesDatabase());
+        QVERIFY(statement.prepare(ReportQueries::grouped(type, returns, viewer->subItemsMode)));
+        statement.bindValue(":start", "2024-03-01 00:00:00");
+        statement.bindValue(":end", "2024-04-25 23:59:59");
+        QVERIFY2(statement.exec(), qPrintable(statement.lastError().text()));
+        // Which spelling names a group of equal names is the database's choice.
+        const auto text = [type](int column, const QVariant& value) {
+            return type == 4 && column == 1 && soapSpellings().contains(value.toString()) ? QStringLiteral("Soap*")
+                                                                                         : value.toString();
+        };
+        QStringList expected;
+        while (statement.next()) {
+            QStringList values;
+            for (int column = 0; column < statement.record().count(); ++column) {
+                values << text(column, statement.value(column));
+            }
+            expected << values.join('|');
+        }
+        QSqlQueryModel* model = viewer->resultsModel;
+        QCOMPARE(model->record().count(), statement.record().count());
+        QStringList shown;
+        const int amount = type == 8 ? 1 : 2;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QSqlRecord record = model->record(row);
+            QStringList values;
+            for (int column = 0; column < record.count(); ++column) {
+                QCOMPARE(record.fieldName(column), statement.record().fieldName(column));
+                values << text(column, record.value(column));
+            }
+            shown << values.join('|');
+            if (row > 0) {
+                QVERIFY(model->record(row - 1).value(amount).toDouble() >= record.value(amount).toDouble());
+            }
+        }
+        // Both halves hold rows.
+        QVERIFY(expected.join(' ').contains("2024-03-0") && expected.join(' ').contains("2024-04-0"));
+        // Rows of equal amounts may come in either order.
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, expected);
     }
 };
 
