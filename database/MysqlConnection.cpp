@@ -17,6 +17,19 @@ const char* const OPEN_COUNT = "corvaloOpenCount";
 
 namespace MysqlConnection {
 
+st_mysql* clientHandle(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (!driver || !db.isOpen()) {
+        return nullptr;
+    }
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<MYSQL* const*>(handle.constData());
+}
+
 bool ended(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
@@ -27,7 +40,7 @@ bool ended(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
         return false;
     }
-    MYSQL* mysql = *static_cast<MYSQL* const*>(handle.constData());
+    MYSQL* mysql = clientHandle(db);
     if (!mysql) {
         return true;
     }

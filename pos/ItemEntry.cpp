@@ -7,6 +7,7 @@
 #include "LogCategories.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
+#include "SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -160,7 +161,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     const bool negative = returnMode || input.reversalMode;
     const QString& code = input.code;
 
-    QSqlQuery* stock = statements->get(CDBManager::instance()->inventoryDatabase(),
+    SqlStatement* stock = statements->statement(CDBManager::instance()->inventoryDatabase(),
                                        reversal ? ItemEntrySql::reversalStockLookup(input.wholesale)
                                                 : ItemEntrySql::stockLookup(input.wholesale));
     stock->bindValue(QStringLiteral(":bar_code"), code);
@@ -304,7 +305,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     // The line is written after its stock change (and the change's record)
     // committed, so a crash in between is undone on the next start.
     auto insertLine = [&]() {
-        QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
+        SqlStatement* line = statements->statement(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
         line->bindValue(QStringLiteral(":transaction_id"), saleId);
         line->bindValue(QStringLiteral(":item_index"), itemIndex);
         line->bindValue(QStringLiteral(":product_name"), lineName);
