@@ -1,11 +1,13 @@
 #include "MysqlStatement.h"
 
 #include "MysqlConnection.h"
+#include "StoredResult.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlField>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cstring>
@@ -76,8 +78,13 @@ const unsigned BINARY_CHARSET = 63;
 
 QVariant::Type variantType(const MYSQL_FIELD& field)
 {
+    // The types Qt's driver gives the same columns.
     if (isInteger(field.type)) {
-        return QVariant::LongLong;
+        const bool isUnsigned = field.flags & UNSIGNED_FLAG;
+        if (field.type == MYSQL_TYPE_LONGLONG) {
+            return isUnsigned ? QVariant::ULongLong : QVariant::LongLong;
+        }
+        return isUnsigned && field.type == MYSQL_TYPE_LONG ? QVariant::UInt : QVariant::Int;
     }
     if (isReal(field.type)) {
         return QVariant::Double;
@@ -85,6 +92,12 @@ QVariant::Type variantType(const MYSQL_FIELD& field)
     const bool blob = field.type == MYSQL_TYPE_BLOB || field.type == MYSQL_TYPE_TINY_BLOB
                       || field.type == MYSQL_TYPE_MEDIUM_BLOB || field.type == MYSQL_TYPE_LONG_BLOB;
     return blob && field.charsetnr == BINARY_CHARSET ? QVariant::ByteArray : QVariant::String;
+}
+
+bool isIntegral(QVariant::Type type)
+{
+    return type == QVariant::Int || type == QVariant::UInt || type == QVariant::LongLong
+           || type == QVariant::ULongLong;
 }
 
 // One output column as fetched.
@@ -102,7 +115,7 @@ struct Column
 }
 
 MysqlStatement::MysqlStatement(const QSqlDatabase& db, const QString& sql)
-    : mysql(MysqlConnection::clientHandle(db)), sql(sql)
+    : driver(db.driver()), mysql(MysqlConnection::clientHandle(db)), sql(sql)
 {
     if (!mysql) {
         error = QSqlError(QCoreApplication::translate("QMYSQLResult", "Unable to prepare statement"),
@@ -254,8 +267,9 @@ void MysqlStatement::readResult()
         bind.is_null = &column.null;
         bind.error = &column.truncated;
         bind.length = &column.length;
-        if (column.type == QVariant::LongLong) {
+        if (isIntegral(column.type)) {
             bind.buffer_type = MYSQL_TYPE_LONGLONG;
+            bind.is_unsigned = column.type == QVariant::ULongLong;
             bind.buffer = &column.integer;
         } else if (column.type == QVariant::Double) {
             bind.buffer_type = MYSQL_TYPE_DOUBLE;
@@ -286,8 +300,10 @@ void MysqlStatement::readResult()
             Column& column = columns[i];
             if (column.null) {
                 row[i] = QVariant(column.type);
-            } else if (column.type == QVariant::LongLong) {
-                row[i] = column.integer;
+            } else if (isIntegral(column.type)) {
+                QVariant value(column.integer);
+                value.convert(int(column.type));
+                row[i] = value;
             } else if (column.type == QVariant::Double) {
                 row[i] = column.real;
             } else {
@@ -346,4 +362,12 @@ void MysqlStatement::finish()
 {
     rows.clear();
     current = -1;
+}
+
+QSqlQuery MysqlStatement::takeResult()
+{
+    QSqlQuery query(new StoredResult(driver, fields, std::move(rows)));
+    rows.clear();
+    current = -1;
+    return query;
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class QSqlDatabase;
+class QSqlDriver;
+class QSqlQuery;
 struct st_mysql;
 struct st_mysql_stmt;
 
@@ -18,8 +20,8 @@ struct st_mysql_stmt;
 // before every execution, one round trip more each time; this one executes
 // with its bound values in one round trip. Named placeholders (":name") are
 // sent as "?" markers: every value is bound, none becomes SQL text. A result
-// is read whole at exec; values come back as integers, doubles or text
-// (null when NULL). Errors read like the driver's, and a lost connection
+// is read whole at exec; values come back as integers, doubles, bytes or
+// text (dates as text; null when NULL). Errors read like the driver's, and a lost connection
 // leaves the client handle as it would with the driver, so the database
 // manager opens the connection again on its next use.
 class MysqlStatement
@@ -51,11 +53,15 @@ public:
     QVariant lastInsertId() const { return insertId; }
     QSqlError lastError() const { return error; }
     QString lastQuery() const { return sql; }
+    // The rows of the last exec as a query of their own (for a query
+    // model); this statement keeps none of them.
+    QSqlQuery takeResult();
 
 private:
     void fail(const char* what);
     void readResult();
 
+    const QSqlDriver* driver = nullptr;
     st_mysql* mysql = nullptr;
     st_mysql_stmt* stmt = nullptr;
     QString sql;

@@ -67,3 +67,8 @@ QString SqlStatement::lastQuery() const
 {
     return native ? native->lastQuery() : query->lastQuery();
 }
+
+QSqlQuery SqlStatement::resultQuery()
+{
+    return native ? native->takeResult() : *query;
+}

@@ -33,6 +33,9 @@ public:
     QVariant lastInsertId() const;
     QSqlError lastError() const;
     QString lastQuery() const;
+    // The result of the last exec for a query model: Qt's query itself, or
+    // the rows a server statement read.
+    QSqlQuery resultQuery();
 
 private:
     friend class PreparedQueries;

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTest>
 
@@ -127,6 +128,42 @@ private slots:
                                       "AND TABLE_NAME = 'kept'")
                            .arg(schema)),
                  qlonglong(1));
+    }
+
+    // A model shows a statement's rows as it shows Qt's query, typed as the
+    // driver types them.
+    void aModelShowsTheRows()
+    {
+        QSqlDatabase db = program();
+        PreparedQueries statements;
+        SqlStatement* insert = statements.statement(&db, INSERT);
+        for (int i = 1; i <= 3; ++i) {
+            insert->bindValue(QStringLiteral(":text"), QStringLiteral("model %1").arg(i));
+            insert->bindValue(QStringLiteral(":int"), i);
+            insert->bindValue(QStringLiteral(":real"), i / 4.0);
+            QVERIFY(insert->exec());
+        }
+        SqlStatement* select = statements.statement(
+            &db, QStringLiteral("SELECT TEXT_VALUE, INT_VALUE, REAL_VALUE, CAST(INT_VALUE AS SIGNED INT) + 0 AS N, "
+                                "CAST(INT_VALUE AS UNSIGNED) AS U FROM kept WHERE TEXT_VALUE LIKE :like ORDER BY ID"));
+        select->bindValue(QStringLiteral(":like"), QStringLiteral("model %"));
+        QVERIFY2(select->exec(), qPrintable(select->lastError().text()));
+        QSqlQueryModel model;
+        model.setQuery(select->resultQuery());
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(model.columnCount(), 5);
+        QCOMPARE(model.data(model.index(2, 0)).toString(), QStringLiteral("model 3"));
+        QCOMPARE(model.data(model.index(1, 2)).toDouble(), 0.5);
+        QCOMPARE(model.record(0).value(QStringLiteral("INT_VALUE")).toInt(), 1);
+        QCOMPARE(int(model.data(model.index(0, 1)).type()), int(QVariant::LongLong));
+        QCOMPARE(int(model.data(model.index(0, 4)).type()), int(QVariant::ULongLong));
+        // The statement runs again for the next model; the first keeps its rows.
+        select->bindValue(QStringLiteral(":like"), QStringLiteral("none"));
+        QVERIFY(select->exec());
+        QSqlQueryModel empty;
+        empty.setQuery(select->resultQuery());
+        QCOMPARE(empty.rowCount(), 0);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("model 1"));
     }
 
     void aFaultySqlFailsLikeTheDriver()
