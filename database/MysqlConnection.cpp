@@ -17,30 +17,37 @@ const char* const OPEN_COUNT = "corvaloOpenCount";
 
 namespace MysqlConnection {
 
-st_mysql* clientHandle(const QSqlDatabase& db)
+namespace {
+
+// Whether `db` is an open MySQL connection; its client handle (may be null) in `mysql`.
+bool mysqlHandle(const QSqlDatabase& db, MYSQL** mysql)
 {
     const QSqlDriver* driver = db.driver();
     if (!driver || !db.isOpen()) {
-        return nullptr;
+        return false;
     }
     const QVariant handle = driver->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
-        return nullptr;
+        return false;
     }
-    return *static_cast<MYSQL* const*>(handle.constData());
+    *mysql = *static_cast<MYSQL* const*>(handle.constData());
+    return true;
+}
+
+}
+
+st_mysql* clientHandle(const QSqlDatabase& db)
+{
+    MYSQL* mysql = nullptr;
+    return mysqlHandle(db, &mysql) ? mysql : nullptr;
 }
 
 bool ended(const QSqlDatabase& db)
 {
-    const QSqlDriver* driver = db.driver();
-    if (!driver || !db.isOpen()) {
+    MYSQL* mysql = nullptr;
+    if (!mysqlHandle(db, &mysql)) {
         return false;
     }
-    const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
-        return false;
-    }
-    MYSQL* mysql = clientHandle(db);
     if (!mysql) {
         return true;
     }
