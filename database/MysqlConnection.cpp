@@ -17,7 +17,10 @@ const char* const OPEN_COUNT = "corvaloOpenCount";
 
 namespace MysqlConnection {
 
-bool ended(const QSqlDatabase& db)
+namespace {
+
+// Whether `db` is an open MySQL connection; its client handle (may be null) in `mysql`.
+bool mysqlHandle(const QSqlDatabase& db, MYSQL** mysql)
 {
     const QSqlDriver* driver = db.driver();
     if (!driver || !db.isOpen()) {
@@ -27,7 +30,24 @@ bool ended(const QSqlDatabase& db)
     if (!handle.isValid() || qstrcmp(handle.typeName(), "MYSQL*") != 0) {
         return false;
     }
-    MYSQL* mysql = *static_cast<MYSQL* const*>(handle.constData());
+    *mysql = *static_cast<MYSQL* const*>(handle.constData());
+    return true;
+}
+
+}
+
+st_mysql* clientHandle(const QSqlDatabase& db)
+{
+    MYSQL* mysql = nullptr;
+    return mysqlHandle(db, &mysql) ? mysql : nullptr;
+}
+
+bool ended(const QSqlDatabase& db)
+{
+    MYSQL* mysql = nullptr;
+    if (!mysqlHandle(db, &mysql)) {
+        return false;
+    }
     if (!mysql) {
         return true;
     }

@@ -5,11 +5,16 @@
 class QSqlDatabase;
 class QSqlDriver;
 class QSqlError;
+struct st_mysql;
 
 // What the program needs to know about a server connection beyond what
 // Qt's driver tells: whether the client library ended it (server gone,
 // connection lost), how often it was opened, and why an open failed.
 namespace MysqlConnection {
+
+// The client library's handle of `db` when it is an open MySQL connection,
+// else null.
+st_mysql* clientHandle(const QSqlDatabase& db);
 
 // True when `db` is a MySQL connection that Qt still reports open but whose
 // client handle has ended its link to the server. A statement that met a

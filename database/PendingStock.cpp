@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "LogCategories.h"
 #include "PreparedQueries.h"
+#include "SqlStatement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -183,30 +184,30 @@ PendingStock::Result PendingStock::applyChange(QSqlDatabase& inventory, qlonglon
     // One statement changes the row relative to what it holds; only when it
     // changed nothing is the row read, to say why.
     const bool sqlite = isSqlite(inventory);
-    QSqlQuery* query = statements->get(&inventory, sqlite ? stockUpdateSql(requireAvailable)
-                                                          : serverStockUpdateSql(requireAvailable));
+    SqlStatement* update = statements->statement(&inventory, sqlite ? stockUpdateSql(requireAvailable)
+                                                                    : serverStockUpdateSql(requireAvailable));
     for (const char* name : {":ipu_1", ":ipu_2", ":ipu_3"}) {
-        query->bindValue(QLatin1String(name), itemsPerUnit);
+        update->bindValue(QLatin1String(name), itemsPerUnit);
     }
-    query->bindValue(QStringLiteral(":change_1"), change);
+    update->bindValue(QStringLiteral(":change_1"), change);
     if (sqlite) {
-        query->bindValue(QStringLiteral(":ipu_4"), itemsPerUnit);
-        query->bindValue(QStringLiteral(":change_2"), change);
+        update->bindValue(QStringLiteral(":ipu_4"), itemsPerUnit);
+        update->bindValue(QStringLiteral(":change_2"), change);
     }
-    query->bindValue(QStringLiteral(":last_modified"), nowText());
-    query->bindValue(QStringLiteral(":id"), stockId);
+    update->bindValue(QStringLiteral(":last_modified"), nowText());
+    update->bindValue(QStringLiteral(":id"), stockId);
     if (requireAvailable) {
-        query->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
-        query->bindValue(QStringLiteral(":requested"), requested);
+        update->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
+        update->bindValue(QStringLiteral(":requested"), requested);
     }
-    if (!query->exec()) {
-        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+    if (!update->exec()) {
+        logError(QStringLiteral("Updating  tbl_10: "), update->lastError());
         return Result::Failed;
     }
-    if (query->numRowsAffected() > 0) {
+    if (update->numRowsAffected() > 0) {
         return Result::Done;
     }
-    query = statements->get(&inventory, STOCK_READ);
+    QSqlQuery* query = statements->get(&inventory, STOCK_READ);
     query->bindValue(QStringLiteral(":id"), stockId);
     if (!query->exec() || !query->next()) {
         logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
@@ -266,7 +267,7 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
         inventory->rollback();
         return result;
     }
-    QSqlQuery* record = statements->get(inventory, RECORD_INSERT);
+    SqlStatement* record = statements->statement(inventory, RECORD_INSERT);
     bindIdentity(record, salesDb);
     record->bindValue(QStringLiteral(":transaction_id"), change.saleId);
     record->bindValue(QStringLiteral(":item_index"), change.itemIndex);
@@ -437,7 +438,8 @@ bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, q
     return ok;
 }
 
-void PendingStock::bindIdentity(QSqlQuery* query, const QString& salesDb) const
+template <typename Statement>
+void PendingStock::bindIdentity(Statement* query, const QString& salesDb) const
 {
     query->bindValue(QStringLiteral(":terminal_id"), terminalId);
     query->bindValue(QStringLiteral(":host_name"), hostName);

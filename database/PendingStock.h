@@ -98,7 +98,8 @@ private:
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
     bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);
     // Binds this terminal's identity: terminal id, host name and sales database.
-    void bindIdentity(QSqlQuery* query, const QString& salesDb) const;
+    template <typename Statement>
+    void bindIdentity(Statement* query, const QString& salesDb) const;
 
     // Changes of the process whose line is being written.
     static int linesInFlight;

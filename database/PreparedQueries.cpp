@@ -1,6 +1,8 @@
 #include "PreparedQueries.h"
 
 #include "MysqlConnection.h"
+#include "MysqlStatement.h"
+#include "SqlStatement.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -32,4 +34,32 @@ QSqlQuery* PreparedQueries::get(QSqlDatabase* database, const QString& sql)
     QSqlQuery* query = entry.query.get();
     entries[key] = std::move(entry);
     return query;
+}
+
+SqlStatement* PreparedQueries::statement(QSqlDatabase* database, const QString& sql)
+{
+    const QString key = database->connectionName() + QLatin1Char('\n') + sql;
+    Kept& entry = kept[key];
+    if (!MysqlStatement::usable(*database)) {
+        QSqlQuery* query = get(database, sql);
+        if (!entry.statement || entry.statement->native) {
+            entry = Kept();
+            entry.statement = std::make_unique<SqlStatement>(query);
+        }
+        entry.statement->query = query;
+        return entry.statement.get();
+    }
+    // Kept while its connection is the one it was prepared on: a reopened
+    // connection has a new client handle and a new open count.
+    const int opened = MysqlConnection::openCount(database->driver());
+    const MysqlStatement* native = entry.statement ? entry.statement->native.get() : nullptr;
+    if (native && native->isPrepared() && entry.driver == database->driver() && entry.opened == opened
+        && native->handle() == MysqlConnection::clientHandle(*database)) {
+        return entry.statement.get();
+    }
+    entry = Kept();
+    entry.driver = database->driver();
+    entry.opened = opened;
+    entry.statement = std::make_unique<SqlStatement>(std::make_unique<MysqlStatement>(*database, sql));
+    return entry.statement.get();
 }

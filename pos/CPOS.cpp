@@ -36,6 +36,7 @@
 #include "ProductButtons.h"
 #include "ProductSearch.h"
 #include "SalesModel.h"
+#include "SqlStatement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -1014,13 +1015,13 @@ void CPOS::refreshSalesTable()
     if (!isNumber) {
         id = -1;
     }
-    QSqlQuery* query = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::cartSelect());
+    SqlStatement* query = statements->statement(CDBManager::instance()->salesDatabase(), ItemEntrySql::cartSelect());
     query->bindValue(QStringLiteral(":transaction_id"), id);
     if (!query->exec()) {
         logSqlError(query->lastQuery(), query->lastError());
     }
     SalesModel* model = cartModel();
-    model->setQuery(*query);
+    model->setQuery(query->resultQuery());
     // Every reader of the cart (totals, line edits, printing) sees all lines.
     while (model->canFetchMore()) {
         model->fetchMore();

@@ -1,5 +1,7 @@
 #include "CodeInput.h"
 
+#include "ItemEntry.h"
+
 #include "CAppContext.h"
 #include "CPOS.h"
 #include "MainWindow.h"
@@ -62,10 +64,14 @@ void CodeInput::scanned()
     } else {
         ui.lineEditBarCode->setText(ui.lineBarcodeScannerInput->text());
     }
-    if (!resolveCodeBox()) {
+    // A stock code's row is read once, for the resolution and the entry.
+    const bool stockCode = !screen.priceCheckMode
+                           && screen.itemEntry->keepStockRow(ui.lineEditBarCode->text(), ui.push_pricing->isChecked());
+    if (!stockCode && !resolveCodeBox()) {
         return;
     }
     screen.on_pushAddItem_clicked();
+    screen.itemEntry->dropKept();
     ui.lineBarcodeScannerInput->setFocus();
     ui.lineBarcodeScannerInput->selectAll();
 }

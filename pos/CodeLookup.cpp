@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 #include "LogCategories.h"
 #include "PreparedQueries.h"
+#include "SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -63,24 +64,24 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
     Resolution resolution;
     resolution.code = code;
 
-    QSqlQuery* query = inventoryStatement(statements, STOCK_PRODUCT);
-    query->bindValue(QStringLiteral(":bar_code"), code);
-    qCDebug(corvaloPosSql).noquote() << query->lastQuery();
-    if (!query->exec()) {
-        logLookupSqlError(query->lastQuery(), query->lastError());
+    SqlStatement* stock = statements->statement(CDBManager::instance()->inventoryDatabase(), STOCK_PRODUCT);
+    stock->bindValue(QStringLiteral(":bar_code"), code);
+    qCDebug(corvaloPosSql).noquote() << stock->lastQuery();
+    if (!stock->exec()) {
+        logLookupSqlError(stock->lastQuery(), stock->lastError());
         resolution.stop = true;
         resolution.message = tr("Error occurred while reading stock data.");
         return resolution;
     }
-    const bool stockRow = query->next();
-    const QString productCode = stockRow ? query->value(0).toString() : QString();
-    query->finish();
+    const bool stockRow = stock->next();
+    const QString productCode = stockRow ? stock->value(0).toString() : QString();
+    stock->finish();
     if (stockRow && productCode != code) {
         return resolution;
     }
 
     // A product code: the first stock row, by ID, that covers the request.
-    query = inventoryStatement(statements, PRODUCT_STOCK);
+    QSqlQuery* query = inventoryStatement(statements, PRODUCT_STOCK);
     query->bindValue(QStringLiteral(":product_code"), code);
     if (!query->exec()) {
         logLookupSqlError(query->lastQuery(), query->lastError());

@@ -7,6 +7,7 @@
 #include "LogCategories.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
+#include "SqlStatement.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -160,22 +161,23 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     const bool negative = returnMode || input.reversalMode;
     const QString& code = input.code;
 
-    QSqlQuery* stock = statements->get(CDBManager::instance()->inventoryDatabase(),
-                                       reversal ? ItemEntrySql::reversalStockLookup(input.wholesale)
-                                                : ItemEntrySql::stockLookup(input.wholesale));
-    stock->bindValue(QStringLiteral(":bar_code"), code);
-    qCDebug(corvaloPosSql).noquote() << stock->lastQuery();
-    if (!stock->exec()) {
-        logEntrySqlError(QString(), stock->lastError());
-        return refused(tr("Could not retrieve data from inventory"));
+    QSqlRecord row;
+    if (kept.valid && !reversal && kept.code == code && kept.wholesale == input.wholesale) {
+        row = kept.row;
+    } else {
+        switch (findStock(code, input.wholesale, reversal, &row)) {
+        case Lookup::Failed:
+            dropKept();
+            return refused(tr("Could not retrieve data from inventory"));
+        case Lookup::None:
+            dropKept();
+            // A line whose stock row has gone can still be taken off the sale.
+            return reversal ? deleteLineOnly(input, prompts) : refused(tr("No stock found with code ") + code);
+        case Lookup::Found:
+            break;
+        }
     }
-    if (!stock->next()) {
-        stock->finish();
-        // A line whose stock row has gone can still be taken off the sale.
-        return reversal ? deleteLineOnly(input, prompts) : refused(tr("No stock found with code ") + code);
-    }
-    const QSqlRecord row = stock->record();
-    stock->finish();
+    dropKept();
     const qlonglong stockId = row.value(QStringLiteral("ID")).toLongLong();
     const QString productName = row.value(QStringLiteral("NAME")).toString();
     // A product without sub-units may carry 0 here: it counts as 1. A
@@ -304,7 +306,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     // The line is written after its stock change (and the change's record)
     // committed, so a crash in between is undone on the next start.
     auto insertLine = [&]() {
-        QSqlQuery* line = statements->get(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
+        SqlStatement* line = statements->statement(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
         line->bindValue(QStringLiteral(":transaction_id"), saleId);
         line->bindValue(QStringLiteral(":item_index"), itemIndex);
         line->bindValue(QStringLiteral(":product_name"), lineName);
@@ -395,6 +397,45 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         locale.toString(double(subQuantity) / itemsPerUnit + quantity, 'f', QString::number(itemsPerUnit).size() - 1);
     outcome.imageFile = row.value(QStringLiteral("IMAGE_FILE")).toString();
     return outcome;
+}
+
+ItemEntry::Lookup ItemEntry::findStock(const QString& code, bool wholesale, bool reversal, QSqlRecord* row)
+{
+    SqlStatement* stock = statements->statement(CDBManager::instance()->inventoryDatabase(),
+                                                reversal ? ItemEntrySql::reversalStockLookup(wholesale)
+                                                         : ItemEntrySql::stockLookup(wholesale));
+    stock->bindValue(QStringLiteral(":bar_code"), code);
+    qCDebug(corvaloPosSql).noquote() << stock->lastQuery();
+    if (!stock->exec()) {
+        logEntrySqlError(QString(), stock->lastError());
+        return Lookup::Failed;
+    }
+    const bool found = stock->next();
+    if (found) {
+        *row = stock->record();
+    }
+    stock->finish();
+    return found ? Lookup::Found : Lookup::None;
+}
+
+bool ItemEntry::keepStockRow(const QString& code, bool wholesale)
+{
+    dropKept();
+    QSqlRecord row;
+    if (code.isEmpty() || findStock(code, wholesale, false, &row) != Lookup::Found
+        || row.value(QStringLiteral("PRODUCT_CODE")).toString() == code) {
+        return false;
+    }
+    kept.valid = true;
+    kept.code = code;
+    kept.wholesale = wholesale;
+    kept.row = row;
+    return true;
+}
+
+void ItemEntry::dropKept()
+{
+    kept = Kept();
 }
 
 int ItemEntry::lineItemsPerUnit(qlonglong lineId)

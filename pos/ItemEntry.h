@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlRecord>
 #include <QString>
 
 #include <functional>
@@ -96,10 +97,20 @@ public:
     // is taken back and the line stays.
     Outcome enter(const Input& input, qlonglong saleId, int itemIndex, const Prompts& prompts);
 
+    // A scanned code that is a stock code (not a product code): its stock
+    // row is read now and the entry that follows for the same code and
+    // price list uses it instead of reading it again. False, keeping
+    // nothing, for anything else. The kept row lasts until the next enter()
+    // or dropKept().
+    bool keepStockRow(const QString& code, bool wholesale);
+    void dropKept();
+
     // Messages in the screen's translation context.
     static QString tr(const char* text);
 
 private:
+    enum class Lookup { Failed, None, Found };
+    Lookup findStock(const QString& code, bool wholesale, bool reversal, QSqlRecord* row);
     // ITEMS_PER_UNIT of sale line `lineId` (1 when it cannot be read).
     int lineItemsPerUnit(qlonglong lineId);
     // A reversal whose stock row has gone: the line is deleted, the stock is
@@ -110,4 +121,11 @@ private:
     const QLocale& locale;
     PreparedQueries* statements;
     PendingStock* pendingStock;
+    struct Kept
+    {
+        bool valid = false;
+        QString code;
+        bool wholesale = false;
+        QSqlRecord row;
+    } kept;
 };

@@ -14,7 +14,7 @@ QString ItemEntrySql::stockLookup(bool wholesale)
                "i.QUANTITY, i.SUB_ITEMS, p.IMAGE_FILE, p.TAX_RATE, i.DISCOUNT, p.UNIT_NAME, "
                "p.SUB_UNIT_NAME, p.PRINT_UNIT_NAME, p.SERVICE_ITEM, c.NAME AS CATEGORY, "
                "sc.NAME AS SUB_CATEGORY, i.BATCH_NUMBER, a1.NAME AS A1_NAME, "
-               "a2.NAME AS A2_NAME, a3.NAME AS A3_NAME "
+               "a2.NAME AS A2_NAME, a3.NAME AS A3_NAME, p.PRODUCT_CODE "
                "FROM tbl_10 i "
                "INNER JOIN tbl_3 p ON p.ID = i.PRODUCT_ID "
                "INNER JOIN tbl_2 c ON c.ID = p.CATEGORY_ID "

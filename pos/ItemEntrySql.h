@@ -8,7 +8,8 @@ class ItemEntrySql
 {
 public:
     // Stock row with its product, category, attribute values and sub-category,
-    // found by ":bar_code". Retail or wholesale price as column PRICE.
+    // found by ":bar_code". Retail or wholesale price as column PRICE; the
+    // product's PRODUCT_CODE last.
     static QString stockLookup(bool wholesale);
     // The same for a reversal: the stock row is found also when its product
     // lost its category, attribute or sub-category rows, or the product itself.
