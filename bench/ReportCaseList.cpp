@@ -166,8 +166,7 @@ void checkFinancial(Context& bench, const QString& name, ReportViewer* viewer, c
 std::vector<Bound> financialFloor(const ReportPeriod& period, bool subItems)
 {
     const QVariantMap bindings = periodBindings(period);
-    return {{ReportStatements::salesSums(false), bindings, true},
-            {ReportStatements::salesSums(true), bindings, true},
+    return {{ReportStatements::salesSums(), bindings, true},
             {ReportQueries::expenseTotal(), dayBindings(period), false},
             {ReportQueries::receivedExact(), bindings, true},
             {ReportQueries::receivedWithChange(), bindings, true},

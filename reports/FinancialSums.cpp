@@ -30,36 +30,50 @@ QString sumsCount(const QVariant& value)
 
 }
 
-FinancialSums FinancialSums::read(bool returned, const ReportPeriod& period, int finalAmountPrecision,
-                                  int decimalPlaces, QString* error)
+namespace {
+
+FinancialSums shown(const QVariant* values, int finalAmountPrecision, int decimalPlaces)
 {
-    QVariant values[5];
-    QSqlQuery query(*CDBManager::instance()->salesDatabase());
-    bool ok = query.prepare(ReportStatements::salesSums(returned));
-    if (ok) {
-        query.bindValue(QStringLiteral(":start"), period.startText());
-        query.bindValue(QStringLiteral(":end"), period.endText());
-        ok = query.exec();
-    }
     FinancialSums sums;
-    if (!ok) {
-        if (error) {
-            *error = query.lastError().text();
-        }
-        sums.total = sums.discount = sums.purchaseCost = sums.tax = sums.items = notAvailable();
-        return sums;
-    }
-    if (query.next()) {
-        for (int i = 0; i < 5; ++i) {
-            values[i] = query.value(i);
-        }
-    }
     sums.total = sumsMoney(values[0], finalAmountPrecision);
     sums.discount = sumsMoney(values[1], decimalPlaces);
     sums.purchaseCost = sumsMoney(values[2], decimalPlaces);
     sums.tax = sumsMoney(values[3], decimalPlaces);
     sums.items = sumsCount(values[4]);
     return sums;
+}
+
+}
+
+void FinancialSums::read(const ReportPeriod& period, int finalAmountPrecision, int decimalPlaces,
+                         FinancialSums* sales, FinancialSums* returns, QString* error)
+{
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    bool ok = query.prepare(ReportStatements::salesSums());
+    if (ok) {
+        query.bindValue(QStringLiteral(":start"), period.startText());
+        query.bindValue(QStringLiteral(":end"), period.endText());
+        ok = query.exec();
+    }
+    if (!ok) {
+        if (error) {
+            *error = query.lastError().text();
+        }
+        FinancialSums missing;
+        missing.total = missing.discount = missing.purchaseCost = missing.tax = missing.items = notAvailable();
+        *sales = *returns = missing;
+        return;
+    }
+    // A kind without lines has no row: its sums show as 0.
+    QVariant values[2][5];
+    while (query.next()) {
+        const int kind = query.value(0).toInt() == 1 ? 1 : 0;
+        for (int i = 0; i < 5; ++i) {
+            values[kind][i] = query.value(i + 1);
+        }
+    }
+    *sales = shown(values[0], finalAmountPrecision, decimalPlaces);
+    *returns = shown(values[1], finalAmountPrecision, decimalPlaces);
 }
 
 QString FinancialSums::notAvailable()

@@ -17,10 +17,11 @@ struct FinancialSums
     QString tax;
     QString items;
 
-    // Reads the sums from the sales database. On failure every figure is
+    // Reads the sums of the sold and of the returned lines from the sales
+    // database with one statement. On failure every figure of both is
     // notAvailable() and `error` (when given) receives the driver's text.
-    static FinancialSums read(bool returned, const ReportPeriod& period, int finalAmountPrecision, int decimalPlaces,
-                              QString* error);
+    static void read(const ReportPeriod& period, int finalAmountPrecision, int decimalPlaces, FinancialSums* sales,
+                     FinancialSums* returns, QString* error);
     // What a report shows in place of a figure it could not read.
     static QString notAvailable();
 };

@@ -75,18 +75,13 @@ ReportPeriod ReportGenerator::askPeriod(bool withTimes)
 
 void ReportGenerator::fillFinancial(ReportViewer& viewer, const ReportPeriod& period)
 {
-    QString salesError;
-    const FinancialSums sales =
-        FinancialSums::read(false, period, finalAmountPrecision, decimalPlaces, &salesError);
-    QString returnsError;
-    const FinancialSums returns =
-        FinancialSums::read(true, period, finalAmountPrecision, decimalPlaces, &returnsError);
+    FinancialSums sales;
+    FinancialSums returns;
+    QString error;
+    FinancialSums::read(period, finalAmountPrecision, decimalPlaces, &sales, &returns, &error);
     // Sums that could not be read show as not available; the viewer warns once.
-    if (!salesError.isEmpty()) {
-        viewer.noteReadFailure(salesError);
-    }
-    if (!returnsError.isEmpty()) {
-        viewer.noteReadFailure(returnsError);
+    if (!error.isEmpty()) {
+        viewer.noteReadFailure(error);
     }
     viewer.setPeriod(period.startTime, period.endTime, period.startDate, period.endDate);
     viewer.setReturnsSummary(returns.total, returns.purchaseCost, returns.discount, returns.tax, returns.items);

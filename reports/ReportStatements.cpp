@@ -42,15 +42,12 @@ QString statementsProductList(int databaseType, const QString& rowCondition)
 
 }
 
-QString ReportStatements::salesSums(bool returned)
+QString ReportStatements::salesSums()
 {
-    const QString total = returned ? QStringLiteral("TOTAL RETURNS") : QStringLiteral("TOTAL SALES");
-    const QString items = returned ? QStringLiteral("ITEMS RETURNED") : QStringLiteral("ITEMS SOLD");
-    return QStringLiteral("SELECT SUM(SUB_TOTAL+SUB_TAX) AS '%1', SUM(DISCOUNT) AS 'TOTAL DISCOUNT', "
-                          "SUM(PURCHASE_SUB_TOTAL) AS 'TOTAL PURCHASE COST', SUM(SUB_TAX) AS 'TOTAL SALES TAX', "
-                          "SUM(QUANTITY) AS '%2' FROM tbl_22 as si, tbl_21 as st WHERE si.RETURNED = %3 "
-                          "AND st.TIME_STAMP BETWEEN :start AND :end AND si.TRANSACTION_ID = st.ID")
-        .arg(total, items, returned ? QStringLiteral("1") : QStringLiteral("0"));
+    return QStringLiteral("SELECT si.RETURNED, SUM(SUB_TOTAL+SUB_TAX), SUM(DISCOUNT), SUM(PURCHASE_SUB_TOTAL), "
+                          "SUM(SUB_TAX), SUM(QUANTITY) FROM tbl_22 as si, tbl_21 as st WHERE si.RETURNED IN (0, 1) "
+                          "AND st.TIME_STAMP BETWEEN :start AND :end AND si.TRANSACTION_ID = st.ID "
+                          "GROUP BY si.RETURNED");
 }
 
 ReportStatement ReportStatements::outOfStock(int databaseType)

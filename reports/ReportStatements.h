@@ -15,10 +15,11 @@ struct ReportStatement
 // (1 SQLite, anything else MySQL). Values always enter bound.
 namespace ReportStatements {
 
-// The five sums of the sold (returned false) or returned lines of a period
-// (":start" and ":end", "yyyy-MM-dd hh:mm:ss"): total, discount, purchase
-// cost, tax and items.
-QString salesSums(bool returned);
+// The sums of the sold and of the returned lines of a period (":start" and
+// ":end", "yyyy-MM-dd hh:mm:ss") in one pass: a row per RETURNED value (0
+// sold, 1 returned) that has lines, holding RETURNED, then total, discount,
+// purchase cost, tax and items.
+QString salesSums();
 
 // Products whose stock rows hold no units (summed over those rows only).
 ReportStatement outOfStock(int databaseType);

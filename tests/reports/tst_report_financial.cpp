@@ -103,22 +103,20 @@ private slots:
         if (server) {
             QSKIP("The plan is SQLite's");
         }
-        for (const bool returned : {false, true}) {
-            QSqlQuery plan(*CDBManager::instance()->salesDatabase());
-            QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ReportStatements::salesSums(returned)));
-            plan.bindValue(QStringLiteral(":start"), QStringLiteral("2024-03-02 00:00:00"));
-            plan.bindValue(QStringLiteral(":end"), QStringLiteral("2024-03-09 23:59:59"));
-            QVERIFY2(plan.exec(), qPrintable(plan.lastError().text()));
-            QStringList details;
-            while (plan.next()) {
-                details << plan.value(3).toString();
-            }
-            qInfo().noquote() << (returned ? "returns plan:" : "sales plan:") << details.join(" | ");
-            QVERIFY(!details.isEmpty());
-            for (const QString& detail : details) {
-                QVERIFY2(!detail.contains(QRegularExpression(QStringLiteral("^SCAN (si|tbl_22)\\b"))),
-                         qPrintable(detail));
-            }
+        QSqlQuery plan(*CDBManager::instance()->salesDatabase());
+        QVERIFY(plan.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + ReportStatements::salesSums()));
+        plan.bindValue(QStringLiteral(":start"), QStringLiteral("2024-03-02 00:00:00"));
+        plan.bindValue(QStringLiteral(":end"), QStringLiteral("2024-03-09 23:59:59"));
+        QVERIFY2(plan.exec(), qPrintable(plan.lastError().text()));
+        QStringList details;
+        while (plan.next()) {
+            details << plan.value(3).toString();
+        }
+        qInfo().noquote() << "sums plan:" << details.join(" | ");
+        QVERIFY(!details.isEmpty());
+        for (const QString& detail : details) {
+            QVERIFY2(!detail.contains(QRegularExpression(QStringLiteral("^SCAN (si|tbl_22)\\b"))),
+                     qPrintable(detail));
         }
     }
 
