@@ -1,10 +1,21 @@
 #include "StoredResult.h"
 
-#include <QSqlQuery>
+#include <memory>
+#include <utility>
 
 StoredResult::StoredResult(const QSqlDriver* driver, const QSqlRecord& fields,
                            std::vector<std::vector<QVariant>> rows)
-    : QSqlResult(driver), fields(fields), rows(std::move(rows))
+    : StoredResult(driver, fields, int(rows.size()), Cell())
+{
+    auto held = std::make_shared<std::vector<std::vector<QVariant>>>(std::move(rows));
+    cell = [held](int row, int column) {
+        const std::vector<QVariant>& values = (*held)[size_t(row)];
+        return column < int(values.size()) ? values[size_t(column)] : QVariant();
+    };
+}
+
+StoredResult::StoredResult(const QSqlDriver* driver, const QSqlRecord& fields, int count, Cell cell)
+    : QSqlResult(driver), fields(fields), count(count), cell(std::move(cell))
 {
     setSelect(true);
     setActive(true);
@@ -14,10 +25,10 @@ StoredResult::StoredResult(const QSqlDriver* driver, const QSqlRecord& fields,
 QVariant StoredResult::data(int column)
 {
     const int row = at();
-    if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[row].size())) {
+    if (row < 0 || row >= count || column < 0 || column >= fields.count()) {
         return QVariant();
     }
-    return rows[row][column];
+    return cell(row, column);
 }
 
 bool StoredResult::isNull(int column)
@@ -27,13 +38,13 @@ bool StoredResult::isNull(int column)
 
 bool StoredResult::reset(const QString&)
 {
-    // The rows were read by the statement; there is nothing to run again.
+    // The rows are finished; there is nothing to run again.
     return false;
 }
 
 bool StoredResult::fetch(int row)
 {
-    if (row < 0 || row >= int(rows.size())) {
+    if (row < 0 || row >= count) {
         setAt(row < 0 ? QSql::BeforeFirstRow : QSql::AfterLastRow);
         return false;
     }
@@ -48,17 +59,17 @@ bool StoredResult::fetchFirst()
 
 bool StoredResult::fetchLast()
 {
-    return fetch(int(rows.size()) - 1);
+    return fetch(count - 1);
 }
 
 int StoredResult::size()
 {
-    return int(rows.size());
+    return count;
 }
 
 int StoredResult::numRowsAffected()
 {
-    return int(rows.size());
+    return count;
 }
 
 QSqlRecord StoredResult::record() const

@@ -4,14 +4,21 @@
 #include <QSqlResult>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
-// Rows already read, served as a query result, so a query model can show
-// the result of a MysqlStatement like that of Qt's own query.
+// Rows already read or computed, served as the result of a finished select,
+// so a query model can show them like those of Qt's own query.
 class StoredResult : public QSqlResult
 {
 public:
+    using Cell = std::function<QVariant(int row, int column)>;
+
+    // The rows as they are.
     StoredResult(const QSqlDriver* driver, const QSqlRecord& fields, std::vector<std::vector<QVariant>> rows);
+    // `count` rows of the columns of `fields`, each value given by
+    // `cell(row, column)` when it is read.
+    StoredResult(const QSqlDriver* driver, const QSqlRecord& fields, int count, Cell cell);
 
 protected:
     QVariant data(int column) override;
@@ -26,5 +33,6 @@ protected:
 
 private:
     QSqlRecord fields;
-    std::vector<std::vector<QVariant>> rows;
+    int count = 0;
+    Cell cell;
 };

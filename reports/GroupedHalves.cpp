@@ -1,7 +1,7 @@
 #include "GroupedHalves.h"
 
 #include "DayHalves.h"
-#include "GroupedRowsResult.h"
+#include "StoredResult.h"
 #include "ReportQueries.h"
 
 #include <QSqlDatabase>
@@ -85,7 +85,7 @@ bool GroupedHalves::run(const QSqlDatabase& db, int type, bool returned, bool su
     const auto cell = [cells, rowAt, width](int row, int column) {
         return (*cells)[size_t((*rowAt)[size_t(row)] * width + column)];
     };
-    *rows = QSqlQuery(new GroupedRowsResult(db.driver(), halves[0].columns, count, cell));
+    *rows = QSqlQuery(new StoredResult(db.driver(), halves[0].columns, count, cell));
     error->clear();
     return true;
 }

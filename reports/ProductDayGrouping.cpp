@@ -1,7 +1,7 @@
 #include "ProductDayGrouping.h"
 
 #include "DayHalves.h"
-#include "GroupedRowsResult.h"
+#include "StoredResult.h"
 #include "ReportQueries.h"
 
 #include <QByteArray>
@@ -235,7 +235,7 @@ bool ProductDayGrouping::run(const QSqlDatabase& db, bool returned, bool subItem
         }
         return column == discountColumn ? group.discount : group.cost;
     };
-    *rows = QSqlQuery(new GroupedRowsResult(db.driver(), columns, int(rowGroup->size()), cell));
+    *rows = QSqlQuery(new StoredResult(db.driver(), columns, int(rowGroup->size()), cell));
     error->clear();
     return true;
 }
