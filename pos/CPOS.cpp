@@ -249,6 +249,11 @@ CPOS::~CPOS()
     if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
         qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
     }
+    // The base destructor still hides the window, and the focus leaving the
+    // scanner box would call this screen's slots after its members are gone.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->blockSignals(true);
+    }
     delete ui;
 }
 

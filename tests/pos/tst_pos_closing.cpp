@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QList>
@@ -168,6 +169,22 @@ private slots:
         QCOMPARE(sale(id).value(0).toInt(), -1);
         screen.reset();
         QCOMPARE(sale(id), (QVariantList{0, 0.0, 2.0}));
+    }
+
+    // The window is hidden by the base destructor: the scanner box losing the
+    // focus then must not reach the screen's slots.
+    void destroyedWithScannerFocused()
+    {
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", false}});
+        QVERIFY(PosFixture::showActive(screen.get()));
+        auto* scanner = screen->findChild<QWidget*>(QStringLiteral("lineBarcodeScannerInput"));
+        QVERIFY(scanner);
+        scanner->setFocus();
+        QTRY_VERIFY(scanner->hasFocus());
+        auto* ready = screen->findChild<QPushButton*>(QStringLiteral("pushReadyForScanner"));
+        QTRY_VERIFY(ready->isChecked());
+        screen.reset();
+        QVERIFY(!QApplication::focusWidget());
     }
 };
 
