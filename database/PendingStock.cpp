@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "PreparedQueries.h"
 #include "SqlStatement.h"
@@ -59,6 +60,20 @@ bool isSqlite(const QSqlDatabase& database)
 QString salesName(const QSqlDatabase& sales)
 {
     return QFileInfo(sales.databaseName()).fileName();
+}
+
+// The sales schema's line table as the inventory connection names it, when
+// both connections are open and log in to one MySQL server; empty otherwise.
+QString salesLinesOnInventory(const QSqlDatabase& inventory, const QSqlDatabase& sales)
+{
+    const QString mysql = QStringLiteral("QMYSQL");
+    if (inventory.driverName() != mysql || sales.driverName() != mysql || !inventory.isOpen() || !sales.isOpen()
+        || sales.databaseName().isEmpty() || inventory.hostName() != sales.hostName()
+        || inventory.port() != sales.port() || inventory.userName() != sales.userName()
+        || inventory.connectOptions() != sales.connectOptions()) {
+        return QString();
+    }
+    return QLatin1Char('`') + DatabaseSupport::identifierBody(sales.databaseName()) + QStringLiteral("`.tbl_22");
 }
 
 }
@@ -244,7 +259,79 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
         return Result::Failed;
     }
     const QString salesDb = nonNull(salesName(*sales));
+    qlonglong recordId = 0;
+    const Result begun = beginChange(*inventory, change, salesDb, &recordId, quantityNow, subItemsNow);
+    if (begun != Result::Done) {
+        return begun;
+    }
+    if (!inventory->commit()) {
+        logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
+        inventory->rollback();
+        return Result::Failed;
+    }
+    recorded = true;
 
+    ++linesInFlight;
+    const bool written = writeLine();
+    --linesInFlight;
+    if (written) {
+        if (change.kind == Kind::Deletion) {
+            // The line is gone: nothing of it is left to settle, and its index may be used again.
+            QSqlQuery* drop = statements->get(inventory, RECORD_DELETE);
+            drop->bindValue(QStringLiteral(":id"), recordId);
+            if (!drop->exec()) {
+                logError(QStringLiteral("Settling the stock change of a deleted line: "), drop->lastError());
+                mustSettle = true;
+            }
+        }
+        return Result::Done;
+    }
+    // The line write failed: whether the line is there decides what is taken back.
+    if (!settleRecords(*inventory, *sales, change.saleId)) {
+        mustSettle = true;
+    }
+    return Result::LineFailed;
+}
+
+PendingStock::Result PendingStock::enterLine(const Change& change, const LineWriter& writeLine, qint64* quantityNow,
+                                             qint64* subItemsNow)
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlDatabase* sales = manager->salesDatabase();
+    const QString table = change.kind == Kind::Entry ? salesLinesOnInventory(*inventory, *sales) : QString();
+    if (table.isEmpty()) {
+        return changeStock(
+            change, [&]() { return writeLine(sales, QStringLiteral("tbl_22")); }, quantityNow, subItemsNow);
+    }
+    if (mustSettle && !settleRecords(*inventory, *sales, 0)) {
+        return Result::Failed;
+    }
+    qlonglong recordId = 0;
+    const Result begun =
+        beginChange(*inventory, change, nonNull(salesName(*sales)), &recordId, quantityNow, subItemsNow);
+    if (begun != Result::Done) {
+        return begun;
+    }
+    if (!writeLine(inventory, table)) {
+        inventory->rollback();
+        return Result::LineFailed;
+    }
+    if (!inventory->commit()) {
+        // Whether it committed is not known: settling decides from the line.
+        logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
+        inventory->rollback();
+        mustSettle = true;
+        return Result::Failed;
+    }
+    recorded = true;
+    return Result::Done;
+}
+
+PendingStock::Result PendingStock::beginChange(QSqlDatabase& database, const Change& change, const QString& salesDb,
+                                               qlonglong* recordId, qint64* quantityNow, qint64* subItemsNow)
+{
+    QSqlDatabase* inventory = &database;
     if (!inventory->transaction()) {
         logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
         return Result::Failed;
@@ -281,34 +368,8 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
         inventory->rollback();
         return Result::Failed;
     }
-    const qlonglong recordId = record->lastInsertId().toLongLong();
-    if (!inventory->commit()) {
-        logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
-        inventory->rollback();
-        return Result::Failed;
-    }
-    recorded = true;
-
-    ++linesInFlight;
-    const bool written = writeLine();
-    --linesInFlight;
-    if (written) {
-        if (change.kind == Kind::Deletion) {
-            // The line is gone: nothing of it is left to settle, and its index may be used again.
-            QSqlQuery* drop = statements->get(inventory, RECORD_DELETE);
-            drop->bindValue(QStringLiteral(":id"), recordId);
-            if (!drop->exec()) {
-                logError(QStringLiteral("Settling the stock change of a deleted line: "), drop->lastError());
-                mustSettle = true;
-            }
-        }
-        return Result::Done;
-    }
-    // The line write failed: whether the line is there decides what is taken back.
-    if (!settleRecords(*inventory, *sales, change.saleId)) {
-        mustSettle = true;
-    }
-    return Result::LineFailed;
+    *recordId = record->lastInsertId().toLongLong();
+    return Result::Done;
 }
 
 bool PendingStock::reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit,

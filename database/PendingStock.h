@@ -58,6 +58,17 @@ public:
     Result changeStock(const Change& change, const std::function<bool()>& writeLine, qint64* quantityNow = nullptr,
                        qint64* subItemsNow = nullptr);
 
+    // Writes a line on `connection` into `table`: "tbl_22" on the sales
+    // connection, or the sales schema's tbl_22 named from the inventory one.
+    using LineWriter = std::function<bool(QSqlDatabase* connection, const QString& table)>;
+    // An entry (Kind::Entry) whose line can be written on either connection.
+    // Where both connections log in to one MySQL server, the line is written
+    // on the inventory connection inside the change's transaction, so change,
+    // record and line commit together, once; a failed line leaves nothing.
+    // Elsewhere as changeStock().
+    Result enterLine(const Change& change, const LineWriter& writeLine, qint64* quantityNow = nullptr,
+                     qint64* subItemsNow = nullptr);
+
     // Settles this terminal's records of `saleId` (every sale when 0) against
     // the lines that exist. Cheap when nothing was recorded since the last
     // settling. False when a record could not be settled; it stays for the
@@ -94,6 +105,10 @@ public:
 private:
     struct Record;
     bool settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId);
+    // Begins the inventory transaction and makes the change with its record;
+    // the transaction is left open when Done, rolled back otherwise.
+    Result beginChange(QSqlDatabase& inventory, const Change& change, const QString& salesDb, qlonglong* recordId,
+                       qint64* quantityNow, qint64* subItemsNow);
     Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
     bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);

@@ -303,10 +303,10 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
         lineName.truncate(lineName.at(lineNameLength - 1).isHighSurrogate() ? lineNameLength - 1 : lineNameLength);
     }
 
-    // The line is written after its stock change (and the change's record)
-    // committed, so a crash in between is undone on the next start.
-    auto insertLine = [&]() {
-        SqlStatement* line = statements->statement(CDBManager::instance()->salesDatabase(), ItemEntrySql::lineInsert());
+    // The line is written with its stock change (and the change's record) or
+    // after they committed, so a crash in between is undone on the next start.
+    auto insertLine = [&](QSqlDatabase* connection, const QString& table) {
+        SqlStatement* line = statements->statement(connection, ItemEntrySql::lineInsert(table));
         line->bindValue(QStringLiteral(":transaction_id"), saleId);
         line->bindValue(QStringLiteral(":item_index"), itemIndex);
         line->bindValue(QStringLiteral(":product_name"), lineName);
@@ -355,7 +355,9 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
     qint64 quantityNow = 0;
     qint64 subItemsNow = 0;
     if (service) {
-        if (!(reversal ? deleteLine() : insertLine())) {
+        const bool written =
+            reversal ? deleteLine() : insertLine(CDBManager::instance()->salesDatabase(), QStringLiteral("tbl_22"));
+        if (!written) {
             result = PendingStock::Result::LineFailed;
         }
     } else {
@@ -371,7 +373,7 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
             change.kind = PendingStock::Kind::Deletion;
             result = pendingStock->changeStock(change, deleteLine, &quantityNow, &subItemsNow);
         } else {
-            result = pendingStock->changeStock(change, insertLine, &quantityNow, &subItemsNow);
+            result = pendingStock->enterLine(change, insertLine, &quantityNow, &subItemsNow);
         }
     }
     switch (result) {

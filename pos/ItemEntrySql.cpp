@@ -26,17 +26,18 @@ QString ItemEntrySql::stockLookup(bool wholesale)
         .arg(wholesale ? QStringLiteral("i.WHOLE_SALE_PRICE") : QStringLiteral("i.SALE_PRICE"));
 }
 
-QString ItemEntrySql::lineInsert()
+QString ItemEntrySql::lineInsert(const QString& table)
 {
-    return QStringLiteral(
-        "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, "
-        "SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, PURCHASE_SUB_TOTAL, SUB_TAX, BAR_CODE, "
-        "ITEMS_PER_UNIT, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, CATEGORY, TAX_RATE, RETURNED, "
-        "SUB_CAT, ATTRIB_1, ATTRIB_2, ATTRIB_3, BATCH_NUMBER, P_ORIG_NAME) "
-        "VALUES (:transaction_id, :item_index, :product_name, :quantity, :purchase_price, "
-        ":sale_price, :sub_items, :discount, :sub_total, :purchase_sub_total, :sub_tax, :bar_code, "
-        ":items_per_unit, :unit_name, :sub_unit_name, :print_unit_name, :category, :tax_rate, "
-        ":returned, :sub_cat, :attrib_1, :attrib_2, :attrib_3, :batch_number, :p_orig_name)");
+    return QStringLiteral("INSERT INTO ") + table
+           + QStringLiteral(
+               " (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, "
+               "SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, PURCHASE_SUB_TOTAL, SUB_TAX, BAR_CODE, "
+               "ITEMS_PER_UNIT, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, CATEGORY, TAX_RATE, RETURNED, "
+               "SUB_CAT, ATTRIB_1, ATTRIB_2, ATTRIB_3, BATCH_NUMBER, P_ORIG_NAME) "
+               "VALUES (:transaction_id, :item_index, :product_name, :quantity, :purchase_price, "
+               ":sale_price, :sub_items, :discount, :sub_total, :purchase_sub_total, :sub_tax, :bar_code, "
+               ":items_per_unit, :unit_name, :sub_unit_name, :print_unit_name, :category, :tax_rate, "
+               ":returned, :sub_cat, :attrib_1, :attrib_2, :attrib_3, :batch_number, :p_orig_name)");
 }
 
 QString ItemEntrySql::lineDelete()

@@ -15,8 +15,9 @@ public:
     // lost its category, attribute or sub-category rows, or the product itself.
     static QString reversalStockLookup(bool wholesale);
 
-    // One sale line; every column of tbl_22 but ID.
-    static QString lineInsert();
+    // One sale line; every column of tbl_22 but ID. `table` names tbl_22 as
+    // the connection that runs it reaches it.
+    static QString lineInsert(const QString& table = QStringLiteral("tbl_22"));
     static QString lineDelete();
 
     // The stock change itself is PendingStock's (database/).

@@ -346,6 +346,38 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(0).toString(), longName.name);
     }
+
+    // A line the sales database refuses: the entry fails and leaves the
+    // stock, the lines and the change records as they were.
+    void lineRefused()
+    {
+        const QString sale = saleRecord->start(QStringLiteral("admin"), false, QDateTime::currentDateTime());
+        QVERIFY(!sale.isEmpty());
+        QVERIFY(runOnSales(onServer ? QStringLiteral("CREATE TRIGGER no_line BEFORE INSERT ON tbl_22 FOR EACH ROW "
+                                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no lines'")
+                                    : QStringLiteral("CREATE TRIGGER no_line BEFORE INSERT ON tbl_22 "
+                                                     "BEGIN SELECT RAISE(ABORT, 'no lines'); END")));
+        const qint64 lines = PosFixture::lineCount();
+        const qint64 stock = subUnits(QStringLiteral("DOZEN"), 12);
+        const QString records = QStringLiteral("SELECT COUNT(*) FROM tbl_pending_stock");
+        const int recorded = PosFixture::inventoryValue(records).toInt();
+        ItemEntry::Input input;
+        input.code = QStringLiteral("DOZEN");
+        input.subQuantity = QStringLiteral("3");
+        const ItemEntry::Outcome outcome = itemEntry->enter(input, sale.toLongLong(), 1, {});
+        QVERIFY(runOnSales(QStringLiteral("DROP TRIGGER no_line")));
+        QVERIFY(!outcome.added);
+        QCOMPARE(outcome.message,
+                 QStringLiteral("Error occurred while logging transaction. Please check sales database connection."));
+        QCOMPARE(PosFixture::lineCount(), lines);
+        QCOMPARE(subUnits(QStringLiteral("DOZEN"), 12), stock);
+        QCOMPARE(PosFixture::inventoryValue(records).toInt(), recorded);
+
+        // The next entry goes through.
+        QVERIFY(itemEntry->enter(input, sale.toLongLong(), 1, {}).added);
+        QCOMPARE(PosFixture::lineCount(), lines + 1);
+        QCOMPARE(subUnits(QStringLiteral("DOZEN"), 12), stock - 15);
+    }
 };
 
 int main(int argc, char** argv)
