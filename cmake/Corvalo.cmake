@@ -68,6 +68,15 @@ endfunction()
 set(CORVALO_TEST_QT_LIBS ${CORVALO_LIB_QT_LIBS} Qt5::Test)
 set(CORVALO_TEST_OPTIONS -O0)
 
+# corvalo_test_compiled(<target>)
+# A fixture library or a driver program of the tests, compiled as the tests
+# are: without optimisation, with their precompiled header.
+function(corvalo_test_compiled target)
+  target_link_libraries(${target} PRIVATE ${CORVALO_TEST_QT_LIBS})
+  target_compile_options(${target} PRIVATE ${CORVALO_TEST_OPTIONS})
+  target_precompile_headers(${target} REUSE_FROM corvalo_testpch)
+endfunction()
+
 # corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
 # A test fixture compiled once into a static library that the tests link.
 function(corvalo_test_library name)
@@ -76,6 +85,7 @@ function(corvalo_test_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC corvalo_testsupport ${ARG_LIBS})
   corvalo_unity(${name})
+  corvalo_test_compiled(${name})
 endfunction()
 
 # corvalo_add_test(<name> SOURCES <files>... [LIBS <targets>...] [LABELS <labels>...] [TIMEOUT <s>]
