@@ -52,6 +52,22 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return true;
 }
 
+bool execNamed(QSqlQuery& query, const QString& sql, const QVariantMap& values)
+{
+    if (!query.prepare(sql)) {
+        logSqlError(query.lastError());
+        return false;
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        query.bindValue(it.key(), it.value());
+    }
+    if (!query.exec()) {
+        logSqlError(query.lastError());
+        return false;
+    }
+    return true;
+}
+
 void logSqlError(const QSqlError& error)
 {
     qCDebug(corvaloDatabase).noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();

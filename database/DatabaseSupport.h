@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 class QSqlError;
 class QSqlQuery;
@@ -17,6 +18,8 @@ void logSqlError(const QSqlError& error);
 // Prepares `sql` on `query`, binds `values` in order and runs it; a failure
 // goes to the debug output through logSqlError.
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
+// The same with values bound by placeholder name.
+bool execNamed(QSqlQuery& query, const QString& sql, const QVariantMap& values);
 
 // Fills `model` with `select` on the inventory database, every row fetched;
 // with a `filter`, only rows where one of `columns` contains it (bound).

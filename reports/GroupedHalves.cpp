@@ -1,5 +1,6 @@
 #include "GroupedHalves.h"
 
+#include "DatabaseSupport.h"
 #include "DayHalves.h"
 #include "StoredResult.h"
 #include "ReportQueries.h"
@@ -28,11 +29,7 @@ bool readHalf(const QSqlDatabase& db, const QString& sql, const QVariantMap& bin
     into->cells.clear();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (auto it = bindings.cbegin(); ok && it != bindings.cend(); ++it) {
-        query.bindValue(it.key(), it.value());
-    }
-    if (!ok || !query.exec()) {
+    if (!DatabaseSupport::execNamed(query, sql, bindings)) {
         *error = query.lastError().text();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "ProductDayGrouping.h"
 
+#include "DatabaseSupport.h"
 #include "DayHalves.h"
 #include "StoredResult.h"
 #include "ReportQueries.h"
@@ -104,11 +105,7 @@ bool readLines(const QSqlDatabase& db, const QString& sql, const QVariantMap& bi
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (auto it = bindings.cbegin(); ok && it != bindings.cend(); ++it) {
-        query.bindValue(it.key(), it.value());
-    }
-    if (!ok || !query.exec()) {
+    if (!DatabaseSupport::execNamed(query, sql, bindings)) {
         *error = query.lastError().text();
         return false;
     }

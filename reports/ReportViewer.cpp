@@ -1,5 +1,6 @@
 #include "ReportViewer.h"
 
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "ui_ReportViewer.h"
 
@@ -50,13 +51,6 @@ const char* const REPORT_STOCK_COLUMNS_FILE = "report_prod_stock_tbl_config";
 QWidget* viewerMainWindow()
 {
     return CAppContext::instance()->mainWindow;
-}
-
-void bindAll(QSqlQuery& query, const QVariantMap& bindings)
-{
-    for (auto it = bindings.cbegin(); it != bindings.cend(); ++it) {
-        query.bindValue(it.key(), it.value());
-    }
 }
 
 }
@@ -329,11 +323,7 @@ bool ReportViewer::runResults(const QString& sql, const QVariantMap& bindings, c
         return true;
     }
     QSqlQuery query(db);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        bindAll(query, bindings);
-        ok = query.exec();
-    }
+    bool ok = DatabaseSupport::execNamed(query, sql, bindings);
     if (!ok) {
         noteReadFailure(query.lastError().text());
         resultsModel->setQuery(QSqlQuery(db));
@@ -358,12 +348,7 @@ QVariant ReportViewer::sumOf(const QString& sql, const QVariantMap& bindings, co
         *ok = false;
     }
     QSqlQuery query(db);
-    if (!query.prepare(sql)) {
-        noteReadFailure(query.lastError().text());
-        return QVariant();
-    }
-    bindAll(query, bindings);
-    if (!query.exec()) {
+    if (!DatabaseSupport::execNamed(query, sql, bindings)) {
         noteReadFailure(query.lastError().text());
         return QVariant();
     }
