@@ -260,7 +260,7 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
     }
     const QString salesDb = nonNull(salesName(*sales));
     qlonglong recordId = 0;
-    const Result begun = beginChange(*inventory, change, salesDb, &recordId, quantityNow, subItemsNow);
+    const Result begun = beginChange(inventory, change, salesDb, &recordId, quantityNow, subItemsNow);
     if (begun != Result::Done) {
         return begun;
     }
@@ -308,8 +308,8 @@ PendingStock::Result PendingStock::enterLine(const Change& change, const LineWri
         return Result::Failed;
     }
     qlonglong recordId = 0;
-    const Result begun =
-        beginChange(*inventory, change, nonNull(salesName(*sales)), &recordId, quantityNow, subItemsNow);
+    const QString salesDb = nonNull(salesName(*sales));
+    const Result begun = beginChange(inventory, change, salesDb, &recordId, quantityNow, subItemsNow);
     if (begun != Result::Done) {
         return begun;
     }
@@ -328,10 +328,9 @@ PendingStock::Result PendingStock::enterLine(const Change& change, const LineWri
     return Result::Done;
 }
 
-PendingStock::Result PendingStock::beginChange(QSqlDatabase& database, const Change& change, const QString& salesDb,
+PendingStock::Result PendingStock::beginChange(QSqlDatabase* inventory, const Change& change, const QString& salesDb,
                                                qlonglong* recordId, qint64* quantityNow, qint64* subItemsNow)
 {
-    QSqlDatabase* inventory = &database;
     if (!inventory->transaction()) {
         logError(QStringLiteral("Updating  tbl_10: "), inventory->lastError());
         return Result::Failed;

@@ -8,14 +8,15 @@ class PreparedQueries;
 class QSqlDatabase;
 class QSqlQuery;
 
-// Stock changes of sale lines, kept recoverable across a crash. The two
-// databases commit apart, so a line and its stock change cannot share one
+// Stock changes of sale lines, kept recoverable across a crash. Two SQLite
+// files commit apart, so a line and its stock change cannot share one
 // transaction. Instead the stock change and a record of it (a row of
 // tbl_pending_stock in the inventory database) commit together first, and
 // the line is written (or deleted) afterwards. A record whose line write never
 // happened has its change reversed by settle(); one whose line write happened
 // is dropped. A crash therefore loses at most the entry being typed, never a
-// line without its stock change or a stock change without its line.
+// line without its stock change or a stock change without its line. On one
+// MySQL server an entry's line joins that transaction (enterLine()).
 //
 // Records carry this terminal's identity (the "terminal_id" setting and the
 // machine's host name) and the sales database's name; each terminal settles
@@ -107,7 +108,7 @@ private:
     bool settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId);
     // Begins the inventory transaction and makes the change with its record;
     // the transaction is left open when Done, rolled back otherwise.
-    Result beginChange(QSqlDatabase& inventory, const Change& change, const QString& salesDb, qlonglong* recordId,
+    Result beginChange(QSqlDatabase* inventory, const Change& change, const QString& salesDb, qlonglong* recordId,
                        qint64* quantityNow, qint64* subItemsNow);
     Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
