@@ -70,11 +70,25 @@ set(CORVALO_TEST_OPTIONS -O0)
 
 # corvalo_test_compiled(<target>)
 # A fixture library or a driver program of the tests, compiled as the tests
-# are: without optimisation, with their precompiled header.
+# are: without optimisation, with their precompiled header. moc runs only
+# where a source declares a QObject (an empty moc file would still be compiled
+# with the precompiled header); form headers come from the folder libraries.
 function(corvalo_test_compiled target)
   target_link_libraries(${target} PRIVATE ${CORVALO_TEST_QT_LIBS})
   target_compile_options(${target} PRIVATE ${CORVALO_TEST_OPTIONS})
   target_precompile_headers(${target} REUSE_FROM corvalo_testpch)
+  get_target_property(sources ${target} SOURCES)
+  set(moc OFF)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(EXISTS ${path})
+      file(STRINGS ${path} qobject REGEX "Q_OBJECT|Q_GADGET")
+      if(qobject)
+        set(moc ON)
+      endif()
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC ${moc} AUTOUIC OFF)
 endfunction()
 
 # corvalo_test_library(<name> SOURCES <files>... [LIBS <targets>...])
