@@ -13,6 +13,7 @@
 #include "StatusLine.h"
 #include "StockPrices.h"
 #include "StockStore.h"
+#include "TextLengthLimit.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -439,10 +440,11 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
     ui->pushButtonUpdate->setDefault(true);
 
     loadedStockCode = row.value(QStringLiteral("BAR_CODE")).toString();
-    ui->lineEditBarCode->setText(loadedStockCode);
+    // A stored code longer than the box takes is shown whole: cut, it would name another row.
+    TextLengthLimit::setText(ui->lineEditBarCode, loadedStockCode);
     ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
     stockRowId = row.value(QStringLiteral("ID")).toString();
-    ui->editBatch->setText(row.value(QStringLiteral("BATCH_NUMBER")).toString());
+    TextLengthLimit::setText(ui->editBatch, row.value(QStringLiteral("BATCH_NUMBER")).toString());
     selectVendor(row.value(QStringLiteral("VENDOR_ID")).toLongLong());
 
     const QString dateFormat = CAppContext::instance()->dateFormat();
@@ -494,7 +496,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
 void CAddNewItemsBatch::clearStockFields()
 {
     ui->editSubItems->setText(QStringLiteral("0"));
-    ui->editBatch->clear();
+    TextLengthLimit::setText(ui->editBatch, QString());
     ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
     for (QLineEdit* price : {ui->lineEditSalePrice, ui->lineEditWholeSalePrice, ui->lineEditSalePriceWitTax,
                              ui->lineEditWholeSalePriceWitTax, ui->lineEditDiscount}) {
@@ -705,6 +707,9 @@ bool CAddNewItemsBatch::validateStockCode()
 bool CAddNewItemsBatch::validateFields()
 {
     const bool adding = !updateMode || duplicating;
+    if (!TextLengthLimit::fits(this, {{ui->editBatch, tr("Batch Number")}})) {
+        return false;
+    }
     if ((adding && !ui->checkAutoGenerate->isChecked())
         || (!adding && ui->lineEditBarCode->text() != loadedStockCode)) {
         if (!validateStockCode()) {
