@@ -296,7 +296,7 @@ void CAddNewItemsBatch::selectProduct(QString code)
 void CAddNewItemsBatch::selectProductStock(QString code, QString stockCode)
 {
     productCode = code;
-    ui->editProductCode->setText(code);
+    TextLengthLimit::setText(ui->editProductCode, code);
     selectProduct(code);
     ui->comboBoxStocks->setCurrentText(stockCode);
 }
@@ -307,7 +307,7 @@ void CAddNewItemsBatch::on_comboBoxProducts_activated(int)
     const QString code = productCompleter->currentRow() >= 0 && productCompleter->currentIndex().isValid()
                              ? productCompleter->completionModel()->index(productCompleter->currentRow(), 0).data().toString()
                              : QString();
-    ui->editProductCode->setText(code);
+    TextLengthLimit::setText(ui->editProductCode, code);
     selectProduct(code);
 }
 
@@ -327,7 +327,7 @@ void CAddNewItemsBatch::on_pushSelectProduct_clicked()
     auto* picker = new ProductManagement(host, true);
     layout->addWidget(picker);
     host->exec();
-    ui->editProductCode->setText(picker->selectedProductCode());
+    TextLengthLimit::setText(ui->editProductCode, picker->selectedProductCode());
     selectProduct(ui->editProductCode->text());
     delete host;
 }
@@ -442,7 +442,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
     loadedStockCode = row.value(QStringLiteral("BAR_CODE")).toString();
     // A stored code longer than the box takes is shown whole: cut, it would name another row.
     TextLengthLimit::setText(ui->lineEditBarCode, loadedStockCode);
-    ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
+    TextLengthLimit::setText(ui->editProductCode, row.value(QStringLiteral("PRODUCT_CODE")).toString());
     stockRowId = row.value(QStringLiteral("ID")).toString();
     TextLengthLimit::setText(ui->editBatch, row.value(QStringLiteral("BATCH_NUMBER")).toString());
     selectVendor(row.value(QStringLiteral("VENDOR_ID")).toLongLong());
@@ -481,7 +481,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
             priceText(StockPrices::withTax(wholesaleExclTax, taxRate, decimalPlaces, roundingMode)));
     }
 
-    ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
+    TextLengthLimit::setText(ui->editProductCode, row.value(QStringLiteral("PRODUCT_CODE")).toString());
     ui->checkShowOnPOS->setChecked(row.value(QStringLiteral("SHOW_ON_POS")).toBool());
     ui->lineEditDiscount->setText(appLocale().toString(row.value(QStringLiteral("DISCOUNT")).toDouble(), 'f', 2));
     ui->lineReoderLevel->setText(appLocale().toString(row.value(QStringLiteral("REORDER_LEVEL")).toLongLong()));

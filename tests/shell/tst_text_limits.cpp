@@ -373,6 +373,25 @@ private slots:
         const QPair<qint64, qint64> left = PosFixture::stockOf(code);
         QCOMPARE(left.first * 4 + left.second, qint64(36));
     }
+
+    // A stock code stored longer than the box takes (an older import's) is
+    // shown whole, so an update keeps the row's code instead of a cut one.
+    void longStoredStockCodeKept()
+    {
+        const QString code = QStringLiteral("OLD") + QString(57, QLatin1Char('9'));
+        QVERIFY(PosFixture::addStock(PosFixture::stock(code, QStringLiteral("Old import"), 1, 2, 10),
+                                     QStringLiteral("OLDIMPORT")) > 0);
+        CAddNewItemsBatch dialog(nullptr);
+        dialog.selectProductStock(QStringLiteral("OLDIMPORT"), code);
+        QCOMPARE(dialog.findChild<QLineEdit*>(QStringLiteral("lineEditBarCode"))->text(), code);
+        dialog.findChild<QLineEdit*>(QStringLiteral("lineQuantity"))->setText(QStringLiteral("15"));
+        dialog.findChild<QPushButton*>(QStringLiteral("pushButtonUpdate"))->click();
+        QTRY_COMPARE(PosFixture::stockOf(code).first, qint64(15));
+        QCOMPARE(PosFixture::inventoryValue(QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE PRODUCT_ID = "
+                                                           "(SELECT ID FROM tbl_3 WHERE PRODUCT_CODE = 'OLDIMPORT')"))
+                     .toInt(),
+                 1);
+    }
 };
 
 CORVALO_TEST_MAIN(TestTextLimits)
