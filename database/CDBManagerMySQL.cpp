@@ -5,6 +5,7 @@
 #include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "MainWindow.h"
+#include "MysqlColumnWidths.h"
 #include "MysqlConnection.h"
 #include "MysqlIndexes.h"
 #include "MysqlTextConversion.h"
@@ -124,7 +125,8 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
             MysqlUpgradeLock lock(probe, pathOrName);
             const bool climb = MysqlUpgradeLock::climbAhead(probe, kind, UpgradeLadders::mysql(kind));
             const bool convert = MysqlTextConversion::needed(probe);
-            const bool locked = (climb || convert) && lock.acquire();
+            const bool widths = MysqlColumnWidths::needed(probe, kind);
+            const bool locked = (climb || convert || widths) && lock.acquire();
             if (climb && !locked) {
                 result = false;
             } else {
@@ -135,6 +137,11 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
             }
             if (result && convert) {
                 convertText(probe, locked, progress);
+            }
+            // Steps of older versions leave some text columns narrower than today's.
+            if (result && locked && (climb || widths) && !MysqlColumnWidths::widen(probe, kind)) {
+                qCDebug(corvaloDatabase).noquote() << "column widths of" << probe.databaseName()
+                                                   << "incomplete; tried again on the next open";
             }
         } else {
             lastProbeError = probe.lastError();

@@ -15,6 +15,7 @@
 #include "ProductStore.h"
 #include "Progress.h"
 #include "StatusLine.h"
+#include "TextLengthLimit.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -447,11 +448,11 @@ void AddEditProductDialog::setProductRecord(const QSqlRecord& product)
     ui->editCode->setEnabled(true);
 
     productCode = product.value(2).toString();
-    ui->editCode->setText(productCode);
-    ui->editName->setText(product.value(3).toString());
+    TextLengthLimit::setText(ui->editCode, productCode);
+    TextLengthLimit::setText(ui->editName, product.value(3).toString());
     ui->editName->setCursorPosition(0);
     ui->editItemsPerUnit->setText(productAppLocale().toString(product.value(4).toLongLong()));
-    ui->editDescription->setText(product.value(5).toString());
+    TextLengthLimit::setText(ui->editDescription, product.value(5).toString());
     ui->editDescription->setCursorPosition(0);
     selectEntry(ui->comboCategory, product.value(1).toString());
 
@@ -487,8 +488,8 @@ void AddEditProductDialog::setProductRecord(const QSqlRecord& product)
         ui->lineEditCustomRate->setText(rate);
     }
 
-    ui->lineEditQuantityUnitName->setText(product.value(8).toString());
-    ui->lineEditSubQuantityUnitName->setText(product.value(9).toString());
+    TextLengthLimit::setText(ui->lineEditQuantityUnitName, product.value(8).toString());
+    TextLengthLimit::setText(ui->lineEditSubQuantityUnitName, product.value(9).toString());
     ui->checkBoxPrint->setChecked(product.value(10).toBool());
     ui->checkServiceItem->setChecked(product.value(11).toBool());
     selectEntry(ui->combo_attrib_1, product.value(12).toString());
@@ -534,6 +535,13 @@ bool AddEditProductDialog::readForm(bool adding, ProductValues* values)
         showStatus(adding ? tr("Error: Please enter valid product name.") : tr("Error: Please enter valid product name"),
                    0);
         ui->editName->setFocus();
+        return false;
+    }
+    if (!TextLengthLimit::fits(this, {{ui->editName, tr("Name")},
+                                      {ui->editDescription, tr("Description")},
+                                      {ui->editCode, tr("Product Code")},
+                                      {ui->lineEditQuantityUnitName, tr("Unit Name")},
+                                      {ui->lineEditSubQuantityUnitName, tr("Sub Unit Name")}})) {
         return false;
     }
     bool parsed = false;
@@ -735,14 +743,14 @@ void AddEditProductDialog::clearForm()
          {ui->comboCategory, ui->combo_attrib_1, ui->combo_attrib_2, ui->combo_attrib_3, ui->combo_sub_cat}) {
         combo->setCurrentIndex(-1);
     }
-    ui->editCode->clear();
-    ui->editName->clear();
+    TextLengthLimit::setText(ui->editCode, QString());
+    TextLengthLimit::setText(ui->editName, QString());
     ui->editItemsPerUnit->clear();
-    ui->editDescription->clear();
+    TextLengthLimit::setText(ui->editDescription, QString());
     ui->checkBoxCustomRate->setChecked(false);
     ui->lineEditCustomRate->clear();
-    ui->lineEditQuantityUnitName->clear();
-    ui->lineEditSubQuantityUnitName->clear();
+    TextLengthLimit::setText(ui->lineEditQuantityUnitName, QString());
+    TextLengthLimit::setText(ui->lineEditSubQuantityUnitName, QString());
     showPlaceholder();
     imagePath.clear();
     ui->pushRemoveImage->setEnabled(false);

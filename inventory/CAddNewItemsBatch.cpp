@@ -13,6 +13,7 @@
 #include "StatusLine.h"
 #include "StockPrices.h"
 #include "StockStore.h"
+#include "TextLengthLimit.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -295,7 +296,7 @@ void CAddNewItemsBatch::selectProduct(QString code)
 void CAddNewItemsBatch::selectProductStock(QString code, QString stockCode)
 {
     productCode = code;
-    ui->editProductCode->setText(code);
+    TextLengthLimit::setText(ui->editProductCode, code);
     selectProduct(code);
     ui->comboBoxStocks->setCurrentText(stockCode);
 }
@@ -306,7 +307,7 @@ void CAddNewItemsBatch::on_comboBoxProducts_activated(int)
     const QString code = productCompleter->currentRow() >= 0 && productCompleter->currentIndex().isValid()
                              ? productCompleter->completionModel()->index(productCompleter->currentRow(), 0).data().toString()
                              : QString();
-    ui->editProductCode->setText(code);
+    TextLengthLimit::setText(ui->editProductCode, code);
     selectProduct(code);
 }
 
@@ -326,7 +327,7 @@ void CAddNewItemsBatch::on_pushSelectProduct_clicked()
     auto* picker = new ProductManagement(host, true);
     layout->addWidget(picker);
     host->exec();
-    ui->editProductCode->setText(picker->selectedProductCode());
+    TextLengthLimit::setText(ui->editProductCode, picker->selectedProductCode());
     selectProduct(ui->editProductCode->text());
     delete host;
 }
@@ -439,10 +440,11 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
     ui->pushButtonUpdate->setDefault(true);
 
     loadedStockCode = row.value(QStringLiteral("BAR_CODE")).toString();
-    ui->lineEditBarCode->setText(loadedStockCode);
-    ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
+    // A stored code longer than the box takes is shown whole: cut, it would name another row.
+    TextLengthLimit::setText(ui->lineEditBarCode, loadedStockCode);
+    TextLengthLimit::setText(ui->editProductCode, row.value(QStringLiteral("PRODUCT_CODE")).toString());
     stockRowId = row.value(QStringLiteral("ID")).toString();
-    ui->editBatch->setText(row.value(QStringLiteral("BATCH_NUMBER")).toString());
+    TextLengthLimit::setText(ui->editBatch, row.value(QStringLiteral("BATCH_NUMBER")).toString());
     selectVendor(row.value(QStringLiteral("VENDOR_ID")).toLongLong());
 
     const QString dateFormat = CAppContext::instance()->dateFormat();
@@ -479,7 +481,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
             priceText(StockPrices::withTax(wholesaleExclTax, taxRate, decimalPlaces, roundingMode)));
     }
 
-    ui->editProductCode->setText(row.value(QStringLiteral("PRODUCT_CODE")).toString());
+    TextLengthLimit::setText(ui->editProductCode, row.value(QStringLiteral("PRODUCT_CODE")).toString());
     ui->checkShowOnPOS->setChecked(row.value(QStringLiteral("SHOW_ON_POS")).toBool());
     ui->lineEditDiscount->setText(appLocale().toString(row.value(QStringLiteral("DISCOUNT")).toDouble(), 'f', 2));
     ui->lineReoderLevel->setText(appLocale().toString(row.value(QStringLiteral("REORDER_LEVEL")).toLongLong()));
@@ -494,7 +496,7 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
 void CAddNewItemsBatch::clearStockFields()
 {
     ui->editSubItems->setText(QStringLiteral("0"));
-    ui->editBatch->clear();
+    TextLengthLimit::setText(ui->editBatch, QString());
     ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
     for (QLineEdit* price : {ui->lineEditSalePrice, ui->lineEditWholeSalePrice, ui->lineEditSalePriceWitTax,
                              ui->lineEditWholeSalePriceWitTax, ui->lineEditDiscount}) {
@@ -705,6 +707,9 @@ bool CAddNewItemsBatch::validateStockCode()
 bool CAddNewItemsBatch::validateFields()
 {
     const bool adding = !updateMode || duplicating;
+    if (!TextLengthLimit::fits(this, {{ui->editBatch, tr("Batch Number")}})) {
+        return false;
+    }
     if ((adding && !ui->checkAutoGenerate->isChecked())
         || (!adding && ui->lineEditBarCode->text() != loadedStockCode)) {
         if (!validateStockCode()) {

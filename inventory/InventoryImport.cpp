@@ -32,6 +32,17 @@ const QString PLACEHOLDER_CODE = QStringLiteral("AAAAAAAAAAAAAAAAAAAA");
 const int COLUMNS = 32;
 const int MAX_ATTEMPTS = 10;
 
+// The text columns of a line and how many characters each column holds (the
+// same on SQLite and on a server).
+const struct
+{
+    int column;
+    int length;
+} TEXT_LENGTHS[] = {
+    {1, 100}, {2, 150}, {3, 50},  {4, 100}, {5, 100}, {6, 100},  {7, 100},
+    {9, 250}, {10, 150}, {12, 50}, {13, 50}, {16, 50}, {17, 50}, {18, 100}, {20, 100},
+};
+
 QString message(const char* text, int line)
 {
     return QCoreApplication::translate("InventoryImport", text).arg(line);
@@ -332,6 +343,14 @@ void InventoryImport::flushBatch(QTextStream& log)
 
 bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& log, Values* v)
 {
+    for (const auto& text : TEXT_LENGTHS) {
+        if (f.at(text.column - 1).size() > text.length) {
+            writeLog(log, message("Error at line %1. The value in column %2 is longer than %3 characters.", line)
+                              .arg(text.column)
+                              .arg(text.length));
+            return false;
+        }
+    }
     int invalid = 0;
     const auto number = [&](int column, double* value) {
         const QString& text = f.at(column - 1);

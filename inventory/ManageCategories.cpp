@@ -8,6 +8,7 @@
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
 #include "StatusLine.h"
+#include "TextLengthLimit.h"
 #include "ui_ManageCategories.h"
 
 #include <QDebug>
@@ -150,7 +151,7 @@ void ManageCategories::OnCategorySelected()
     if (!index.isValid()) {
         return;
     }
-    ui->lineEdit->setText(model->record(index.row()).value(QStringLiteral("NAME")).toString());
+    TextLengthLimit::setText(ui->lineEdit, model->record(index.row()).value(QStringLiteral("NAME")).toString());
     ui->pushButtonDelete->setEnabled(true);
     ui->pushButtonUpdate->setEnabled(true);
     showStatus(tr("Category selected."), StatusLine::Success);
@@ -193,7 +194,7 @@ bool ManageCategories::IsSystemCategory()
 
 void ManageCategories::on_pushButtonAdd_clicked()
 {
-    if (IsEmptyText()) {
+    if (IsEmptyText() || !TextLengthLimit::fits(this, {{ui->lineEdit, tr("Name")}})) {
         return;
     }
     sameTextFailure = tr("Error: Adding category failed.");
@@ -214,7 +215,7 @@ void ManageCategories::on_pushButtonAdd_clicked()
 
 void ManageCategories::OnPushButtonUpdateClicked()
 {
-    if (IsEmptyText()) {
+    if (IsEmptyText() || !TextLengthLimit::fits(this, {{ui->lineEdit, tr("Name")}})) {
         return;
     }
     if (IsSystemCategory()) {

@@ -45,6 +45,14 @@ QWidget* customersMainWindow(QWidget* fallback)
     return window ? static_cast<QWidget*>(window) : fallback;
 }
 
+bool customerTextsFit(QWidget* parent, Ui::ManageCustomers* ui)
+{
+    return TextLengthLimit::fits(parent, {{ui->lineEditName, ManageCustomers::tr("Name")},
+                                          {ui->textEditAddress, ManageCustomers::tr("Address")},
+                                          {ui->lineEditEmail, ManageCustomers::tr("Email")},
+                                          {ui->lineEditContact, ManageCustomers::tr("Contact")}});
+}
+
 }
 
 ManageCustomers::ManageCustomers(QWidget* parent, bool selectMode)
@@ -125,10 +133,10 @@ void ManageCustomers::reload()
 
 void ManageCustomers::clearFields()
 {
-    ui->lineEditName->clear();
-    ui->textEditAddress->clear();
-    ui->lineEditEmail->clear();
-    ui->lineEditContact->clear();
+    TextLengthLimit::setText(ui->lineEditName, QString());
+    TextLengthLimit::setText(ui->textEditAddress, QString());
+    TextLengthLimit::setText(ui->lineEditEmail, QString());
+    TextLengthLimit::setText(ui->lineEditContact, QString());
     ui->line_discount->clear();
 }
 
@@ -163,10 +171,10 @@ void ManageCustomers::OnCustomerSelected()
         return;
     }
     rememberedId = record.value(0).toString();
-    ui->lineEditName->setText(record.value(1).toString());
-    ui->textEditAddress->setPlainText(record.value(2).toString());
-    ui->lineEditEmail->setText(record.value(3).toString());
-    ui->lineEditContact->setText(record.value(4).toString());
+    TextLengthLimit::setText(ui->lineEditName, record.value(1).toString());
+    TextLengthLimit::setText(ui->textEditAddress, record.value(2).toString());
+    TextLengthLimit::setText(ui->lineEditEmail, record.value(3).toString());
+    TextLengthLimit::setText(ui->lineEditContact, record.value(4).toString());
     ui->line_discount->setText(CAppContext::instance()->locale->toString(record.value(5).toDouble(), 'f', 2));
     if (mayEdit) {
         ui->pushButtonUpdate->setEnabled(true);
@@ -230,7 +238,7 @@ bool ManageCustomers::IsValidDiscount()
 
 void ManageCustomers::on_pushButtonAdd_clicked()
 {
-    if (!mayEdit || IsEmptyText() || !IsValidDiscount()) {
+    if (!mayEdit || IsEmptyText() || !IsValidDiscount() || !customerTextsFit(this, ui)) {
         return;
     }
     CustomerStore::Customer customer;
@@ -264,7 +272,7 @@ void ManageCustomers::on_lineEditContact_returnPressed()
 
 void ManageCustomers::OnPushButtonUpdateClicked()
 {
-    if (!mayEdit || IsEmptyText() || !IsValidDiscount()) {
+    if (!mayEdit || IsEmptyText() || !IsValidDiscount() || !customerTextsFit(this, ui)) {
         return;
     }
     QSqlRecord record;

@@ -41,6 +41,14 @@ QWidget* vendorsMainWindow(QWidget* fallback)
 
 const QString systemVendorName = QStringLiteral("NONE");
 
+bool vendorTextsFit(QWidget* parent, Ui::ManageVendors* ui)
+{
+    return TextLengthLimit::fits(parent, {{ui->lineEdit, ManageVendors::tr("Name")},
+                                          {ui->textEditAddress, ManageVendors::tr("Address")},
+                                          {ui->lineEditEmail, ManageVendors::tr("Email")},
+                                          {ui->lineEditContact, ManageVendors::tr("Contact")}});
+}
+
 }
 
 ManageVendors::ManageVendors(QWidget* parent)
@@ -112,10 +120,10 @@ void ManageVendors::reload()
 
 void ManageVendors::clearFields()
 {
-    ui->lineEdit->clear();
-    ui->textEditAddress->clear();
-    ui->lineEditEmail->clear();
-    ui->lineEditContact->clear();
+    TextLengthLimit::setText(ui->lineEdit, QString());
+    TextLengthLimit::setText(ui->textEditAddress, QString());
+    TextLengthLimit::setText(ui->lineEditEmail, QString());
+    TextLengthLimit::setText(ui->lineEditContact, QString());
 }
 
 bool ManageVendors::currentRecord(QSqlRecord* record) const
@@ -136,10 +144,10 @@ void ManageVendors::OnVendorSelected()
     }
     selectedVendorId = record.value(0).toString();
     selectedVendorName = record.value(1).toString();
-    ui->lineEdit->setText(selectedVendorName);
-    ui->textEditAddress->setPlainText(record.value(2).toString());
-    ui->lineEditEmail->setText(record.value(3).toString());
-    ui->lineEditContact->setText(record.value(4).toString());
+    TextLengthLimit::setText(ui->lineEdit, selectedVendorName);
+    TextLengthLimit::setText(ui->textEditAddress, record.value(2).toString());
+    TextLengthLimit::setText(ui->lineEditEmail, record.value(3).toString());
+    TextLengthLimit::setText(ui->lineEditContact, record.value(4).toString());
     if (mayEdit) {
         ui->pushButtonUpdate->setEnabled(true);
         ui->pushButtonDelete->setEnabled(true);
@@ -163,7 +171,7 @@ bool ManageVendors::IsEmptyText()
 
 void ManageVendors::on_pushButtonAdd_clicked()
 {
-    if (!mayEdit || IsEmptyText()) {
+    if (!mayEdit || IsEmptyText() || !vendorTextsFit(this, ui)) {
         return;
     }
     VendorStore::Vendor vendor;
@@ -190,7 +198,7 @@ void ManageVendors::OnPushButtonUpdateClicked()
         QMessageBox::warning(this, tr("Error"), tr("Can not update this as this is default system vendor for no selection."));
         return;
     }
-    if (IsEmptyText()) {
+    if (IsEmptyText() || !vendorTextsFit(this, ui)) {
         return;
     }
     if (current) {

@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "ManageRoles.h"
 #include "SecurityQuestions.h"
+#include "TextLengthLimit.h"
 #include "UserRights.h"
 #include "UserStore.h"
 
@@ -45,6 +46,13 @@ enum ManageUsersColumn {
 QWidget* usersMainWindow()
 {
     return CAppContext::instance()->mainWindow;
+}
+
+bool userTextsFit(QWidget* parent, Ui::ManageUsers* ui)
+{
+    return TextLengthLimit::fits(parent, {{ui->editFirstName, ManageUsers::tr("First Name")},
+                                          {ui->editLastName, ManageUsers::tr("Last Name")},
+                                          {ui->editLoginName, ManageUsers::tr("Login Name")}});
 }
 
 }
@@ -104,9 +112,9 @@ void ManageUsers::on_pushButtonClose_clicked()
 void ManageUsers::clearForm()
 {
     selectedUserId.clear();
-    ui->editFirstName->clear();
-    ui->editLastName->clear();
-    ui->editLoginName->clear();
+    TextLengthLimit::setText(ui->editFirstName, QString());
+    TextLengthLimit::setText(ui->editLastName, QString());
+    TextLengthLimit::setText(ui->editLoginName, QString());
     ui->editPassword->clear();
     ui->editRepeastPassword->clear();
     ui->comboRole->setCurrentIndex(-1);
@@ -150,6 +158,9 @@ void ManageUsers::on_pushButtonAdd_clicked()
 {
     if (IsEmptyText(false)) {
         QMessageBox::warning(this, tr("Error"), tr("No data provided. Please enter valid data."));
+        return;
+    }
+    if (!userTextsFit(this, ui)) {
         return;
     }
     if (UserStore::loginNameExists(ui->editLoginName->text())) {
@@ -200,9 +211,9 @@ void ManageUsers::OnUserSelected()
     }
     const QSqlRecord record = usersModel->record(index.row());
     selectedUserId = record.value(UsersColumnId).toString();
-    ui->editFirstName->setText(record.value(UsersColumnFirstName).toString());
-    ui->editLastName->setText(record.value(UsersColumnLastName).toString());
-    ui->editLoginName->setText(record.value(UsersColumnLoginName).toString());
+    TextLengthLimit::setText(ui->editFirstName, record.value(UsersColumnFirstName).toString());
+    TextLengthLimit::setText(ui->editLastName, record.value(UsersColumnLastName).toString());
+    TextLengthLimit::setText(ui->editLoginName, record.value(UsersColumnLoginName).toString());
     ui->comboRole->setCurrentIndex(ui->comboRole->findText(record.value(UsersColumnRole).toString(), Qt::MatchExactly));
     ui->pushButtonUpdate->setEnabled(true);
     ui->pushButtonDelete->setEnabled(true);
@@ -251,6 +262,9 @@ void ManageUsers::OnPushButtonUpdateClicked()
         QMessageBox::warning(this, tr("Error"),
                              tr("No data provided. Please enter valid data. If you do not want to change the password, "
                                 "please leave it empty."));
+        return;
+    }
+    if (!userTextsFit(this, ui)) {
         return;
     }
     if (passwordsDiffer()) {

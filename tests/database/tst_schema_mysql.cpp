@@ -16,7 +16,7 @@
 
 namespace {
 
-// The MySQL form of the two schemas, transcribed from the schema description.
+// The MySQL form of the two schemas, with the text columns as wide as on SQLite.
 // Columns: "NAME type [NN] [AI] [=default]"; keys: every index with its
 // columns; foreign keys: "constraint:COLUMN>table delete-rule/update-rule".
 struct TableSpec
@@ -27,22 +27,21 @@ struct TableSpec
     const char* foreignKeys;
 };
 
-const char* const NAME_LIST_50 = "ID int NN AI, NAME varchar(50) NN";
 const char* const NAME_LIST_100 = "ID int NN AI, NAME varchar(100) NN";
 const char* const NAME_KEYS = "PRIMARY(ID), UNIQUE NAME_UNIQUE(NAME)";
 
 const TableSpec inventoryTables[] = {
     {"tbl_1", "ID int NN AI, DB_VERSION varchar(45) NN",
      "PRIMARY(ID), UNIQUE DB_VERSION_UNIQUE(DB_VERSION), UNIQUE ID_UNIQUE(ID)", ""},
-    {"tbl_2", NAME_LIST_50, NAME_KEYS, ""},
-    {"tbl_2_1", NAME_LIST_50, NAME_KEYS, ""},
-    {"tbl_2_2", NAME_LIST_50, NAME_KEYS, ""},
-    {"tbl_2_3", NAME_LIST_50, NAME_KEYS, ""},
-    {"tbl_2_4", NAME_LIST_50, NAME_KEYS, ""},
+    {"tbl_2", NAME_LIST_100, NAME_KEYS, ""},
+    {"tbl_2_1", NAME_LIST_100, NAME_KEYS, ""},
+    {"tbl_2_2", NAME_LIST_100, NAME_KEYS, ""},
+    {"tbl_2_3", NAME_LIST_100, NAME_KEYS, ""},
+    {"tbl_2_4", NAME_LIST_100, NAME_KEYS, ""},
     {"tbl_3",
      "ID int NN AI, CATEGORY_ID int NN, PRODUCT_CODE varchar(50) NN, NAME varchar(150) NN, ITEMS_PER_UNIT int NN =0, "
-     "DESCRIPTION varchar(250), IMAGE_FILE varchar(150), TAX_RATE double NN =0, UNIT_NAME varchar(45), "
-     "SUB_UNIT_NAME varchar(45), PRINT_UNIT_NAME int NN =0, SERVICE_ITEM int NN =0, ATTRIB_1_ID int NN =1, "
+     "DESCRIPTION varchar(250), IMAGE_FILE varchar(150), TAX_RATE double NN =0, UNIT_NAME varchar(50), "
+     "SUB_UNIT_NAME varchar(50), PRINT_UNIT_NAME int NN =0, SERVICE_ITEM int NN =0, ATTRIB_1_ID int NN =1, "
      "ATTRIB_2_ID int NN =1, ATTRIB_3_ID int NN =1, SUB_CAT_ID int NN =1",
      "INDEX FK_ATTRIBUTE_1_PRODUCT(ATTRIB_1_ID), INDEX FK_ATTRIBUTE_2_PRODUCT(ATTRIB_2_ID), "
      "INDEX FK_ATTRIBUTE_3_PRODUCT(ATTRIB_3_ID), INDEX FK_SUB_CAT_ID_PRODUCT(SUB_CAT_ID), "
@@ -77,7 +76,7 @@ const TableSpec inventoryTables[] = {
      "PRIMARY(ID), INDEX LEDGER_ID_idx(LEDGER_ID)", "FK_CLEDGER_ID:LEDGER_ID>tbl_8 NO ACTION/NO ACTION"},
     {"tbl_10",
      "ID int NN AI, PRODUCT_ID int NN, VENDOR_ID int NN, BAR_CODE varchar(100) NN, BATCH_NUMBER varchar(100) NN, "
-     "EXPIRY_DATE date, STORAGE_LOCATION varchar(50), PURCHASE_PRICE double NN, SALE_PRICE double NN =0, "
+     "EXPIRY_DATE date, STORAGE_LOCATION varchar(100), PURCHASE_PRICE double NN, SALE_PRICE double NN =0, "
      "QUANTITY int NN =0, SUB_ITEMS int NN =0, SHOW_ON_POS int NN =1, DISCOUNT double NN =0, "
      "REORDER_LEVEL int NN =0, REORDER_QUANTITY int NN =0, RECEIVED_DATE date, LAST_MODIFIED datetime, "
      "WHOLE_SALE_PRICE double NN =0",
@@ -105,7 +104,7 @@ const TableSpec inventoryTables[] = {
     {"tbl_15",
      "ID int NN AI, PORDER_ID int NN, PRODUCT_ID int NN, QUANTITY int NN, UNIT_PRICE double NN =0, "
      "LINE_TOTAL double NN =0, SALE_PRICE double NN =0, BATCH_NUMBER varchar(100) NN, EXPIRY_DATE date, "
-     "STORAGE_LOCATION varchar(50), STOCK_ID varchar(50) NN ='-1', RECEIVED_QUANTITY int NN =0, "
+     "STORAGE_LOCATION varchar(100), STOCK_ID varchar(50) NN ='-1', RECEIVED_QUANTITY int NN =0, "
      "DISCOUNT double NN =0, REORDER_LEVEL int NN =0, REORDER_QUANTITY int NN =0, STOCK_CODE varchar(100), "
      "WHOLE_SALE_PRICE double NN =0",
      "INDEX FK_PORDER_ID_idx(PORDER_ID), INDEX FK_PRODUCT_ID_idx(PRODUCT_ID), PRIMARY(ID), UNIQUE ID_UNIQUE(ID)",
@@ -136,8 +135,8 @@ const TableSpec salesTables[] = {
     {"tbl_22",
      "ID int NN AI, TRANSACTION_ID int NN, ITEM_INDEX int NN, PRODUCT_NAME varchar(150) NN, QUANTITY int NN, "
      "PURCHASE_PRICE double NN, SALE_PRICE double NN, SUB_ITEMS int NN, DISCOUNT double NN, SUB_TOTAL double NN, "
-     "PURCHASE_SUB_TOTAL double NN, SUB_TAX double NN, BAR_CODE varchar(45), ITEMS_PER_UNIT int, "
-     "UNIT_NAME varchar(45), SUB_UNIT_NAME varchar(45), PRINT_UNIT_NAME int, CATEGORY varchar(100) ='NOT SET', "
+     "PURCHASE_SUB_TOTAL double NN, SUB_TAX double NN, BAR_CODE varchar(50), ITEMS_PER_UNIT int, "
+     "UNIT_NAME varchar(50), SUB_UNIT_NAME varchar(50), PRINT_UNIT_NAME int, CATEGORY varchar(100) ='NOT SET', "
      "TAX_RATE double =0, RETURNED int =0, SUB_CAT varchar(100) ='', ATTRIB_1 varchar(100) ='', "
      "ATTRIB_2 varchar(100) ='', ATTRIB_3 varchar(100) ='', BATCH_NUMBER varchar(100) ='', "
      "P_ORIG_NAME varchar(150) =''",

@@ -141,6 +141,26 @@ class TestUpgradeMysql : public QObject
         return schema;
     }
 
+    // "table.column varchar(n) NN" of the given text columns of a schema.
+    static QStringList textColumns(const QString& schema, const QStringList& columns)
+    {
+        QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
+        QSqlQuery q(admin);
+        q.prepare(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME), COLUMN_TYPE, IS_NULLABLE "
+                                 "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"));
+        q.addBindValue(schema);
+        q.exec();
+        QStringList found;
+        while (q.next()) {
+            if (columns.contains(q.value(0).toString())) {
+                found << q.value(0).toString() + ' ' + q.value(1).toString()
+                             + (q.value(2).toString() == QLatin1String("NO") ? QStringLiteral(" NN") : QString());
+            }
+        }
+        found.sort();
+        return found;
+    }
+
     static void answerClimbNotices(ModalAnswerer& answerer, int count)
     {
         for (int i = 0; i < count; ++i) {
@@ -364,6 +384,85 @@ private slots:
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM tbl_10_1").toInt(), 3);
         QCOMPARE(scalar(db, "SELECT COUNT(*) FROM information_schema.TABLE_CONSTRAINTS WHERE CONSTRAINT_SCHEMA = "
                             "DATABASE() AND TABLE_NAME = 'tbl_3' AND CONSTRAINT_TYPE = 'FOREIGN KEY'").toInt(), 5);
+    }
+
+    // Schemas made or upgraded by earlier versions hold some texts narrower
+    // than SQLite does; opening them widens those columns and keeps the rows.
+    void narrowTextColumnsWidenedOnOpen_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("narrowing");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("wide");
+        const QString x45 = QString(45, 'u');
+        const QString x50 = QString(50, 'n');
+        QTest::newRow("inventory")
+            << 1
+            << QStringList({"ALTER TABLE tbl_2 MODIFY NAME VARCHAR(50) NOT NULL",
+                            "ALTER TABLE tbl_2_1 MODIFY NAME VARCHAR(50) NOT NULL",
+                            "ALTER TABLE tbl_2_2 MODIFY NAME VARCHAR(50) NOT NULL",
+                            "ALTER TABLE tbl_2_3 MODIFY NAME VARCHAR(50) NOT NULL",
+                            "ALTER TABLE tbl_2_4 MODIFY NAME VARCHAR(50) NOT NULL",
+                            "ALTER TABLE tbl_3 MODIFY UNIT_NAME VARCHAR(45) NULL, MODIFY SUB_UNIT_NAME VARCHAR(45) NULL",
+                            "ALTER TABLE tbl_10 MODIFY STORAGE_LOCATION VARCHAR(50) NULL",
+                            "ALTER TABLE tbl_15 MODIFY STORAGE_LOCATION VARCHAR(50) NULL"})
+            << QStringList({"INSERT INTO tbl_2 (ID, NAME) VALUES (1, '" + x50 + "')",
+                            "INSERT INTO tbl_3 (ID, CATEGORY_ID, PRODUCT_CODE, NAME, UNIT_NAME, SUB_UNIT_NAME) "
+                            "VALUES (1, 1, 'P1', 'Tea', '" + x45 + "', '" + x45 + "')",
+                            "INSERT INTO tbl_10 (PRODUCT_ID, VENDOR_ID, BAR_CODE, BATCH_NUMBER, PURCHASE_PRICE, "
+                            "STORAGE_LOCATION) VALUES (1, 1, 'B1', 'L1', 1, '" + x50 + "')"})
+            << "SELECT CONCAT(c.NAME, '|', p.UNIT_NAME, '|', p.SUB_UNIT_NAME, '|', s.STORAGE_LOCATION) FROM tbl_3 p "
+               "JOIN tbl_2 c ON c.ID = p.CATEGORY_ID JOIN tbl_10 s ON s.PRODUCT_ID = p.ID"
+            << "INSERT INTO tbl_2_1 (NAME) VALUES ('" + QString(100, 'a') + "')";
+        QTest::newRow("sales")
+            << 2
+            << QStringList({"ALTER TABLE tbl_22 MODIFY BAR_CODE VARCHAR(45) NULL, MODIFY UNIT_NAME VARCHAR(45) NULL, "
+                            "MODIFY SUB_UNIT_NAME VARCHAR(45) NULL"})
+            << QStringList({"INSERT INTO tbl_21 (ID, USER_ID, TIME_STAMP, LAST_MODIFIED) VALUES "
+                            "(1, 'ann', NOW(), NOW())",
+                            "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, "
+                            "SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, PURCHASE_SUB_TOTAL, SUB_TAX, BAR_CODE, "
+                            "UNIT_NAME, SUB_UNIT_NAME) VALUES (1, 0, 'Tea', 1, 1, 2, 0, 0, 2, 1, 0, '" + x45 + "', '"
+                                + x45 + "', '" + x45 + "')"})
+            << "SELECT CONCAT(BAR_CODE, '|', UNIT_NAME, '|', SUB_UNIT_NAME) FROM tbl_22"
+            << "UPDATE tbl_22 SET BAR_CODE = '" + QString(50, 'b') + "'";
+    }
+
+    void narrowTextColumnsWidenedOnOpen()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, narrowing);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, stored);
+        QFETCH(QString, wide);
+        const QString schema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg_wide"));
+        schemas << schema;
+        QString error;
+        QVERIFY2(kind == 1 ? CDBManager::instance()->createInventoryDatabase(schema, error)
+                           : CDBManager::instance()->createSalesDatabase(schema, error, QStringLiteral("1")),
+                 qPrintable(error));
+        QSqlDatabase db = schemaDb(schema);
+        QVERIFY(run(db, narrowing));
+        QVERIFY(run(db, rows));
+        const QString before = scalar(db, stored).toString();
+        QVERIFY(!before.isEmpty());
+        const QStringList columns = kind == 1
+            ? QStringList({"tbl_2.NAME", "tbl_2_1.NAME", "tbl_2_2.NAME", "tbl_2_3.NAME", "tbl_2_4.NAME",
+                           "tbl_3.UNIT_NAME", "tbl_3.SUB_UNIT_NAME", "tbl_10.STORAGE_LOCATION",
+                           "tbl_15.STORAGE_LOCATION"})
+            : QStringList({"tbl_22.BAR_CODE", "tbl_22.UNIT_NAME", "tbl_22.SUB_UNIT_NAME"});
+        const QString reference = kind == 1 ? referenceInventory : referenceSales;
+        QVERIFY(textColumns(schema, columns) != textColumns(reference, columns));
+
+        QVERIFY(check(schema, kind));
+        QCOMPARE(textColumns(schema, columns), textColumns(reference, columns));
+        QCOMPARE(scalar(db, stored).toString(), before);
+        QCOMPARE(versionOf(db, kind), kind == 1 ? QStringLiteral("26") : QStringLiteral("25"));
+        QVERIFY(run(db, {wide}));
+        // Opened again: nothing left to change.
+        QVERIFY(check(schema, kind));
+        QCOMPARE(textColumns(schema, columns), textColumns(reference, columns));
     }
 };
 

@@ -206,7 +206,7 @@ QByteArray mixedFile(int badLines)
     add(fields("Mixed", "Mix old 2", "M2", {{11, "10"}, {16, "MS2b"}, {24, "11"}}));
     add(fields("Mixed", "Mix gen 3", QString(), {{6, "Mix large"}, {23, "1"}}));
     if (badLines >= 3) {
-        add(fields("Mixed", "Mix long batch", "N3", {{4, "Mix sub 3"}, {16, "NS3"}, {18, QString(101, 'b')}}));
+        add(fields("Mixed", "Mix huge quantity", "N3", {{4, "Mix sub 3"}, {16, "NS3"}, {25, "3000000000"}}));
         add(fields("Mixed", "Mix twin lower", "tw1", {{23, "1"}}));
         add(fields("Mixed", "Mix twin upper", "TW1", {{23, "2"}}));
     }
