@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
@@ -257,7 +258,7 @@ private slots:
     }
 
     // A closed, paid order opened from the list by double-click or Edit...
-    // shows its stored status and payment in view mode; Pay... is off and
+    // shows its stored status, payment and time stamp in view mode; Pay... is off and
     // stores nothing, and the order, its line and the stock stay as they were.
     void closedOrder_data()
     {
@@ -302,6 +303,7 @@ private slots:
             shown << (dialog->viewMode ? "view" : "edit") << dialog->windowTitle()
                   << poChild<QComboBox>(dialog, "comboStatus")->currentText()
                   << poChild<QComboBox>(dialog, "comboPaymentStatus")->currentText()
+                  << poChild<QDateTimeEdit>(dialog, "dateTimePOTimeStamp")->dateTime().toString("yyyy-MM-dd hh:mm:ss")
                   << (poChild<QPushButton>(dialog, "pushButton_2")->isEnabled() ? "pay on" : "pay off");
             // Pay... reached anyway opens nothing: a payment dialog would be an unanswered modal.
             QMetaObject::invokeMethod(dialog, "on_pushButton_2_clicked");
@@ -316,7 +318,7 @@ private slots:
         }
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
-        QCOMPARE(shown, (QStringList{"view", "View Purchase Order", "CLOSED", "PAID", "pay off"}));
+        QCOMPARE(shown, (QStringList{"view", "View Purchase Order", "CLOSED", "PAID", "2024-03-01 09:00:00", "pay off"}));
         QCOMPARE(stored(), before);
     }
 };
