@@ -297,7 +297,7 @@ private slots:
         view->setCurrentIndex(cellIndex);
 
         QStringList shown;
-        answerer.answerWith([&shown](QWidget* w) {
+        answerer.answerWith([this, &shown](QWidget* w) {
             auto* dialog = qobject_cast<AddEditPurchaseOrder*>(w);
             QVERIFY(dialog);
             shown << (dialog->viewMode ? "view" : "edit") << dialog->windowTitle()
@@ -307,6 +307,13 @@ private slots:
                   << (poChild<QPushButton>(dialog, "pushButton_2")->isEnabled() ? "pay on" : "pay off");
             // Pay... reached anyway opens nothing: a payment dialog would be an unanswered modal.
             QMetaObject::invokeMethod(dialog, "on_pushButton_2_clicked");
+            // The buttons left to press only look.
+            answerer.answerWith([](QWidget* picker) { picker->close(); });
+            poChild<QPushButton>(dialog, "pushSearchVendor")->click();
+            auto* lines = poChild<QTableView>(dialog, "tableView");
+            lines->setCurrentIndex(lines->model()->index(0, 2));
+            answerer.answerWith([](QWidget* item) { item->close(); });
+            poChild<QPushButton>(dialog, "pushEditItem")->click();
             poChild<QPushButton>(dialog, "pushClose")->click();
         });
         if (doubleClick) {
