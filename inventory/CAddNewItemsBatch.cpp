@@ -394,14 +394,21 @@ void CAddNewItemsBatch::on_push_selectVendors_clicked()
     }
     picker->setModal(true);
     picker->exec();
-    // The picked vendor by id; without a choice the current one stays, and a
-    // vendor deleted meanwhile gives way to "NONE".
+    // The picked vendor by id; without a choice the current one stays. A
+    // vendor deleted meanwhile is reported and none is shown, so the row is
+    // not saved with another vendor.
     const QStringList selection = picker->property("selection").toStringList();
-    const qlonglong vendorId = selection.size() >= 2 && !selection.at(0).isEmpty()
-                                   ? selection.at(0).toLongLong()
-                                   : vendorModel->index(ui->comboBoxVendors->currentIndex(), 0).data().toLongLong();
+    const bool picked = selection.size() >= 2 && !selection.at(0).isEmpty();
+    const qlonglong vendorId = picked ? selection.at(0).toLongLong()
+                                      : vendorModel->index(ui->comboBoxVendors->currentIndex(), 0).data().toLongLong();
     vendorModel->select();
-    selectVendor(vendorId);
+    const int row = vendorRow(vendorId);
+    ui->comboBoxVendors->setCurrentIndex(row);
+    if (row < 0) {
+        showStatus(picked ? tr("The chosen vendor no longer exists. Please select another vendor.")
+                          : tr("The vendor of this stock row no longer exists. Please select another vendor."),
+                   0);
+    }
 }
 
 QString CAddNewItemsBatch::selectedProductCode() const
@@ -409,19 +416,24 @@ QString CAddNewItemsBatch::selectedProductCode() const
     return productId >= 0 ? StockStore::productCodeOf(productId) : QString();
 }
 
-void CAddNewItemsBatch::selectVendor(qlonglong vendorId)
+int CAddNewItemsBatch::vendorRow(qlonglong vendorId)
 {
     while (vendorModel->canFetchMore()) {
         vendorModel->fetchMore();
     }
     for (int row = 0; row < vendorModel->rowCount(); ++row) {
         if (vendorModel->index(row, 0).data().toLongLong() == vendorId) {
-            ui->comboBoxVendors->setCurrentIndex(row);
-            return;
+            return row;
         }
     }
-    // A vendor row that has gone reads as "NONE".
-    ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
+    return -1;
+}
+
+void CAddNewItemsBatch::selectVendor(qlonglong vendorId)
+{
+    const int row = vendorRow(vendorId);
+    // A stored row whose vendor has gone reads as "NONE".
+    ui->comboBoxVendors->setCurrentIndex(row >= 0 ? row : ui->comboBoxVendors->findText(QStringLiteral("NONE")));
 }
 
 void CAddNewItemsBatch::on_push_add_new_clicked()

@@ -84,6 +84,8 @@ private:
     // The code of the product the form shows; empty when none is selected.
     QString selectedProductCode() const;
     void selectVendor(qlonglong vendorId);
+    // Row of the vendor list holding this vendor ID (the whole list fetched); -1 when none.
+    int vendorRow(qlonglong vendorId);
     void updateSalePriceWithTax();
     void updateSalePriceWithoutTax();
     void updateWholeSalePriceWithTax();

@@ -18,6 +18,10 @@ QVariant CLedgerModel::data(const QModelIndex& index, int role) const
     }
     switch (index.column()) {
     case 3:
+        // The dialog opened from the list reads the stored flag.
+        if (role == Qt::EditRole) {
+            return value;
+        }
         return value.toInt() == 1 && !value.isNull() ? tr("YES") : tr("NO");
     case 5:
         return role == Qt::DisplayRole ? QVariant(LedgerCells::shownTime(value)) : QVariant(LedgerCells::storedTime(value));

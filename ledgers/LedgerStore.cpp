@@ -32,6 +32,18 @@ bool ledgerDouble(const QString& sql, qlonglong id, double* value)
     return true;
 }
 
+// Whether an executed update of row `id` of `table` reached it. A server
+// counts changed rows only, so an unchanged row is looked up; a row another
+// terminal deleted is not there.
+bool wroteRow(const QSqlQuery& update, const QString& table, qlonglong id)
+{
+    if (update.numRowsAffected() > 0) {
+        return true;
+    }
+    double found = 0.0;
+    return ledgerDouble(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), id, &found) && found > 0;
+}
+
 }
 
 bool LedgerStore::inTransaction(const std::function<bool(QSqlQuery&)>& work)
@@ -124,7 +136,8 @@ bool LedgerStore::saveLedger(const LedgerKind& kind, qlonglong* ledgerId, const 
         }
         const QString update = QStringLiteral("UPDATE %1 SET %2 = ?, ACTIVE = ?, NAME = ?, LAST_MODIFIED = ? WHERE ID = ?")
                                    .arg(kind.ledgers(), kind.party());
-        return DatabaseSupport::execBound(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId});
+        return DatabaseSupport::execBound(query, update, {values.partyId, active, values.name, ledgerNow(), *ledgerId})
+            && wroteRow(query, kind.ledgers(), *ledgerId);
     });
     if (saved && *ledgerId < 0) {
         *ledgerId = newId;
@@ -147,9 +160,9 @@ bool LedgerStore::saveEntry(const LedgerKind& kind, qlonglong ledgerId, qlonglon
                                QStringLiteral("UPDATE %1 SET ENTRY_TIME_DATE = ?, DETAILS = ?, DEBIT = ?, CREDIT = ? "
                                               "WHERE ID = ?")
                                    .arg(kind.entries()),
-                               {values.time, values.details, values.debit, values.credit, entryId});
+                               {values.time, values.details, values.debit, values.credit, entryId})
+                && wroteRow(query, kind.entries(), entryId);
         }
-        // A server counts changed rows only, so an unchanged row says 0 here.
         return written && writeBalance(query, kind, ledgerId);
     });
 }

@@ -906,10 +906,16 @@ void AddEditPOItemDialog::on_pushUpdateStock_clicked()
         showStatus(tr("Please select stock or uncheck the box captioned 'Add to existing stock'"), 0);
         return;
     }
+    // A new stock row at sale price 0 would sell the item for nothing: the
+    // question says so.
+    const bool freeNewStock = !toExisting && rounded(salePrice, decimals) == 0.0;
+    const QString question =
+        freeNewStock ? tr("Stock will be adjusted according to details provided. The new stock will have the sale price "
+                          "%1: it will sell the item for nothing. Do you want to proceed")
+                           .arg(fixed(0.0))
+                     : tr("Stock will be adjusted according to details provided. Do you want to proceed");
     const QMessageBox::StandardButton answer =
-        QMessageBox::question(this, tr("Stock Update"),
-                              tr("Stock will be adjusted according to details provided. Do you want to proceed"),
-                              QMessageBox::Yes | QMessageBox::No);
+        QMessageBox::question(this, tr("Stock Update"), question, QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         PurchaseReceipt::Delivery delivery;
         delivery.lineId = itemId.toLongLong();

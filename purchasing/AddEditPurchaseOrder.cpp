@@ -372,7 +372,7 @@ void AddEditPurchaseOrder::setViewMode()
              ui->textEditNotes, ui->checkBoxShipToCompanyAddress, ui->lineContact, ui->lineEditShippingContact,
              ui->lineEditShippingName, ui->lineEditShipVia, ui->lineEditVendorContact, ui->lineEditVendorName,
              ui->textEditShippingAddress, ui->textEditVendorAddress, ui->comboPaymentStatus, ui->line_paid_amount,
-             ui->pushUpdateTimestamp, ui->dateTimePOTimeStamp}) {
+             ui->pushUpdateTimestamp, ui->dateTimePOTimeStamp, ui->pushButton_2}) {
         widget->setEnabled(false);
     }
     ui->pushSave->hide();
@@ -504,6 +504,12 @@ void AddEditPurchaseOrder::on_comboVendors_currentIndexChanged(QString)
     if (!vendorModel || row < 0) {
         return;
     }
+    showVendor(row);
+    modified = true;
+}
+
+void AddEditPurchaseOrder::showVendor(int row)
+{
     const QSqlRecord vendor = vendorModel->record(row);
     ui->lineContact->setText(vendor.value(QStringLiteral("EMAIL")).toString());
     ui->lineContact->setCursorPosition(0);
@@ -515,7 +521,6 @@ void AddEditPurchaseOrder::on_comboVendors_currentIndexChanged(QString)
     ui->lineEditVendorName->setText(vendorName);
     ui->lineEditVendorContact->setText(vendorContact);
     ui->textEditVendorAddress->setPlainText(vendorAddress);
-    modified = true;
 }
 
 void AddEditPurchaseOrder::on_pushSearchVendor_clicked()
@@ -524,10 +529,6 @@ void AddEditPurchaseOrder::on_pushSearchVendor_clicked()
     picker.resize(800, 600);
     picker.setModal(true);
     picker.exec();
-    // A closed order is only looked at: the choice is not applied.
-    if (viewMode) {
-        return;
-    }
     // The choice by id: of two vendors with one name the picked one, and a
     // vendor deleted meanwhile is not applied.
     const qlonglong chosenId = picker.selectedVendorId.isEmpty() ? -1 : picker.selectedVendorId.toLongLong();
@@ -541,6 +542,15 @@ void AddEditPurchaseOrder::on_pushSearchVendor_clicked()
             vendorModel->fetchMore();
         }
         ui->comboVendors->setCurrentIndex(vendorRow(previousId));
+    }
+    // The order's vendor as now stored: its details may have been corrected
+    // in the picker.
+    if (ui->comboVendors->currentIndex() >= 0) {
+        showVendor(ui->comboVendors->currentIndex());
+    }
+    // A closed order is only looked at: the choice is not applied.
+    if (viewMode) {
+        return;
     }
     const int chosenRow = vendorRow(chosenId);
     if (chosenRow >= 0 && chosenId != previousId) {
@@ -876,6 +886,10 @@ void AddEditPurchaseOrder::on_line_paid_amount_textChanged(QString)
 
 void AddEditPurchaseOrder::on_pushButton_2_clicked()
 {
+    // A closed order takes no payment.
+    if (viewMode) {
+        return;
+    }
     double payment = 0.0;
     {
         POPayDialog dialog(this);

@@ -124,6 +124,8 @@ private:
     void setItemHeaders();
     void showTaxRows(int index);
     void selectVendor(qlonglong id, const QString& name);
+    // Takes the vendor fields and boxes from this row of the vendor list.
+    void showVendor(int row);
     // Row of the vendor list holding this vendor ID; -1 when it is not there.
     int vendorRow(qlonglong id) const;
     double amountOf(const QString& text) const;

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QVariant>
 
 namespace {
 
@@ -62,7 +63,18 @@ bool PurchaseLineStore::update(qlonglong itemId, const PurchaseLineValues& value
         "WHOLE_SALE_PRICE = :wholesale WHERE ID = :id"));
     bindLine(query, values);
     query.bindValue(QStringLiteral(":id"), itemId);
-    return runLineStatement(query) && query.numRowsAffected() == 1;
+    if (!runLineStatement(query)) {
+        return false;
+    }
+    if (query.numRowsAffected() > 0) {
+        return true;
+    }
+    // A server counts changed rows only: an unchanged line that is still
+    // there was saved; one another terminal deleted was not.
+    QSqlQuery exists = lineQuery();
+    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_15 WHERE ID = :id"));
+    exists.bindValue(QStringLiteral(":id"), itemId);
+    return runLineStatement(exists) && exists.next() && exists.value(0).toLongLong() > 0;
 }
 
 bool PurchaseLineStore::stockTotal(const QString& productCode, qlonglong* total)

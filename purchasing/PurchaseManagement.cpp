@@ -195,7 +195,7 @@ void PurchaseManagement::on_buttonEdit_clicked()
 {
     const QModelIndex index = proxy->mapToSource(ui->tableViewItems->currentIndex());
     if (index.isValid()) {
-        QSqlRecord record = model->record(index.row());
+        QSqlRecord record = model->storedRecord(index.row());
         {
             AddEditPurchaseOrder dialog(purchaseDialogParent(this), &record);
             dialog.setModal(true);

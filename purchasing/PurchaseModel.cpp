@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QSettings>
+#include <QSqlRecord>
 #include <QString>
 
 namespace {
@@ -97,6 +98,15 @@ QString PurchaseModel::modifiedText(const QVariant& stored) const
     const QDateTime time = stored.type() == QVariant::DateTime ? stored.toDateTime()
                                                                 : QDateTime::fromString(stored.toString(), format);
     return time.toString(context->dateFormat() + QLatin1Char(' ') + context->timeFormat());
+}
+
+QSqlRecord PurchaseModel::storedRecord(int row) const
+{
+    QSqlRecord stored = QSqlQueryModel::record();
+    for (int column = 0; column < stored.count(); ++column) {
+        stored.setValue(column, QSqlQueryModel::data(index(row, column), Qt::DisplayRole));
+    }
+    return stored;
 }
 
 QVariant PurchaseModel::data(const QModelIndex& index, int role) const

@@ -131,7 +131,12 @@ bool PurchaseOrderStore::setLastModified(qlonglong id, const QString& stamp)
     query.prepare(QStringLiteral("UPDATE tbl_14 SET LAST_MODIFIED = :stamp WHERE ID = :id"));
     query.bindValue(QStringLiteral(":stamp"), stamp);
     query.bindValue(QStringLiteral(":id"), id);
-    return run(query);
+    if (!run(query)) {
+        return false;
+    }
+    // Read back, as in update(): the order may have been deleted elsewhere.
+    qlonglong vendorId = 0;
+    return query.numRowsAffected() > 0 || vendorOf(id, &vendorId);
 }
 
 bool PurchaseOrderStore::deleteLine(qlonglong lineId)

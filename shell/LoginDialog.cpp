@@ -85,6 +85,7 @@ void LoginDialog::checkLogin()
         result->firstName = user.firstName;
         result->lastName = user.lastName;
         result->loginName = user.loginName;
+        result->userId = user.id;
         result->roleName = user.roleName;
         result->roleId = user.roleId;
         result->status = 0;
@@ -157,6 +158,7 @@ void LoginDialog::recoverPassword()
     result->firstName = user.firstName;
     result->lastName = user.lastName;
     result->loginName = user.loginName;
+    result->userId = user.id;
     result->roleName = user.roleName;
     result->roleId = user.roleId;
     result->status = 0;

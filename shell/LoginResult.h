@@ -11,6 +11,7 @@ struct LoginResult
     QString firstName;
     QString lastName;
     QString loginName;
+    QString userId;
     QString roleName;
     QString roleId;
     QString loginLogId;

@@ -21,6 +21,12 @@ namespace UserRights {
 namespace {
 const char* const userRightsAdministratorRole = "ADMINISTRATOR";
 
+QString& sessionUser()
+{
+    static QString id;
+    return id;
+}
+
 QString rightsText(const char* text)
 {
     return QCoreApplication::translate("UserRights", text);
@@ -39,11 +45,11 @@ bool roleWithinSession(const QString& roleId)
                        [&held](int module) { return std::find(held.begin(), held.end(), module) != held.end(); });
 }
 
-// The stored role ID and login name of the user; false when not read.
-bool readStoredUser(const QString& userId, QString* roleId, QString* loginName)
+// The stored role ID of the user; false when not read.
+bool readStoredRole(const QString& userId, QString* roleId)
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    query.prepare(QStringLiteral("SELECT ROLE_ID, LOGIN_NAME FROM tbl_12 WHERE ID = :id"));
+    query.prepare(QStringLiteral("SELECT ROLE_ID FROM tbl_12 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":id"), userId);
     if (!query.exec()) {
         UserTablesTransaction::logFailure("user read failed:", query);
@@ -53,9 +59,13 @@ bool readStoredUser(const QString& userId, QString* roleId, QString* loginName)
         return false;
     }
     *roleId = query.value(0).toString();
-    *loginName = query.value(1).toString();
     return true;
 }
+}
+
+void setSessionUserId(const QString& userId)
+{
+    sessionUser() = userId;
 }
 
 bool sessionIsAdministrator()
@@ -110,13 +120,12 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QStr
     };
     if (!userId.isEmpty()) {
         QString storedRoleId;
-        QString loginName;
-        if (!readStoredUser(userId, &storedRoleId, &loginName)) {
+        if (!readStoredRole(userId, &storedRoleId)) {
             showRefusal(parent);
             return false;
         }
-        if (loginName.compare(CAppContext::instance()->loginName, Qt::CaseInsensitive) == 0
-            && storedRoleId != chosenRoleId) {
+        // By ID: the login name may have been changed since the login.
+        if (userId == sessionUser() && storedRoleId != chosenRoleId) {
             return refuse(rightsText("Update User"),
                           "You can not change your own role. Please contact ADMINISTRATOR user of Corvalo.");
         }
@@ -135,7 +144,11 @@ bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QStr
 
 bool mayTouchUser(const QString& userId, QWidget* parent)
 {
-    if (sessionIsAdministrator() || !storedAsAdministrator(userId)) {
+    if (sessionIsAdministrator()) {
+        return true;
+    }
+    QString storedRoleId;
+    if (!storedAsAdministrator(userId) && readStoredRole(userId, &storedRoleId) && roleWithinSession(storedRoleId)) {
         return true;
     }
     showRefusal(parent);

@@ -12,6 +12,9 @@ namespace UserRights {
 
 // The session's role is exactly "ADMINISTRATOR".
 bool sessionIsAdministrator();
+// The logged-in user's ID, set at login and cleared at logout; empty without
+// a stored user.
+void setSessionUserId(const QString& userId);
 // The "Module Permission" information.
 void showRefusal(QWidget* parent);
 // The permission gate for openers outside the main window: true when the
@@ -25,9 +28,9 @@ bool storedAsAdministrator(const QString& userId);
 // A session that is not ADMINISTRATOR may add or update a user only when
 // neither the chosen role nor the user's stored role (update) is
 // "ADMINISTRATOR", the session holds every module of both roles, and it does
-// not change its own user's role; Delete and the recovery answers only for a
-// user whose stored role is not. Empty userId: a new user. Shows the refusal
-// when refused.
+// not change its own user's role (the session's user ID); Delete and the
+// recovery answers only for a user whose stored role is not and whose modules
+// the session holds. Empty userId: a new user. Shows the refusal when refused.
 bool mayWriteUser(const QString& userId, const QString& chosenRoleId, const QString& chosenRoleName,
                   QWidget* parent);
 bool mayTouchUser(const QString& userId, QWidget* parent);

@@ -8,6 +8,7 @@
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
 #include "MainWindow.h"
+#include "UserRights.h"
 #include "WindowCommands.h"
 
 #include <QAction>
@@ -82,6 +83,7 @@ void sessionSetEnabled(MainWindow& window, std::initializer_list<const char*> na
 void sessionClear(CAppContext* context, std::list<int> modules)
 {
     context->loginName.clear();
+    UserRights::setSessionUserId(QString());
     context->roleName.clear();
     context->roleId = QStringLiteral("-1");
     context->setModulePermissions(std::move(modules));
@@ -228,6 +230,7 @@ void WindowSession::logIn(MainWindow& window, LoginLogTarget& target, const std:
                         &window, false, false);
         tip.exec();
         context->loginName = QStringLiteral("DEFAULT USER");
+        UserRights::setSessionUserId(QString());
         context->roleName = QStringLiteral("ADMINISTRATOR");
         enableModules(window);
         updateLoginLogoutButton(window);
@@ -253,6 +256,7 @@ void WindowSession::logIn(MainWindow& window, LoginLogTarget& target, const std:
     }
     context->roleName = result.roleName;
     context->loginName = result.loginName;
+    UserRights::setSessionUserId(result.userId);
     context->roleId = result.roleId;
     context->loginLogId = result.loginLogId;
     target = LoginLogTarget::of(*manager->inventoryDatabase());

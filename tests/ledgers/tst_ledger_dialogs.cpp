@@ -458,6 +458,62 @@ private slots:
         QCOMPARE(model->index(0, 6).data().toString(), QStringLiteral("0.00"));
     }
 
+    // A ledger opened from its page shows its stored status and Update keeps
+    // it; updates of a ledger or an entry another terminal deleted are reported.
+    void fromPage_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::newRow("active") << true;
+        QTest::newRow("inactive") << false;
+    }
+
+    void fromPage()
+    {
+        QFETCH(bool, active);
+        const qlonglong customer = newCustomer();
+        const qlonglong ledger = LedgerFixture::addLedger(true, customer, active, "listed");
+        CLedgerManagement page(&window);
+        page.ui->line_customer_id->setText(QString::number(customer));
+        page.ui->buttonSearch->click();
+        page.ui->tableViewItems->setCurrentIndex(page.ui->tableViewItems->model()->index(0, 0));
+        QString shown;
+        answerer.answerWith([this, &shown](QWidget* w) {
+            auto* dialog = qobject_cast<AddEditCustomerLedger*>(w);
+            QVERIFY(dialog);
+            shown = dialog->ui->comboBox->currentText();
+            answerer.answerMessageBox(QMessageBox::Ok);
+            dialog->ui->pushAddUpdateLedger->click();
+            dialog->close();
+        });
+        page.ui->buttonEdit->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(shown, active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"));
+        QCOMPARE(answerer.last().text, QStringLiteral("Ledger updated successfully."));
+        QCOMPARE(LedgerFixture::value("SELECT ACTIVE FROM tbl_8 WHERE ID = ?", {ledger}).toInt(), active ? 1 : 0);
+
+        const qlonglong entry = LedgerFixture::addEntry(true, ledger, 7, 0, "gone");
+        QVERIFY(entry > 0);
+        LedgerStoreRefresh(ledger);
+        AddEditCustomerLedger dialog(&window, ledgerRow(true, ledger), true);
+        dialog.show();
+        dialog.ui->tableViewItems->setCurrentIndex(dialog.ui->tableViewItems->model()->index(0, 1));
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_9 WHERE ID = ?", {entry}));
+        queueEntry("after", -1, QString());
+        dialog.ui->pushEditEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Entry was not updated successfully"));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}).toInt(), 0);
+        // The fixture's balance of the deleted entry is set right before cleanup() checks it.
+        LedgerStoreRefresh(ledger);
+
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_8 WHERE ID = ?", {ledger}));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        dialog.ui->pushAddUpdateLedger->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Error occurred. Ledger was not updated successfully."));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_8 WHERE ID = ?", {ledger}).toInt(), 0);
+    }
+
 private:
     static void LedgerStoreRefresh(qlonglong ledger)
     {

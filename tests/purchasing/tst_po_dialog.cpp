@@ -217,14 +217,30 @@ private slots:
         poChild<QPushButton>(&dialog, "pushSave")->click();
         QTRY_COMPARE(statusOf(dialog), QString("Purchase order saved successfully."));
 
-        const QString stamp = PurchaseFixture::value("select LAST_MODIFIED from tbl_14 where ID=?", {id}).toString();
         auto* table = poChild<QTableView>(&dialog, "tableView");
-        for (int row = 0; row < table->model()->rowCount(); ++row) {
-            if (table->model()->index(row, 0).data().toLongLong() == first) {
-                table->setCurrentIndex(table->model()->index(row, 2));
+        const auto selectFirst = [table, first]() {
+            for (int row = 0; row < table->model()->rowCount(); ++row) {
+                if (table->model()->index(row, 0).data().toLongLong() == first) {
+                    table->setCurrentIndex(table->model()->index(row, 2));
+                }
             }
-        }
-        QVERIFY(table->currentIndex().isValid());
+            return table->currentIndex().isValid();
+        };
+        QVERIFY(selectFirst());
+        // A line saved unchanged from "Edit Item..." is a success too (the
+        // second save changes no column).
+        QString lineStatus;
+        answerer.answerWith([&lineStatus](QWidget* modal) {
+            poChild<QPushButton>(modal, "pushUpdate")->click();
+            poChild<QPushButton>(modal, "pushUpdate")->click();
+            lineStatus = poChild<QLabel>(modal, "labelStatus")->text();
+            modal->close();
+        });
+        poChild<QPushButton>(&dialog, "pushEditItem")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(lineStatus, QString("Purchase item updated successfully."));
+        const QString stamp = PurchaseFixture::value("select LAST_MODIFIED from tbl_14 where ID=?", {id}).toString();
+        QVERIFY(selectFirst());
         QVERIFY(PurchaseFixture::rows("delete from tbl_15 where ID=?", {first}).isEmpty());
         poChild<QPushButton>(&dialog, "pushDeleteItem")->click();
         QTRY_COMPARE(statusOf(dialog), QString("Error occurred while deleting purchase order item."));
@@ -237,6 +253,11 @@ private slots:
         poChild<QPushButton>(&dialog, "pushSave")->click();
         QTRY_COMPARE(statusOf(dialog), QString("Error occurred while saving purchase order."));
         QVERIFY(dialog.modified);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        poChild<QPushButton>(&dialog, "pushUpdateTimestamp")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QString("Error occurred. Failed to update timestamp"));
+        QCOMPARE(PurchaseFixture::value("select count(*) from tbl_14 where ID=?", {id}).toInt(), 0);
     }
 
     // The stored time is shown in the display formats, whatever they are.

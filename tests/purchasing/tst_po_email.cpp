@@ -1,6 +1,7 @@
 #include "AddEditPurchaseOrder.h"
 #include "Artifacts.h"
 #include "CDBManager.h"
+#include "ManageVendors.h"
 #include "MessageSettings.h"
 #include "ModalAnswerer.h"
 #include "PdfTools.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QLabel>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
@@ -31,7 +33,9 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QUrl>
 
 #include <algorithm>
@@ -255,6 +259,53 @@ private slots:
                  QString("The e-mail message could not be created."));
         QVERIFY(messageFile().isEmpty());
         QVERIFY(urls.urls().isEmpty());
+    }
+
+    // The order's own vendor corrected inside "Vendors..." is the one its
+    // print and its e-mail use.
+    void vendorCorrected()
+    {
+        QVERIFY(setEmail(8, "old@acme.test"));
+        PurchaseFixture::Order order;
+        order.vendorId = 8;
+        const qlonglong id = PurchaseFixture::addOrder(order);
+        auto dialog = dialogFor(id);
+        answerer.answerWith([](QWidget* modal) {
+            auto* picker = qobject_cast<ManageVendors*>(modal);
+            QVERIFY(picker);
+            auto* view = poChild<QTableView>(picker, "tableView");
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                if (view->model()->index(r, 0).data().toLongLong() == 8) {
+                    view->setCurrentIndex(view->model()->index(r, 1));
+                }
+            }
+            QCOMPARE(poChild<QLineEdit>(picker, "lineEditEmail")->text(), QStringLiteral("old@acme.test"));
+            poChild<QLineEdit>(picker, "lineEdit")->setText(QStringLiteral("Acme South Ltd"));
+            poChild<QTextEdit>(picker, "textEditAddress")->setPlainText(QStringLiteral("9 Harbour Road"));
+            poChild<QLineEdit>(picker, "lineEditEmail")->setText(QStringLiteral("south@acme.test"));
+            poChild<QPushButton>(picker, "pushButtonUpdate")->click();
+            picker->close();
+        });
+        poChild<QPushButton>(dialog.get(), "pushSearchVendor")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(PurchaseFixture::rows("SELECT NAME, EMAIL FROM tbl_4 WHERE ID = 8"),
+                 QStringList{"Acme South Ltd|south@acme.test"});
+        QCOMPARE(poChild<QLineEdit>(dialog.get(), "lineEditVendorName")->text(), QStringLiteral("Acme South Ltd"));
+
+        UrlRecorder urls;
+        answerer.leaveAlone("Progress");
+        QFile::remove(PrintOutput::dataFilePath("pdf_print.pdf"));
+        poChild<QPushButton>(dialog.get(), "pushPrintToPDF")->click();
+        QCOMPARE(urls.urls(), QList<QUrl>{QUrl::fromLocalFile(PrintOutput::dataFilePath("pdf_print.pdf"))});
+        const QString print = PdfTools::text(Artifacts::keep(PrintOutput::dataFilePath("pdf_print.pdf"), "corrected.pdf"));
+        QVERIFY2(print.contains("Acme South Ltd") && print.contains("9 Harbour Road"), qPrintable(print));
+
+        poChild<QPushButton>(dialog.get(), "pusSendEmail")->click();
+        const QString pdf = attachmentOf(QString::number(id), 0, 1LL << 40);
+        const QStringList lines = check("vendor corrected", messageFile(), pdf);
+        QVERIFY2(lines.contains("To: south@acme.test"), qPrintable(lines.join('\n')));
+        QVERIFY(PdfTools::text(pdf).contains("Acme South Ltd"));
+        QCOMPARE(PurchaseFixture::value("SELECT VENDOR_ID FROM tbl_14 WHERE ID = ?", {id}).toLongLong(), 8LL);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "AddEditPurchaseOrder.h"
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "LedgerFixture.h"
@@ -18,12 +19,14 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QObject>
 #include <QPushButton>
 #include <QSet>
@@ -252,6 +255,78 @@ private slots:
         const QString text = PdfTools::text(Artifacts::keep(pdf, "report.pdf"));
         QVERIFY2(text.simplified().contains("PURCHASE ORDERS REPORT"), qPrintable(text));
         QCOMPARE(PdfTools::pageCount(pdf), 1);
+    }
+
+    // A closed, paid order opened from the list by double-click or Edit...
+    // shows its stored status, payment and time stamp in view mode; Pay... is off and
+    // stores nothing, and the order, its line and the stock stay as they were.
+    void closedOrder_data()
+    {
+        QTest::addColumn<bool>("doubleClick");
+        QTest::newRow("double-click") << true;
+        QTest::newRow("Edit...") << false;
+    }
+
+    void closedOrder()
+    {
+        QFETCH(bool, doubleClick);
+        PurchaseFixture::Order order;
+        order.vendorId = 7;
+        order.status = 4;
+        order.paymentStatus = 2;
+        order.total = 48.8;
+        order.paidAmount = 48.8;
+        const qlonglong closed = PurchaseFixture::addOrder(order);
+        QVERIFY(closed > 0);
+        QVERIFY(PurchaseFixture::addLine(closed, "P15", 20, 2.44, 48.8, "X1") > 0);
+        const auto stored = [closed]() {
+            return PurchaseFixture::rows("SELECT * FROM tbl_14 WHERE ID = ?", {closed})
+                   + PurchaseFixture::rows("SELECT * FROM tbl_15 WHERE PORDER_ID = ?", {closed})
+                   + PurchaseFixture::rows("SELECT BAR_CODE, QUANTITY FROM tbl_10 ORDER BY ID");
+        };
+        const QStringList before = stored();
+
+        // A window of its own, so that the mouse reaches its table.
+        PurchaseManagement page(nullptr);
+        page.resize(1100, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* view = poChild<QTableView>(&page, "tableViewItems");
+        const QModelIndex cellIndex = view->model()->index(rowOf(page, closed), 1);
+        view->scrollTo(cellIndex);
+        view->setCurrentIndex(cellIndex);
+
+        QStringList shown;
+        answerer.answerWith([this, &shown](QWidget* w) {
+            auto* dialog = qobject_cast<AddEditPurchaseOrder*>(w);
+            QVERIFY(dialog);
+            shown << (dialog->viewMode ? "view" : "edit") << dialog->windowTitle()
+                  << poChild<QComboBox>(dialog, "comboStatus")->currentText()
+                  << poChild<QComboBox>(dialog, "comboPaymentStatus")->currentText()
+                  << poChild<QDateTimeEdit>(dialog, "dateTimePOTimeStamp")->dateTime().toString("yyyy-MM-dd hh:mm:ss")
+                  << (poChild<QPushButton>(dialog, "pushButton_2")->isEnabled() ? "pay on" : "pay off");
+            // Pay... reached anyway opens nothing: a payment dialog would be an unanswered modal.
+            QMetaObject::invokeMethod(dialog, "on_pushButton_2_clicked");
+            // The buttons left to press only look.
+            answerer.answerWith([](QWidget* picker) { picker->close(); });
+            poChild<QPushButton>(dialog, "pushSearchVendor")->click();
+            auto* lines = poChild<QTableView>(dialog, "tableView");
+            lines->setCurrentIndex(lines->model()->index(0, 2));
+            answerer.answerWith([](QWidget* item) { item->close(); });
+            poChild<QPushButton>(dialog, "pushEditItem")->click();
+            poChild<QPushButton>(dialog, "pushClose")->click();
+        });
+        if (doubleClick) {
+            const QPoint centre = view->visualRect(cellIndex).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+        } else {
+            poChild<QPushButton>(&page, "buttonEdit")->click();
+        }
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(shown, (QStringList{"view", "View Purchase Order", "CLOSED", "PAID", "2024-03-01 09:00:00", "pay off"}));
+        QCOMPARE(stored(), before);
     }
 };
 

@@ -159,6 +159,45 @@ private slots:
         QVERIFY(PurchaseFixture::failInserts("tbl_10", false));
     }
 
+    // A new stock row at sale price 0 is asked about with the price named;
+    // No stores nothing.
+    void zeroSalePrice_data()
+    {
+        QTest::addColumn<QString>("price"); // empty: the remembered "Add to existing" choice turned off
+        QTest::addColumn<bool>("zeroNamed");
+        QTest::newRow("new row at 0") << "0" << true;
+        QTest::newRow("new row priced") << "12.5" << false;
+        QTest::newRow("existing-stock choice turned off") << QString() << true;
+    }
+
+    void zeroSalePrice()
+    {
+        QFETCH(QString, price);
+        QFETCH(bool, zeroNamed);
+        const QStringList stockBefore = PurchaseFixture::rows("SELECT BAR_CODE, QUANTITY FROM tbl_10 ORDER BY ID");
+        auto dialog = receiveDialog();
+        if (price.isNull()) {
+            dialog->ui->checkAddToExistingStock->setChecked(true);
+            dialog->ui->checkAddToExistingStock->setChecked(false);
+        } else {
+            chooseNewRow(*dialog, "Z9");
+            dialog->ui->radioSalePriceWithoutTax->setChecked(true);
+            dialog->ui->lineSalePrice->setText(price);
+        }
+        dialog->ui->lineRSReceivedQty->setText("3");
+        answerer.answerMessageBox(QMessageBox::No);
+        dialog->ui->pushUpdateStock->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Stock Update"));
+        QCOMPARE(answerer.last().text,
+                 zeroNamed ? QStringLiteral("Stock will be adjusted according to details provided. The new stock will "
+                                            "have the sale price 0.00: it will sell the item for nothing. Do you want "
+                                            "to proceed")
+                           : QStringLiteral("Stock will be adjusted according to details provided. Do you want to proceed"));
+        QCOMPARE(received(), QStringLiteral("0"));
+        QCOMPARE(PurchaseFixture::rows("SELECT BAR_CODE, QUANTITY FROM tbl_10 ORDER BY ID"), stockBefore);
+    }
+
     void receiveTwice()
     {
         const QStringList orderBefore = PurchaseFixture::rows("SELECT STATUS, TOTAL FROM tbl_14 WHERE ID = ?", {orderId});

@@ -462,6 +462,48 @@ private slots:
         QCOMPARE(model->index(vendors->currentIndex(), 0).data().toLongLong(), 8LL);
         Artifacts::saveScreenshot(&dialog, "stock_row_vendor");
     }
+
+    // A picked or current vendor that another terminal deleted while the
+    // picker was open is reported after "Vendors...", and none is shown in
+    // its place, so the row is not saved with another vendor.
+    void stockRowVendorGone_data()
+    {
+        QTest::addColumn<bool>("picked");
+        QTest::addColumn<qlonglong>("vendor");
+        QTest::newRow("picked") << true << 43LL;
+        QTest::newRow("current") << false << 44LL;
+    }
+
+    void stockRowVendorGone()
+    {
+        QFETCH(bool, picked);
+        QFETCH(qlonglong, vendor);
+        registerVendorPicker();
+        QVERIFY(LedgerFixture::addVendor(vendor, QStringLiteral("Gone %1").arg(vendor)));
+        CAddNewItemsBatch dialog(&window);
+        dialog.show();
+        auto* vendors = poChild<QComboBox>(&dialog, "comboBoxVendors");
+        if (!picked) {
+            vendors->setCurrentIndex(vendors->findText(QStringLiteral("Gone %1").arg(vendor)));
+            QCOMPARE(vendors->model()->index(vendors->currentIndex(), 0).data().toLongLong(), vendor);
+        }
+        answerer.answerWith([picked, vendor](QWidget* modal) {
+            auto* picker = qobject_cast<ManageVendors*>(modal);
+            QVERIFY(picker);
+            if (picked) {
+                QVERIFY(selectVendor(*picker, vendor));
+            }
+            QVERIFY(LedgerFixture::exec("DELETE FROM tbl_5 WHERE VENDOR_ID = ?", {vendor}));
+            QVERIFY(LedgerFixture::exec("DELETE FROM tbl_4 WHERE ID = ?", {vendor}));
+            picker->close();
+        });
+        poChild<QPushButton>(&dialog, "push_selectVendors")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(vendors->currentIndex(), -1);
+        QCOMPARE(poChild<QLabel>(&dialog, "labelStatus")->text(),
+                 picked ? QStringLiteral("The chosen vendor no longer exists. Please select another vendor.")
+                        : QStringLiteral("The vendor of this stock row no longer exists. Please select another vendor."));
+    }
 };
 
 CORVALO_TEST_MAIN(TestVendors)

@@ -10,8 +10,10 @@
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "UserDialogs.h"
+#include "UserDialogsFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -156,6 +158,41 @@ private slots:
         expectRefused("roles action", [&] { child<QAction>(&window, "actionManage_Roles")->trigger(); });
         expectRefused("roles runner", [&] { QCOMPARE(DialogRegistry::instance().run("manage_roles", &window), -1); });
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        window.close();
+    }
+
+    // The login makes the session's own user known by its ID: renamed in the
+    // users dialog, a manager still cannot change his own role.
+    void ownRoleAfterRename()
+    {
+        QVERIFY(ShellFixture::exec(inventory, "insert into tbl_18 (ROLE_ID, MODULE_ID) values (4, 11)"));
+        QVERIFY(ShellFixture::addUser(inventory, "Mgr", ShellFixture::legacyDigest("mgr"), "MANAGER"));
+        ShellFixture::queueLogin(answerer, "Mgr", "mgr");
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+        answerer.answerWith([this](QWidget* dialog) {
+            UserDialogsFixture::selectRow(dialog, UserDialogsFixture::rowOf(dialog, 3, "Mgr"));
+            child<QLineEdit>(dialog, "editLoginName")->setText("Boss");
+            child<QPushButton>(dialog, "pushButtonUpdate")->click();
+            UserDialogsFixture::selectRow(dialog, UserDialogsFixture::rowOf(dialog, 3, "Boss"));
+            auto* roles = child<QComboBox>(dialog, "comboRole");
+            roles->setCurrentIndex(roles->findText("PURCHASE MANAGER"));
+            answerer.answerMessageBox(QMessageBox::Ok);
+            child<QPushButton>(dialog, "pushButtonUpdate")->click();
+            child<QPushButton>(dialog, "pushButtonClose")->click();
+        });
+        child<QAction>(&window, "actionManage_Users")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("You can not change your own role. Please contact ADMINISTRATOR user of Corvalo."));
+        QCOMPARE(ShellFixture::rows(inventory, "select u.LOGIN_NAME, r.NAME from tbl_12 u join tbl_11 r on r.ID = "
+                                               "u.ROLE_ID where u.LOGIN_NAME in ('Mgr', 'Boss')"),
+                 QStringList{"Boss|MANAGER"});
+        answerer.answerWith([](QWidget* w) { child<QPushButton>(w, "buttonCancel")->click(); });
+        child<QAction>(&window, "actionLogout")->trigger();
+        QVERIFY(answerer.waitUntilDone());
         window.close();
     }
 };

@@ -8,6 +8,7 @@
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "UserDialogsFixture.h"
+#include "UserRights.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -25,8 +26,9 @@
 
 // What the users dialog lets a session grant, run on SQLite and (the "_mysql"
 // run) on MariaDB: an administrator anything, anybody else only roles whose
-// modules he holds, never a new role for himself, and no changes to a user
-// whose role holds modules he lacks.
+// modules he holds, never a new role for himself (also after renaming
+// himself), and no changes to or deletion of a user whose role holds modules
+// he lacks.
 class TestUsersGrants : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,7 @@ private slots:
     void grants_data()
     {
         QTest::addColumn<QString>("session");  // login of the session
+        QTest::addColumn<QString>("action");   // "save", "rename, then save" (the target first renamed) or "delete"
         QTest::addColumn<QString>("target");   // user to change; empty: a new user "Newbie"
         QTest::addColumn<QString>("role");     // role chosen in the dialog
         QTest::addColumn<bool>("password");    // a new password typed
@@ -107,35 +110,46 @@ private slots:
         const QString notHeld = "You can not give this role: it holds modules that you do not have.";
         const QString ownRole = "You can not change your own role. Please contact ADMINISTRATOR user of Corvalo.";
         const QString stronger = "You can not change this user: the user's role holds modules that you do not have.";
-        QTest::newRow("administrator: anyone to AUDITOR") << "Admin" << "Sam" << "AUDITOR" << false << "";
-        QTest::newRow("administrator: his own role") << "Admin" << "Admin" << "MANAGER" << false << "";
-        QTest::newRow("administrator: a new AUDITOR") << "Admin" << "" << "AUDITOR" << true << "";
-        QTest::newRow("manager: a held role") << "Mgr" << "Sam" << "PURCHASE MANAGER" << false << "";
-        QTest::newRow("manager: a new cashier") << "Mgr" << "" << "SALES PERSON" << true << "";
-        QTest::newRow("manager: his own details") << "Mgr" << "Mgr" << "MANAGER" << true << "";
-        QTest::newRow("manager: a role not held") << "Mgr" << "Sam" << "AUDITOR" << false << notHeld;
-        QTest::newRow("manager: a new user, role not held") << "Mgr" << "" << "AUDITOR" << true << notHeld;
-        QTest::newRow("manager: his own role") << "Mgr" << "Mgr" << "SALES PERSON" << false << ownRole;
-        QTest::newRow("manager: a stronger user's password") << "Mgr" << "Aud" << "AUDITOR" << true << stronger;
-        QTest::newRow("manager: a stronger user to cashier") << "Mgr" << "Aud" << "SALES PERSON" << false << stronger;
-        QTest::newRow("cashier: another role for someone") << "Sam" << "Mgr" << "PURCHASE MANAGER" << false << stronger;
-        QTest::newRow("cashier: a role not held") << "Sam" << "" << "PURCHASE MANAGER" << true << notHeld;
-        QTest::newRow("cashier: his own role") << "Sam" << "Sam" << "MANAGER" << false << ownRole;
+        const QString refused = "You are not allowed to access this function. Please contact ADMINISTRATOR user of "
+                                "Corvalo and request desired permissions.";
+        QTest::newRow("administrator: anyone to AUDITOR") << "Admin" << "save" << "Sam" << "AUDITOR" << false << "";
+        QTest::newRow("administrator: his own role") << "Admin" << "save" << "Admin" << "MANAGER" << false << "";
+        QTest::newRow("administrator: a new AUDITOR") << "Admin" << "save" << "" << "AUDITOR" << true << "";
+        QTest::newRow("manager: a held role") << "Mgr" << "save" << "Sam" << "PURCHASE MANAGER" << false << "";
+        QTest::newRow("manager: a new cashier") << "Mgr" << "save" << "" << "SALES PERSON" << true << "";
+        QTest::newRow("manager: his own details") << "Mgr" << "save" << "Mgr" << "MANAGER" << true << "";
+        QTest::newRow("manager: a role not held") << "Mgr" << "save" << "Sam" << "AUDITOR" << false << notHeld;
+        QTest::newRow("manager: a new user, role not held") << "Mgr" << "save" << "" << "AUDITOR" << true << notHeld;
+        QTest::newRow("manager: his own role") << "Mgr" << "save" << "Mgr" << "SALES PERSON" << false << ownRole;
+        QTest::newRow("manager: a stronger user's password") << "Mgr" << "save" << "Aud" << "AUDITOR" << true << stronger;
+        QTest::newRow("manager: a stronger user to cashier") << "Mgr" << "save" << "Aud" << "SALES PERSON" << false << stronger;
+        QTest::newRow("cashier: another role for someone") << "Sam" << "save" << "Mgr" << "PURCHASE MANAGER" << false << stronger;
+        QTest::newRow("cashier: a role not held") << "Sam" << "save" << "" << "PURCHASE MANAGER" << true << notHeld;
+        QTest::newRow("cashier: his own role") << "Sam" << "save" << "Sam" << "MANAGER" << false << ownRole;
+        QTest::newRow("manager: renamed, then his own role")
+            << "Mgr" << "rename, then save" << "Mgr" << "SALES PERSON" << false << ownRole;
+        QTest::newRow("manager: deletes a stronger user") << "Mgr" << "delete" << "Aud" << "" << false << refused;
+        QTest::newRow("manager: deletes a cashier") << "Mgr" << "delete" << "Sam" << "" << false << "";
     }
 
     void grants()
     {
         QFETCH(QString, session);
+        QFETCH(QString, action);
         QFETCH(QString, target);
         QFETCH(QString, role);
         QFETCH(bool, password);
         QFETCH(QString, refusal);
         // Every row starts from the same users.
         QVERIFY(exec("delete from tbl_12 where LOGIN_NAME = 'Newbie'"));
+        QVERIFY(exec("update tbl_12 set LOGIN_NAME = 'Mgr' where LOGIN_NAME = 'Renamed'"));
         for (const auto& user : {std::pair<const char*, const char*>{"Admin", "ADMINISTRATOR"},
                                  {"Mgr", "MANAGER"},
                                  {"Sam", "SALES PERSON"},
                                  {"Aud", "AUDITOR"}}) {
+            if (value(QStringLiteral("select count(*) from tbl_12 where LOGIN_NAME = '%1'").arg(user.first)) == "0") {
+                QVERIFY(addUser(user.first, user.second));
+            }
             QVERIFY(exec(QStringLiteral("update tbl_12 set ROLE_ID = (select ID from tbl_11 where NAME = '%1'), "
                                         "FIRST_NAME = 'First' where LOGIN_NAME = '%2'")
                              .arg(user.second, user.first)));
@@ -150,11 +164,36 @@ private slots:
         }
         UserDialogsFixture::setSession(sessionRole, roleId, modules);
         CAppContext::instance()->loginName = session;
+        UserRights::setSessionUserId(value("select ID from tbl_12 where LOGIN_NAME = '" + session + "'"));
         const QString passwordBefore = value("select PASSWORD from tbl_12 where LOGIN_NAME = 'Aud'");
         const QString roleBefore = target.isEmpty() ? QString() : roleOf(target);
 
         ManageUsers dialog(nullptr);
         dialog.show();
+        if (action == "rename, then save") {
+            // The login name changed in a save of its own; the role comes next.
+            UserDialogsFixture::selectRow(&dialog, UserDialogsFixture::rowOf(&dialog, 3, target));
+            child<QLineEdit>(&dialog, "editLoginName")->setText("Renamed");
+            child<QPushButton>(&dialog, "pushButtonUpdate")->click();
+            QCOMPARE(roleOf("Renamed"), roleBefore);
+            target = QStringLiteral("Renamed");
+        }
+        if (action == "delete") {
+            UserDialogsFixture::selectRow(&dialog, UserDialogsFixture::rowOf(&dialog, 3, target));
+            answerer.answerMessageBox(QMessageBox::Yes);
+            answerer.answerMessageBox(QMessageBox::Ok);
+            child<QPushButton>(&dialog, "pushButtonDelete")->click();
+            QVERIFY(answerer.waitUntilDone());
+            QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+            QCOMPARE(answerer.last().text, refusal.isEmpty() ? QStringLiteral("User deleted from the system.") : refusal);
+            QCOMPARE(value("select count(*) from tbl_12 where LOGIN_NAME = '" + target + "'"),
+                     refusal.isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+            if (!refusal.isEmpty()) {
+                QCOMPARE(roleOf(target), roleBefore);
+            }
+            answerer.clear();
+            return;
+        }
         if (!target.isEmpty()) {
             const int row = UserDialogsFixture::rowOf(&dialog, 3, target);
             QVERIFY(row >= 0);
