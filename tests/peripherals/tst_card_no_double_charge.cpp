@@ -1,6 +1,7 @@
 #include "CPOS.h"
 #include "CardServiceStandIn.h"
 #include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
 #include "PosFixture.h"
@@ -21,6 +22,8 @@
 #include <QVariant>
 
 #include <functional>
+
+static const bool onServer = MysqlTestServer::selected();
 
 // An approved card whose sale could not be stored is never charged again.
 class TestCardNoDoubleCharge : public QObject
@@ -86,7 +89,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(PayingFixture::setUp(&mainWindow));
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+        }
+        QVERIFY(PayingFixture::setUp(&mainWindow, onServer, QStringLiteral("corvalo_card")));
     }
 
     void cleanupTestCase()
