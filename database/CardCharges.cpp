@@ -126,7 +126,8 @@ bool CardCharges::answer(qlonglong chargeId, Outcome outcome, const QString& tra
         cardcharges::logQueryError(QStringLiteral("Recording a card answer:"), query);
         return false;
     }
-    return true;
+    // The answer always changes the row (its status and time): none changed means it is gone.
+    return query.numRowsAffected() > 0;
 }
 
 QList<CardCharges::Charge> CardCharges::approved(qlonglong saleId, bool* ok)

@@ -570,6 +570,9 @@ void PayDialog::on_push_pay_due_clicked()
 
 void PayDialog::on_line_paid_amount_returnPressed()
 {
+    if (ended) {
+        return;
+    }
     if (!ui->push_save->isEnabled() && enterCount == 0) {
         showStatus(tr("Payment already saved and printed."), 0);
         return;
