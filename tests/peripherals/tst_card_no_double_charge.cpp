@@ -450,6 +450,33 @@ private slots:
         QCOMPARE(charges(screen->transactionId), (QList<QVariantList>{{100.0, 3, ""}, {100.0, 1, "T-2"}}));
     }
 
+    // A card payment stored while the card service was off counts as charged
+    // once it is on: only what goes beyond it is charged.
+    void cardPaymentStoredWithTheServiceOff()
+    {
+        QString id;
+        ModalAnswerer answerer;
+        {
+            auto plain = PosFixture::makeScreen();
+            PayingFixture::ringUp(plain.get(), {"HUNDRED"});
+            id = plain->transactionId;
+            QVERIFY(PayingFixture::pay(plain.get(), &answerer,
+                                       [&](PayDialog* dialog) { save(dialog, &answerer, "40", {}); }));
+        }
+        QCOMPARE(PayingFixture::saleRow(id, "PAYMENT_TYPE, PAID"), (QVariantList{"CREDIT CARD", 40.0}));
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"pos_base_url_cip", service->baseAddress()}});
+        screen->openReceipt(id);
+        QCOMPARE(screen->transactionId, id);
+        QString seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { seen = save(dialog, &answerer, "60"); }));
+        QCOMPARE(seen, QStringLiteral("Payment processed successfully! / Payment saved successfully."));
+        QCOMPARE(launchedAmounts(), QStringList{"60.00"});
+        QCOMPARE(PayingFixture::saleRow(id, "PAID, STATUS"), (QVariantList{100.0, 2}));
+    }
+
     // Approved, its save failed, and the screen that knew it is gone: the sale
     // opened on a new screen counts the charge as paid and charges nothing.
     // (Last: the old screen stays alive, as a killed program leaves it behind.)
