@@ -176,8 +176,8 @@ void CPOS::tellUnstoredCardCharges(const QString& saleId)
         transactions << charge.transactionId;
     }
     QMessageBox::warning(this, tr("Card payment"),
-                         tr("The card was charged %1 for sale %2 that is not stored with the sale (transaction %3). "
-                            "The charge is kept: do not charge the card for it again.")
+                         tr("The card holds %1 for sale %2 that is not stored with the sale (card transactions of "
+                            "the sale: %3). The charge is kept: do not charge the card for it again.")
                              .arg(locale->toString(unstored, 'f', decimalPlaces), saleId,
                                   transactions.join(QStringLiteral(", "))));
 }

@@ -349,9 +349,9 @@ private slots:
         QCOMPARE(seen.value(0), QStringLiteral("Payment processed successfully! / Error occurred while saving."));
         const QString deleted = "This sale was deleted on another terminal, and this payment has not been saved. A "
                                 "new sale has been started.";
-        QCOMPARE(seen.value(1), "The card was charged 100.00 for sale " + id
-                                    + " that is not stored with the sale (transaction T-1). The charge is kept: do "
-                                      "not charge the card for it again. / "
+        QCOMPARE(seen.value(1), "The card holds 100.00 for sale " + id
+                                    + " that is not stored with the sale (card transactions of the sale: T-1). The "
+                                      "charge is kept: do not charge the card for it again. / "
                                     + deleted + " / " + deleted);
         QVERIFY(screen->transactionId != id);
         QCOMPARE(service->count("/launch"), 1);
