@@ -1,6 +1,7 @@
 #include "CDBManagerLite.h"
 
 #include "CAppContext.h"
+#include "CardCharges.h"
 #include "Constants.h"
 #include "DatabaseSupport.h"
 #include "LogCategories.h"
@@ -158,7 +159,8 @@ bool CDBManagerLite::createDatabaseFile(const QString& path, const Filler& fill,
                     ok = fill(query, error);
                 }
                 if (ok) {
-                    ok = SqliteIndexes::create(db, &error) && PendingStock::createTable(db, &error);
+                    ok = SqliteIndexes::create(db, &error) && PendingStock::createTable(db, &error)
+                         && CardCharges::createTable(db, &error);
                 }
                 if (ok && !db.commit()) {
                     ok = false;

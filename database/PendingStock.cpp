@@ -1,6 +1,7 @@
 #include "PendingStock.h"
 
 #include "CAppContext.h"
+#include "CardCharges.h"
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
 #include "LogCategories.h"
@@ -572,6 +573,12 @@ void PendingStock::databaseOpened(QSqlDatabase& database, QSqlDatabase* inventor
         QString error;
         if (!createTable(database, &error)) {
             qCDebug(corvaloDatabase).noquote() << "Pending stock table not created:" << error;
+        }
+    }
+    if (&database == sales) {
+        QString error;
+        if (!CardCharges::createTable(database, &error)) {
+            qCDebug(corvaloDatabase).noquote() << "Card charge table not created:" << error;
         }
     }
     if (inventory && inventoryOpen && inventory->isOpen() && sales && salesOpen && sales->isOpen()) {

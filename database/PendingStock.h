@@ -85,8 +85,9 @@ public:
     // Settling of every record of this terminal on the given connections.
     static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
     // Called by the database manager after it opened `database`: an
-    // inventory database gains the table when it lacks it; with both
-    // databases open, this terminal's records are settled.
+    // inventory database gains the table when it lacks it, a sales database
+    // its card charge table; with both databases open, this terminal's
+    // records are settled.
     static void databaseOpened(QSqlDatabase& database, QSqlDatabase* inventory, bool inventoryOpen,
                                QSqlDatabase* sales, bool salesOpen);
 

@@ -234,7 +234,10 @@ void ChargeItProPayementProcessor::queryAgain(const QString& reason)
 
 void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
 {
+    // The request reached the service: a reply that does not say what
+    // happened may come from a terminal that started the charge.
     if (!body.contains(QStringLiteral("StatusCode"))) {
+        unknownOutcome = true;
         fail(tr("Invalid response: Did not receive status code from server."));
         return;
     }
@@ -247,6 +250,7 @@ void ChargeItProPayementProcessor::readLaunchReply(const QJsonObject& body)
     const QString id = statusText(result.value(QStringLiteral("UniqueTransId")));
     // The id becomes one path segment of the result query.
     if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String("..")) {
+        unknownOutcome = true;
         fail(tr("Error: Could not find unique transaction ID in response from server."));
         return;
     }

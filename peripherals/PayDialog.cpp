@@ -2,7 +2,7 @@
 #include "ui_PayDialog.h"
 
 #include "CAppContext.h"
-#include "CardApproval.h"
+#include "CardCharges.h"
 #include "CashDrawer.h"
 #include "ChargeItProPayementProcessor.h"
 #include "Constants.h"
@@ -209,23 +209,16 @@ void PayDialog::setPaymentData(QString paymentType, QString grandTotal, QString 
                                QString alreadyPaidText, QString due, QString itemsDiscount, QString reference)
 {
     alreadyPaid = valueOf(alreadyPaidText);
-    covered = alreadyPaid;
-    // Card payments approved for this sale but never stored (their save
-    // failed) count as paid: offer them again as they were, so that saving
+    // Card charges approved for this sale but never stored with it (a failed
+    // save, a restart) count as paid: they are offered again, so that saving
     // stores them without a second charge.
     QString approvedAmount;
-    const QList<CardApproval> approvals = pos ? pos->cardApprovals() : QList<CardApproval>();
-    if (!approvals.isEmpty()) {
-        double approved = 0.0;
-        for (const CardApproval& approval : approvals) {
-            approved += approval.amount;
-        }
-        const double before = approvals.first().paidBefore;
-        covered = before + approved;
-        if (sameAmount(alreadyPaid, covered)) {
-            alreadyPaid = before;
-            approvedAmount = format(approved, decimalPlaces);
-        }
+    const qlonglong sale = pos ? pos->saleId().toLongLong() : 0;
+    double storedPaid = 0.0;
+    const double unstored = sale > 0 ? CardCharges::unstored(sale, decimalPlaces, &storedPaid) : 0.0;
+    if (unstored != 0.0 && (sameAmount(alreadyPaid, storedPaid) || sameAmount(alreadyPaid, storedPaid + unstored))) {
+        alreadyPaid = storedPaid;
+        approvedAmount = format(unstored, decimalPlaces);
     }
     ui->line_reference_number->setText(reference);
     const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
@@ -279,6 +272,13 @@ void PayDialog::recalculate(const QString& paidText, const QString& adjustmentTe
 void PayDialog::on_line_paid_amount_textChanged(QString text)
 {
     recalculate(text, ui->line_adjustment->text(), true);
+    bool ok = text.trimmed().isEmpty();
+    if (!ok) {
+        locale->toDouble(text, &ok);
+    }
+    if (ok) {
+        clearRefusal();
+    }
 }
 
 void PayDialog::on_line_adjustment_textChanged(QString text)
@@ -359,11 +359,22 @@ void PayDialog::on_push_plus_minus_clicked()
     edit->setText(text);
 }
 
-void PayDialog::on_push_quick_one_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(1)); }
-void PayDialog::on_push_quick_two_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(2)); }
-void PayDialog::on_push_quick_three_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(3)); }
-void PayDialog::on_push_quick_four_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(4)); }
-void PayDialog::on_push_quick_five_clicked() { ui->line_paid_amount->setText(quickPayAmounts.at(5)); }
+void PayDialog::payQuickAmount(int index)
+{
+    const QString amount = quickPayAmounts.at(index);
+    if (ui->line_paid_amount->text() == amount) {
+        // The same text changes nothing, but it is a new amount all the same.
+        on_line_paid_amount_textChanged(amount);
+    } else {
+        ui->line_paid_amount->setText(amount);
+    }
+}
+
+void PayDialog::on_push_quick_one_clicked() { payQuickAmount(1); }
+void PayDialog::on_push_quick_two_clicked() { payQuickAmount(2); }
+void PayDialog::on_push_quick_three_clicked() { payQuickAmount(3); }
+void PayDialog::on_push_quick_four_clicked() { payQuickAmount(4); }
+void PayDialog::on_push_quick_five_clicked() { payQuickAmount(5); }
 
 bool PayDialog::readTypedAmount(QLineEdit* field, const QString& message, double* value)
 {
@@ -390,7 +401,7 @@ bool PayDialog::isCardPayment() const
 
 bool PayDialog::on_push_save_clicked()
 {
-    if (!pos) {
+    if (!pos || ended) {
         return false;
     }
     double adjustment = 0.0;
@@ -416,7 +427,7 @@ bool PayDialog::on_push_save_clicked()
     showStatus(QString(), 2);
 
     const double paidTotal = paid + alreadyPaid;
-    if (!PaymentRules::paidSignAllowed(paidTotal, grandTotal, decimalPlaces)) {
+    if (!PaymentRules::paidSignAllowed(paidTotal, alreadyPaid, grandTotal, decimalPlaces)) {
         showStatus(PaymentRules::paidSignMessage(*locale, paidTotal, grandTotal, decimalPlaces), 0);
         ui->line_paid_amount->setFocus();
         return false;
@@ -429,11 +440,16 @@ bool PayDialog::on_push_save_clicked()
 
     pos->setPaymentDetails(ui->comboPaymentType->currentText(), ui->line_adjustment->text(),
                            format(storedTotal, decimalPlaces), ui->line_reference_number->text());
-    if (pos->saveTransaction() != 0) {
+    const int saved = pos->saveTransaction();
+    if (saved != 0) {
+        if (saved == 4 && pos->saveConflict() != 0) {
+            endPayment(pos->saveConflict() == 2);
+            return false;
+        }
         showStatus(tr("Error occurred while saving."), 0);
         return false;
     }
-    covered = storedTotal;
+    unsavedCharges.clear();
 
     ui->push_print->setEnabled(true);
     showStatus(note.isEmpty() ? tr("Payment saved successfully.") : tr("Payment saved successfully.") + ' ' + note, 1);
@@ -455,16 +471,21 @@ bool PayDialog::on_push_save_clicked()
 
 bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
 {
-    const QList<CardApproval> approvals = pos->cardApprovals();
+    const qlonglong sale = pos->saleId().toLongLong();
+    double covered = 0.0;
+    if (!CardCharges::charged(sale, decimalPlaces, &covered)) {
+        showStatus(tr("The card charges of this sale could not be read, so the card was not charged. Please check "
+                      "the sales database."),
+                   0);
+        return false;
+    }
     const double toCharge = CAppContext::roundNearest(paidTotal - covered, decimalPlaces);
     const double grandTotal = valueOf(ui->line_grand_total->text());
     // A charge goes the way of the sale: up for a sale, down for a return.
     const bool forward = grandTotal > 0 ? toCharge > 0 : (grandTotal < 0 ? toCharge < 0 : true);
     if (toCharge == 0.0 || !forward) {
         // Everything typed is stored or approved already: nothing is charged.
-        if (!approvals.isEmpty()) {
-            showApprovals(approvals);
-        }
+        showApprovals(sale);
         if (toCharge != 0.0) {
             *storedTotal = covered;
             *note = tr("%1 is paid or charged to the card for this sale already: that amount is stored and nothing "
@@ -480,7 +501,7 @@ bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
                    0);
         return false;
     }
-    if (pos->cardOutcomeUnknown()) {
+    if (CardCharges::outcomeUnknown(sale)) {
         const QMessageBox::StandardButton answer = QMessageBox::question(
             this, tr("Payment"),
             tr("An earlier card payment of this sale got no final answer from the card service, so the card may "
@@ -492,24 +513,53 @@ bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
             showStatus(tr("Check the card terminal before charging the card again."), 0);
             return false;
         }
-        pos->setCardOutcomeUnknown(false);
+        CardCharges::markChecked(sale);
     }
     cardAmount = toCharge;
     if (processElectronicPayment() == -1) {
         return false;
     }
-    showApprovals(pos->cardApprovals());
+    showApprovals(sale);
     return true;
 }
 
-void PayDialog::showApprovals(const QList<CardApproval>& approvals)
+void PayDialog::showApprovals(qlonglong saleId)
 {
-    QStringList notes;
-    for (const CardApproval& approval : approvals) {
-        notes << approvalNotes(approval.maskedAccount, approval.transactionId);
+    const QList<CardCharges::Charge> charges = CardCharges::approved(saleId);
+    if (charges.isEmpty()) {
+        return;
     }
-    ui->line_reference_number->setText(approvals.last().transactionId);
+    QStringList notes;
+    for (const CardCharges::Charge& charge : charges) {
+        notes << approvalNotes(charge.maskedAccount, charge.transactionId);
+    }
+    ui->line_reference_number->setText(charges.last().transactionId);
     pos->setPaymentNotes(notes.join(QLatin1Char('\n')));
+}
+
+void PayDialog::endPayment(bool deleted)
+{
+    ended = true;
+    ui->push_save->setEnabled(false);
+    ui->push_pay_due->setEnabled(false);
+    QString text = deleted ? tr("This sale was deleted on another terminal, and this payment has not been saved. "
+                                "A new sale has been started.")
+                           : tr("This sale was changed on another terminal, and this payment has not been saved. "
+                                "The sale is shown again as stored: pay it again from there.");
+    // A deleted sale's charges are named by the sales screen as it starts the new sale.
+    if (!deleted && !unsavedCharges.isEmpty()) {
+        text += QStringLiteral("\n\n") + unsavedCharges.join(QLatin1Char('\n'));
+    }
+    showStatus(text, 0);
+    QMessageBox::warning(this, tr("Payment"), text);
+    close();
+}
+
+void PayDialog::clearRefusal()
+{
+    if (status->kind() == StatusLine::Error && !status->text().isEmpty()) {
+        showStatus(QString(), 2);
+    }
 }
 
 void PayDialog::on_push_pay_due_clicked()
@@ -520,6 +570,9 @@ void PayDialog::on_push_pay_due_clicked()
 
 void PayDialog::on_line_paid_amount_returnPressed()
 {
+    if (ended) {
+        return;
+    }
     if (!ui->push_save->isEnabled() && enterCount == 0) {
         showStatus(tr("Payment already saved and printed."), 0);
         return;
@@ -579,19 +632,38 @@ int PayDialog::processElectronicPayment()
     }
     cardClient->testMode = ui->check_cip_test_mode->isChecked();
 
+    // The charge is on disk before the request goes out.
+    const int index = ui->comboPaymentType->currentIndex();
+    const QString type = index == CREDIT_CARD ? QStringLiteral("CREDIT CARD") : QStringLiteral("DEBIT CARD");
+    chargeRow = CardCharges::launch(pos ? pos->saleId().toLongLong() : 0, type, cardAmount);
+    chargeRecorded = false;
+    if (chargeRow == 0) {
+        showStatus(tr("The card charge could not be recorded in the sales database, so the card was not charged."),
+                   0);
+        return -1;
+    }
+
     Progress progress(this, tr("Processing your payment, please wait..."), true);
     progress.show();
     processEventsWithoutInput();
 
-    const int index = ui->comboPaymentType->currentIndex();
-    cardClient->launchTransaction(index == CREDIT_CARD ? QStringLiteral("CREDIT CARD") : QStringLiteral("DEBIT CARD"),
-                                  cardAmount);
+    cardClient->launchTransaction(type, cardAmount);
     while (!cardDone) {
         QThread::msleep(100);
         processEventsWithoutInput();
     }
     progress.close();
 
+    if (cardApproved && !chargeRecorded) {
+        // Charged, but not on disk: the charge stays open, so the next one asks for the terminal to be checked.
+        QMessageBox::warning(this, tr("Payment"),
+                             tr("The card was charged %1 (transaction %2), but the charge could not be recorded in "
+                                "the sales database and the payment is not stored. Note the transaction and do not "
+                                "charge the card for it again.")
+                                 .arg(format(cardAmount, decimalPlaces), ui->line_reference_number->text()));
+        showStatus(tr("Payment processing failed."), 0);
+        return -1;
+    }
     if (cardApproved) {
         QMessageBox::information(this, tr("Payment"), tr("Payment processed successfully!"));
         return 1;
@@ -606,11 +678,14 @@ void PayDialog::OnPaymentSuccessful_CIP(QString unique_transaction_id, QString m
     cardDone = true;
     cardApproved = true;
     ui->line_reference_number->setText(unique_transaction_id);
-    if (pos) {
-        // Kept for the sale until it is stored: a failed save charges it no second time.
-        pos->keepCardApproval(covered, cardAmount, unique_transaction_id, masked_account);
+    // On disk at once: whatever happens to the sale, the card holds it.
+    chargeRecorded =
+        CardCharges::answer(chargeRow, CardCharges::Outcome::Approved, unique_transaction_id, masked_account);
+    if (chargeRecorded) {
+        unsavedCharges << tr("The card was charged %1 for this sale (transaction %2): the charge is kept with the "
+                             "sale.")
+                              .arg(format(cardAmount, decimalPlaces), unique_transaction_id);
     }
-    covered += cardAmount;
 }
 
 void PayDialog::OnPaymentError_CIP(QString message)
@@ -618,7 +693,6 @@ void PayDialog::OnPaymentError_CIP(QString message)
     cardDone = true;
     cardApproved = false;
     cardErrorText = message;
-    if (pos && cardClient && cardClient->outcomeUnknown()) {
-        pos->setCardOutcomeUnknown(true);
-    }
+    const bool unknown = cardClient && cardClient->outcomeUnknown();
+    CardCharges::answer(chargeRow, unknown ? CardCharges::Outcome::Unknown : CardCharges::Outcome::Declined);
 }

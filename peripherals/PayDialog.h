@@ -8,7 +8,6 @@
 #include <QWidget>
 
 class ChargeItProPayementProcessor;
-struct CardApproval;
 class PaymentScreen;
 class QLineEdit;
 class QLocale;
@@ -93,13 +92,18 @@ private:
     QLineEdit* focusedLineEdit() const;
     bool sendDrawerOpenCode();
     bool sameAmount(double a, double b) const;
-    // The card side of a card save for `paidTotal`: charges what this sale's
-    // stored payment and kept approvals do not cover yet. False when nothing
-    // may be stored; else `storedTotal` is the paid total to store and `note`
-    // what the status line adds after the save.
+    // The card side of a card save for `paidTotal`: charges what the card
+    // does not hold for this sale yet. False when nothing may be stored; else
+    // `storedTotal` is the paid total to store and `note` what the status
+    // line adds after the save.
     bool chargeCard(double paidTotal, double* storedTotal, QString* note);
-    // Reference and notes of the sale from the approvals kept for it.
-    void showApprovals(const QList<CardApproval>& approvals);
+    // Reference and notes of the sale from every approved charge of it.
+    void showApprovals(qlonglong saleId);
+    // Another terminal changed or deleted the sale: this payment ends unsaved.
+    void endPayment(bool deleted);
+    // The error on the status line goes once a new amount is typed.
+    void clearRefusal();
+    void payQuickAmount(int index);
 
     Ui::PayDialog* ui;
     bool adjustmentEnabled = false;
@@ -121,10 +125,13 @@ private:
     double shiftBalance = 0.0;
     // Cash of this dialog's payment already added to the shift balance.
     double shiftCounted = 0.0;
-    // The amount of the running card attempt.
+    // The amount of the running card attempt, and its row of the card charges.
     double cardAmount = 0.0;
-    // The paid total that is stored or approved by the card for this sale:
-    // a card save charges only what goes beyond it.
-    double covered = 0.0;
+    qlonglong chargeRow = 0;
+    bool chargeRecorded = false;
+    // Charges approved in this dialog and not stored with the sale yet.
+    QStringList unsavedCharges;
+    // The sale was changed or deleted elsewhere: nothing more is saved here.
+    bool ended = false;
     StatusLine* status = nullptr;
 };

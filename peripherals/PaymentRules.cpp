@@ -26,15 +26,24 @@ QString PaymentRules::adjustmentMessage(const QLocale& locale, double maxDiscoun
         .arg(locale.toString(maxDiscount, 'f', 2));
 }
 
-bool PaymentRules::paidSignAllowed(double paidTotal, double grandTotal, int decimals)
+bool PaymentRules::paidSignAllowed(double paidTotal, double storedPaid, double grandTotal, int decimals)
 {
     const double paid = CAppContext::roundNearest(paidTotal, decimals);
     const double total = CAppContext::roundNearest(grandTotal, decimals);
+    if (total == 0.0) {
+        return paid == 0.0 || paid == CAppContext::roundNearest(storedPaid, decimals);
+    }
     return !((paid < 0 && total > 0) || (paid > 0 && total < 0));
 }
 
 QString PaymentRules::paidSignMessage(const QLocale& locale, double paidTotal, double grandTotal, int decimals)
 {
+    if (CAppContext::roundNearest(grandTotal, decimals) == 0.0) {
+        return QCoreApplication::translate("PayDialog",
+                                           "The paid amount %1 is not valid: the total of this sale is %2, so "
+                                           "nothing is to be paid.")
+            .arg(locale.toString(paidTotal, 'f', decimals), locale.toString(0.0, 'f', decimals));
+    }
     const QString text =
         grandTotal < 0
             ? QCoreApplication::translate("PayDialog",

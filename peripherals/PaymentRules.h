@@ -20,6 +20,8 @@ public:
 
     // A paid total may not have the opposite sign to the grand total: a sale
     // is paid with a positive amount, a return paid out with a negative one.
-    static bool paidSignAllowed(double paidTotal, double grandTotal, int decimals);
+    // With a grand total of 0 nothing is to be paid: only 0 or the paid
+    // amount already stored passes.
+    static bool paidSignAllowed(double paidTotal, double storedPaid, double grandTotal, int decimals);
     static QString paidSignMessage(const QLocale& locale, double paidTotal, double grandTotal, int decimals);
 };

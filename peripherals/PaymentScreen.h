@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 class CashDrawer;
-struct CardApproval;
 
 // The sales screen as the payment dialog reaches it: it stores the payment
 // in the sale on screen, saves and prints that sale and opens the drawer.
@@ -33,12 +31,10 @@ public:
     // Replaces the notes of the sale on screen (invoice or receipt notes by its mode).
     virtual void setPaymentNotes(const QString& notes) = 0;
 
-    // Card approvals kept for the sale on screen until that sale is stored, oldest first.
-    virtual QList<CardApproval> cardApprovals() const = 0;
-    virtual void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
-                                  const QString& maskedAccount) = 0;
-    // A card charge of the sale on screen got no definite answer: the card may
-    // have been charged. Kept while the sale stays on screen.
-    virtual bool cardOutcomeUnknown() const = 0;
-    virtual void setCardOutcomeUnknown(bool unknown) = 0;
+    // The sale on screen (its tbl_21 ID); empty while there is none.
+    virtual QString saleId() const = 0;
+    // Why the last save that gave 4 was refused, besides a database error:
+    // 0 no other terminal; 1 another terminal changed the sale, which is shown
+    // again as stored; 2 another terminal deleted it, a new sale is on screen.
+    virtual int saveConflict() const = 0;
 };

@@ -892,6 +892,7 @@ int CPOS::checkAmounts(double* paid, double* adjustment)
     SaleRecord::Limits limits;
     limits.grandTotal = grandTotal;
     limits.storedAdjustment = saleRecord->storedAdjustment(transactionId);
+    limits.storedPaid = saleRecord->storedPaid(transactionId);
     limits.maxDiscount = maxDiscount;
     limits.adjustmentEnabled = totalAdjustmentEnabled;
     limits.unlimitedDiscount = CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT);
@@ -939,6 +940,7 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
         }
     }
     pendingPayments->left(transactionId);
+    tellUnstoredCardCharges(transactionId);
     saleRecord->leave(transactionId);
     transactionId.clear();
     PosForm::clearDetails(*ui);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CardApproval.h"
 #include "ItemEntry.h"
 #include "PaymentScreen.h"
 #include "PendingPaymentEntry.h"
@@ -166,11 +165,11 @@ public:
     CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
     double storedAdjustment() override;
-    QList<CardApproval> cardApprovals() const override;
-    void keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
-                          const QString& maskedAccount) override;
-    bool cardOutcomeUnknown() const override;
-    void setCardOutcomeUnknown(bool unknown) override;
+    QString saleId() const override;
+    int saveConflict() const override;
+    // The sale leaves the screen: card charges approved for it and not
+    // stored with it are named to the cashier, with their transactions.
+    void tellUnstoredCardCharges(const QString& saleId);
 
     // Created the first time it is asked for, kept until the screen goes.
     Calculator* calculator = nullptr;

@@ -5,6 +5,7 @@
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
+#include "CardCharges.h"
 #include "MainWindow.h"
 #include "PayDialog.h"
 #include "SaleRecord.h"
@@ -15,6 +16,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 
 namespace {
@@ -142,29 +144,40 @@ double CPOS::storedAdjustment()
     return saleRecord->storedAdjustment(transactionId);
 }
 
-QList<CardApproval> CPOS::cardApprovals() const
+QString CPOS::saleId() const
 {
-    return saleRecord->cardApprovals(transactionId);
+    return transactionId;
 }
 
-void CPOS::keepCardApproval(double paidBefore, double amount, const QString& cardTransactionId,
-                            const QString& maskedAccount)
+int CPOS::saveConflict() const
 {
-    CardApproval approval;
-    approval.saleId = transactionId;
-    approval.paidBefore = paidBefore;
-    approval.amount = amount;
-    approval.transactionId = cardTransactionId;
-    approval.maskedAccount = maskedAccount;
-    saleRecord->keepCardApproval(approval);
+    switch (saleRecord->conflict()) {
+    case SaleRecord::Conflict::Changed:
+        return 1;
+    case SaleRecord::Conflict::Deleted:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
-bool CPOS::cardOutcomeUnknown() const
+void CPOS::tellUnstoredCardCharges(const QString& saleId)
 {
-    return saleRecord->cardOutcomeUnknown(transactionId);
-}
-
-void CPOS::setCardOutcomeUnknown(bool unknown)
-{
-    saleRecord->setCardOutcomeUnknown(transactionId, unknown);
+    const qlonglong sale = saleId.toLongLong();
+    if (sale <= 0) {
+        return;
+    }
+    const double unstored = CardCharges::unstored(sale, decimalPlaces);
+    if (unstored == 0.0) {
+        return;
+    }
+    QStringList transactions;
+    for (const CardCharges::Charge& charge : CardCharges::approved(sale)) {
+        transactions << charge.transactionId;
+    }
+    QMessageBox::warning(this, tr("Card payment"),
+                         tr("The card holds %1 for sale %2 that is not stored with the sale (card transactions of "
+                            "the sale: %3). The charge is kept: do not charge the card for it again.")
+                             .arg(locale->toString(unstored, 'f', decimalPlaces), saleId,
+                                  transactions.join(QStringLiteral(", "))));
 }

@@ -87,7 +87,7 @@ SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QStrin
         amounts.message = PaymentRules::adjustmentMessage(locale, limits.maxDiscount);
         return amounts;
     }
-    if (!PaymentRules::paidSignAllowed(amounts.paid, limits.grandTotal, limits.decimals)) {
+    if (!PaymentRules::paidSignAllowed(amounts.paid, limits.storedPaid, limits.grandTotal, limits.decimals)) {
         amounts.result = 1;
         amounts.message = PaymentRules::paidSignMessage(locale, amounts.paid, limits.grandTotal, limits.decimals);
     }
@@ -96,11 +96,21 @@ SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QStrin
 
 double SaleRecord::storedAdjustment(const QString& id)
 {
+    return storedAmount(id, QStringLiteral("SELECT TOTAL_ADJUSTMENT FROM tbl_21 WHERE ID = :id"));
+}
+
+double SaleRecord::storedPaid(const QString& id)
+{
+    return storedAmount(id, QStringLiteral("SELECT PAID FROM tbl_21 WHERE ID = :id"));
+}
+
+double SaleRecord::storedAmount(const QString& id, const QString& select)
+{
     if (id.isEmpty()) {
         return 0.0;
     }
     QSqlQuery* query = CDBManager::instance()->salesQuery();
-    query->prepare(QStringLiteral("SELECT TOTAL_ADJUSTMENT FROM tbl_21 WHERE ID = :id"));
+    query->prepare(select);
     query->bindValue(QStringLiteral(":id"), id.toLongLong());
     if (!query->exec()) {
         logRecordSqlError(query->lastError());
@@ -116,7 +126,6 @@ bool SaleRecord::save(const QString& id, const Header& header)
     if (!writeHeader(id, header, QDateTime::currentDateTime())) {
         return false;
     }
-    keptApprovals.clear();
     // The saved sale's stock records are settled in one go.
     pendingStock->settle(id.toLongLong());
     // A copy of the database files taken from now on holds the sale.
@@ -277,38 +286,6 @@ void SaleRecord::leave(const QString& id)
     if (!id.isEmpty()) {
         pendingStock->settle(id.toLongLong());
     }
-    keptApprovals.clear();
-    unknownCardOutcomeSale.clear();
-}
-
-void SaleRecord::keepCardApproval(const CardApproval& approval)
-{
-    if (!keptApprovals.isEmpty() && keptApprovals.first().saleId != approval.saleId) {
-        keptApprovals.clear();
-    }
-    keptApprovals.append(approval);
-}
-
-QList<CardApproval> SaleRecord::cardApprovals(const QString& saleId) const
-{
-    if (saleId.isEmpty() || keptApprovals.isEmpty() || keptApprovals.first().saleId != saleId) {
-        return {};
-    }
-    return keptApprovals;
-}
-
-void SaleRecord::setCardOutcomeUnknown(const QString& saleId, bool unknown)
-{
-    if (unknown) {
-        unknownCardOutcomeSale = saleId;
-    } else if (unknownCardOutcomeSale == saleId) {
-        unknownCardOutcomeSale.clear();
-    }
-}
-
-bool SaleRecord::cardOutcomeUnknown(const QString& saleId) const
-{
-    return !saleId.isEmpty() && unknownCardOutcomeSale == saleId;
 }
 
 bool SaleRecord::rowExists(const QString& id)

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "CardApproval.h"
-
-#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -12,8 +9,7 @@ class QLocale;
 
 // The sale's row in tbl_21, apart from the form: starting it (status -1),
 // writing the screen's header fields into it, correcting its time stamp,
-// the checks of the amounts a save stores, and the card approvals kept for
-// the sale until its save succeeds. A save or a replaced sale settles the sale's
+// and the checks of the amounts a save stores. A save or a replaced sale settles the sale's
 // recorded stock changes in one go.
 class SaleRecord
 {
@@ -69,6 +65,8 @@ public:
         double grandTotal = 0.0;
         // The adjustment stored with the sale: left unchanged it is not capped again.
         double storedAdjustment = 0.0;
+        // The paid amount stored with the sale: kept, it passes on a sale of total 0.
+        double storedPaid = 0.0;
         double maxDiscount = 100.0;
         bool adjustmentEnabled = false;
         bool unlimitedDiscount = false;
@@ -80,15 +78,15 @@ public:
     // keeps the sign of the grand total.
     static Amounts checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
                                 const Limits& limits);
-    // TOTAL_ADJUSTMENT of row `id`; 0 when there is no such row.
+    // TOTAL_ADJUSTMENT and PAID of row `id`; 0 when there is no such row.
     double storedAdjustment(const QString& id);
+    double storedPaid(const QString& id);
 
     // Inserts an open row (status -1, zero amounts) stamped `now`; its ID as
     // text, or empty when the insert failed.
     QString start(const QString& userId, bool invoiceMode, const QDateTime& now);
     // Updates row `id` with the header; a row that is not there fails. On
-    // success the sale's recorded stock changes are settled and the kept
-    // card approval is dropped.
+    // success the sale's recorded stock changes are settled.
     bool save(const QString& id, const Header& header);
     // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
     // a row that is not there fails. Nothing is settled.
@@ -101,20 +99,12 @@ public:
     // Sets TIME_STAMP of row `id`; false when it failed or there is no such row.
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
-    // settled and a kept card approval is dropped.
+    // settled.
     void leave(const QString& id);
-
-    // Card approvals kept for sale `approval.saleId` until it is stored; an
-    // approval for another sale replaces those kept.
-    void keepCardApproval(const CardApproval& approval);
-    QList<CardApproval> cardApprovals(const QString& saleId) const;
-    // A card charge of sale `saleId` was started and its outcome never came;
-    // kept until the sale leaves the screen or the flag is cleared.
-    void setCardOutcomeUnknown(const QString& saleId, bool unknown);
-    bool cardOutcomeUnknown(const QString& saleId) const;
 
 private:
     bool rowExists(const QString& id);
+    double storedAmount(const QString& id, const QString& select);
     // The whole row as text; `found` false when there is no such row.
     static bool readRow(const QString& id, bool lock, QString* row, bool* found);
 
@@ -123,6 +113,4 @@ private:
     Conflict lastConflict = Conflict::None;
 
     PendingStock* pendingStock;
-    QList<CardApproval> keptApprovals;
-    QString unknownCardOutcomeSale;
 };

@@ -163,6 +163,7 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     const QString normalizedId = QString::number(id);
     if (screen.transactionId != normalizedId) {
         screen.pendingPayments->left(screen.transactionId);
+        screen.tellUnstoredCardCharges(screen.transactionId);
         screen.saleRecord->leave(screen.transactionId);
     }
     screen.saleLoaded = false;

@@ -9,9 +9,6 @@ void FakePaymentScreen::setPaymentDetails(QString paymentType, QString adjustmen
 int FakePaymentScreen::saveTransaction()
 {
     ++saves;
-    if (saveResult == 0) {
-        approvals.clear();
-    }
     return saveResult;
 }
 
@@ -46,28 +43,12 @@ double FakePaymentScreen::storedAdjustment()
     return adjustmentStored;
 }
 
-QList<CardApproval> FakePaymentScreen::cardApprovals() const
+QString FakePaymentScreen::saleId() const
 {
-    return approvals;
+    return sale;
 }
 
-void FakePaymentScreen::keepCardApproval(double paidBefore, double amount, const QString& transactionId,
-                                         const QString& maskedAccount)
+int FakePaymentScreen::saveConflict() const
 {
-    CardApproval approval;
-    approval.paidBefore = paidBefore;
-    approval.amount = amount;
-    approval.transactionId = transactionId;
-    approval.maskedAccount = maskedAccount;
-    approvals.append(approval);
-}
-
-bool FakePaymentScreen::cardOutcomeUnknown() const
-{
-    return outcomeUnknown;
-}
-
-void FakePaymentScreen::setCardOutcomeUnknown(bool unknown)
-{
-    outcomeUnknown = unknown;
+    return conflict;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CardApproval.h"
 #include "PaymentScreen.h"
 
 #include <QList>
@@ -19,11 +18,8 @@ public:
     CashDrawer* cashDrawerDevice() const override;
     void setPaymentNotes(const QString& notes) override;
     double storedAdjustment() override;
-    QList<CardApproval> cardApprovals() const override;
-    void keepCardApproval(double paidBefore, double amount, const QString& transactionId,
-                          const QString& maskedAccount) override;
-    bool cardOutcomeUnknown() const override;
-    void setCardOutcomeUnknown(bool unknown) override;
+    QString saleId() const override;
+    int saveConflict() const override;
 
     // "type|adjustment|paid|reference" per call.
     QStringList details;
@@ -35,7 +31,7 @@ public:
     bool serialDrawer = false;
     CashDrawer* drawer = nullptr;
     QString notes;
-    QList<CardApproval> approvals;
-    bool outcomeUnknown = false;
+    QString sale;
+    int conflict = 0;
     double adjustmentStored = 0.0;
 };

@@ -1,10 +1,12 @@
 #include "CPOS.h"
 #include "CardServiceStandIn.h"
 #include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
 #include "PayDialog.h"
 #include "PayingFixture.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
+#include "SavedSales.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -20,6 +22,8 @@
 #include <QVariant>
 
 #include <functional>
+
+static const bool onServer = MysqlTestServer::selected();
 
 // An approved card whose sale could not be stored is never charged again.
 class TestCardNoDoubleCharge : public QObject
@@ -85,7 +89,10 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(PayingFixture::setUp(&mainWindow));
+        if (onServer) {
+            CORVALO_REQUIRE_MYSQL();
+        }
+        QVERIFY(PayingFixture::setUp(&mainWindow, onServer, QStringLiteral("corvalo_card")));
     }
 
     void cleanupTestCase()
@@ -313,6 +320,196 @@ private slots:
         QCOMPARE(launchedAmounts(), QStringList{first + ".00"});
         QCOMPARE(PayingFixture::saleRow(id, "REFERENCE_NUMBER, PAID, STATUS"),
                  (QVariantList{"T-1", first.toDouble(), status}));
+    }
+
+    // Each charge of a sale as recorded: amount, outcome, transaction.
+    static QList<QVariantList> charges(const QString& saleId)
+    {
+        return PosFixture::salesRows("SELECT AMOUNT, STATUS, UNIQUE_TRANS_ID FROM tbl_card_charge "
+                                     "WHERE TRANSACTION_ID = ? ORDER BY ID",
+                                     {saleId.toLongLong()});
+    }
+
+    // Approved, its save failed, and the sale was then deleted on another
+    // terminal: the charge stays recorded and the cashier is told of it.
+    void approvedChargeOfADeletedSale()
+    {
+        auto screen = cardScreen();
+        const QString id = screen->transactionId;
+        QVERIFY(PayingFixture::failSaleUpdates(true));
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            seen << save(dialog, &answerer, "100");
+            QVERIFY(PayingFixture::failSaleUpdates(false));
+            QVERIFY(PosFixture::salesElsewhere("DELETE FROM tbl_21 WHERE ID = ?", {id.toLongLong()}));
+            seen << save(dialog, &answerer, QString(), {QMessageBox::Ok, QMessageBox::Ok});
+            QVERIFY(!dialog->isVisible());
+        }));
+        QCOMPARE(seen.value(0), QStringLiteral("Payment processed successfully! / Error occurred while saving."));
+        const QString deleted = "This sale was deleted on another terminal, and this payment has not been saved. A "
+                                "new sale has been started.";
+        QCOMPARE(seen.value(1), "The card holds 100.00 for sale " + id
+                                    + " that is not stored with the sale (card transactions of the sale: T-1). The "
+                                      "charge is kept: do not charge the card for it again. / "
+                                    + deleted + " / " + deleted);
+        QVERIFY(screen->transactionId != id);
+        QCOMPARE(service->count("/launch"), 1);
+        QCOMPARE(charges(id), (QList<QVariantList>{{100.0, 1, "T-1"}}));
+    }
+
+    // A stored cash payment switched to a card type is charged to the card
+    // before it is stored as a card payment, also by Enter in the adjustment.
+    void cashResavedAsCardIsCharged()
+    {
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"enable_total_adjustment", 1},
+                                              {"pos_base_url_cip", service->baseAddress()}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "50");
+            PayingFixture::click(dialog, "push_save");
+            seen << PayingFixture::status(dialog);
+            dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
+            QLineEdit* adjustment = PayingFixture::field(dialog, "line_adjustment");
+            adjustment->setFocus();
+            seen << answered(dialog, &answerer, {QMessageBox::Ok},
+                             [adjustment] { QTest::keyClick(adjustment, Qt::Key_Return); });
+        }));
+        QCOMPARE(seen, (QStringList{"Payment saved successfully.",
+                                    "Payment processed successfully! / Payment saved successfully."}));
+        QCOMPARE(launchedAmounts(), QStringList{"50.00"});
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "PAYMENT_TYPE, PAID, REFERENCE_NUMBER"),
+                 (QVariantList{"CREDIT CARD", 50.0, "T-1"}));
+        QCOMPARE(charges(screen->transactionId), (QList<QVariantList>{{50.0, 1, "T-1"}}));
+    }
+
+    // A second charge after a stored card payment keeps both in the notes.
+    void everyChargeStaysInTheNotes()
+    {
+        auto screen = cardScreen();
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { seen << save(dialog, &answerer, "40"); }));
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { seen << save(dialog, &answerer, "60"); }));
+        QCOMPARE(seen, (QStringList{"Payment processed successfully! / Payment saved successfully.",
+                                    "Payment processed successfully! / Payment saved successfully."}));
+        QCOMPARE(launchedAmounts(), (QStringList{"40.00", "60.00"}));
+        QCOMPARE(PayingFixture::saleRow(screen->transactionId, "REFERENCE_NUMBER, NOTES, PAID, STATUS"),
+                 (QVariantList{"T-2",
+                               "Masked Account: XXXX1234\nTransaction ID: T-1\n"
+                               "Masked Account: XXXX9999\nTransaction ID: T-2",
+                               100.0, 2}));
+    }
+
+    // A reply that leaves open whether the terminal started a charge: the
+    // next charge of the sale first asks for the terminal to be checked.
+    void openOutcomeIsCheckedFirst_data()
+    {
+        QTest::addColumn<QByteArray>("launchReply");
+        QTest::addColumn<QByteArray>("resultReply");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("202 without transaction id")
+            << QByteArray("{\"StatusCode\":202,\"Result\":{}}") << QByteArray()
+            << "Error: Could not find unique transaction ID in response from server.";
+        QTest::newRow("launch reply without status code")
+            << QByteArray("{\"Result\":{\"UniqueTransId\":\"T-1\"}}") << QByteArray()
+            << "Invalid response: Did not receive status code from server.";
+        QTest::newRow("final reply without result")
+            << QByteArray("{\"StatusCode\":202,\"Result\":{\"UniqueTransId\":\"T-1\"}}")
+            << QByteArray("{\"StatusCode\":200}") << "Invalid response: Did not receive any result from server.";
+    }
+
+    void openOutcomeIsCheckedFirst()
+    {
+        QFETCH(QByteArray, launchReply);
+        QFETCH(QByteArray, resultReply);
+        QFETCH(QString, message);
+        service->scriptLaunch({CardServiceStandIn::json(launchReply), CardServiceStandIn::launched("T-2")});
+        if (!resultReply.isEmpty()) {
+            service->scriptResults("T-1", {CardServiceStandIn::json(resultReply)});
+        }
+        auto screen = cardScreen();
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            seen << save(dialog, &answerer, "100");
+            seen << save(dialog, &answerer, QString(), {QMessageBox::Yes, QMessageBox::Ok});
+        }));
+        const QString question =
+            "An earlier card payment of this sale got no final answer from the card service, so the card may have "
+            "been charged. Please check the card terminal before charging again.\n\nCharge 100.00 to the card now?";
+        QCOMPARE(seen, (QStringList{message + " / Payment processing failed.",
+                                    question + " / Payment processed successfully! / Payment saved successfully."}));
+        QCOMPARE(launchedAmounts(), (QStringList{"100.00", "100.00"}));
+        QCOMPARE(charges(screen->transactionId), (QList<QVariantList>{{100.0, 3, ""}, {100.0, 1, "T-2"}}));
+    }
+
+    // A card payment stored while the card service was off counts as charged
+    // once it is on: only what goes beyond it is charged.
+    void cardPaymentStoredWithTheServiceOff()
+    {
+        QString id;
+        ModalAnswerer answerer;
+        {
+            auto plain = PosFixture::makeScreen();
+            PayingFixture::ringUp(plain.get(), {"HUNDRED"});
+            id = plain->transactionId;
+            QVERIFY(PayingFixture::pay(plain.get(), &answerer,
+                                       [&](PayDialog* dialog) { save(dialog, &answerer, "40", {}); }));
+        }
+        QCOMPARE(PayingFixture::saleRow(id, "PAYMENT_TYPE, PAID"), (QVariantList{"CREDIT CARD", 40.0}));
+        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                              {"pos_payment_processor", 1},
+                                              {"pos_base_url_cip", service->baseAddress()}});
+        screen->openReceipt(id);
+        QCOMPARE(screen->transactionId, id);
+        QString seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { seen = save(dialog, &answerer, "60"); }));
+        QCOMPARE(seen, QStringLiteral("Payment processed successfully! / Payment saved successfully."));
+        QCOMPARE(launchedAmounts(), QStringList{"60.00"});
+        QCOMPARE(PayingFixture::saleRow(id, "PAID, STATUS"), (QVariantList{100.0, 2}));
+    }
+
+    // Approved, its save failed, and the screen that knew it is gone: the sale
+    // opened on a new screen counts the charge as paid and charges nothing.
+    // (Last: the old screen stays alive, as a killed program leaves it behind.)
+    void chargeCountsOnANewScreen()
+    {
+        auto screen = cardScreen();
+        const QString id = screen->transactionId;
+        QVERIFY(PayingFixture::failSaleUpdates(true));
+        ModalAnswerer answerer;
+        QString first;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer,
+                                   [&](PayDialog* dialog) { first = save(dialog, &answerer, "100"); }));
+        QCOMPARE(first, QStringLiteral("Payment processed successfully! / Error occurred while saving."));
+        QVERIFY(PayingFixture::failSaleUpdates(false));
+        CPOS* gone = screen.release();
+        gone->hide();
+        gone->setEnabled(false);
+
+        // As after a restart: the new screen recovers the sale left open.
+        SavedSales::offerAgain(id);
+        auto next = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
+                                            {"pos_payment_processor", 1},
+                                            {"pos_base_url_cip", service->baseAddress()}});
+        QCOMPARE(next->transactionId, id);
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(next.get(), &answerer, [&](PayDialog* dialog) {
+            seen << PayingFixture::field(dialog, "line_paid_amount")->text();
+            seen << save(dialog, &answerer, QString(), {});
+        }));
+        QCOMPARE(seen, (QStringList{"100.00", "Payment saved successfully."}));
+        QCOMPARE(service->count("/launch"), 1);
+        QCOMPARE(PayingFixture::saleRow(id, "REFERENCE_NUMBER, NOTES, PAID, STATUS"),
+                 (QVariantList{"T-1", "Masked Account: XXXX1234\nTransaction ID: T-1", 100.0, 2}));
     }
 };
 

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
 #include <QPushButton>
 #include <QObject>
 #include <QString>
@@ -188,6 +190,124 @@ private slots:
             QCOMPARE(status, QStringLiteral("You are not allowed to enter more than 10.00% discount"));
             QCOMPARE(row(screen.get(), "*"), before);
         }
+    }
+
+    // Another terminal changed or deleted the sale while the dialog was open:
+    // the refused save ends the dialog's payment, and nothing it held is
+    // written afterwards, by Save or by Enter.
+    void refusedSaveEndsThePayment_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("changed elsewhere") << false;
+        QTest::newRow("deleted elsewhere") << true;
+    }
+
+    void refusedSaveEndsThePayment()
+    {
+        QFETCH(bool, deleted);
+        auto screen = PosFixture::makeScreen({{"shift_started", true}, {"shift_current_balance", 0}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QString id = screen->transactionId;
+        ModalAnswerer answerer;
+        QStringList seen;
+        bool savedAfter = true;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
+            PayingFixture::type(paid, "100");
+            QVERIFY(deleted ? PosFixture::salesElsewhere("DELETE FROM tbl_21 WHERE ID = ?", {id.toLongLong()})
+                            : PosFixture::salesElsewhere("UPDATE tbl_21 SET PAID = 100, AMOUNT_DUE = 0, STATUS = 2, "
+                                                         "PAYMENT_TYPE = 'CHECK' WHERE ID = ?",
+                                                         {id.toLongLong()}));
+            answerer.answerMessageBox(QMessageBox::Ok, 1500);
+            QTest::keyClick(paid, Qt::Key_Return);
+            answerer.waitUntilDone(3000);
+            seen << answerer.last().text << PayingFixture::status(dialog);
+            QVERIFY(!dialog->isVisible());
+            QTest::keyClick(paid, Qt::Key_Return);
+            QTest::keyClick(PayingFixture::field(dialog, "line_adjustment"), Qt::Key_Return);
+            savedAfter = dialog->on_push_save_clicked();
+        }));
+        const QString why =
+            deleted ? "This sale was deleted on another terminal, and this payment has not been saved. A new sale "
+                      "has been started."
+                    : "This sale was changed on another terminal, and this payment has not been saved. The sale is "
+                      "shown again as stored: pay it again from there.";
+        QCOMPARE(seen, (QStringList{why, why}));
+        QVERIFY(!savedAfter);
+        if (deleted) {
+            QVERIFY(screen->transactionId != id);
+            QCOMPARE(PayingFixture::saleRow(id, "PAID"), QVariantList());
+        } else {
+            QCOMPARE(PayingFixture::saleRow(id, "PAID, STATUS, PAYMENT_TYPE"), (QVariantList{100.0, 2, "CHECK"}));
+        }
+        QCOMPARE(PosFixture::settings()->value("shift_current_balance").toDouble(), 0.0);
+    }
+
+    // On a sale whose total is 0 nothing is to be paid: a typed amount is
+    // refused, in the dialog and on the sales screen, and nothing is stored.
+    void paidOnAZeroTotalIsRefused_data()
+    {
+        QTest::addColumn<bool>("inDialog");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("dialog, negative") << true << "-5";
+        QTest::newRow("dialog, positive") << true << "5";
+        QTest::newRow("sales screen, negative") << false << "-5";
+        QTest::newRow("sales screen, positive") << false << "5";
+    }
+
+    void paidOnAZeroTotalIsRefused()
+    {
+        QFETCH(bool, inDialog);
+        QFETCH(QString, typed);
+        auto screen = PosFixture::makeScreen();
+        screen->on_pushNew_clicked();
+        QVERIFY(!screen->transactionId.isEmpty());
+        QString status;
+        if (inDialog) {
+            ModalAnswerer answerer;
+            QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+                QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
+                PayingFixture::type(paid, typed);
+                QTest::keyClick(paid, Qt::Key_Return);
+                status = PayingFixture::status(dialog);
+            }));
+        } else {
+            auto* paid = screen->findChild<QLineEdit*>("lineEditPaid");
+            paid->setText(typed);
+            QTest::keyClick(paid, Qt::Key_Return);
+            status = PosFixture::statusText(screen.get());
+        }
+        QCOMPARE(status, "The paid amount " + QString::number(typed.toDouble(), 'f', 2)
+                             + " is not valid: the total of this sale is 0.00, so nothing is to be paid.");
+        QCOMPARE(row(screen.get(), "PAID, STATUS"), (QVariantList{0.0, -1}));
+    }
+
+    // A new valid amount, also a quick amount equal to the refused text,
+    // takes the refusal off the status line.
+    void newAmountClearsTheRefusal_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("another amount") << "-5";
+        QTest::newRow("the same text") << "1";
+    }
+
+    void newAmountClearsTheRefusal()
+    {
+        QFETCH(QString, typed);
+        auto screen = PosFixture::makeScreen();
+        screen->on_pushNew_clicked();
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), typed);
+            PayingFixture::click(dialog, "push_save");
+            seen << PayingFixture::status(dialog);
+            PayingFixture::click(dialog, "push_quick_one");
+            seen << PayingFixture::status(dialog) << PayingFixture::field(dialog, "line_paid_amount")->text();
+        }));
+        QCOMPARE(seen.size(), 3);
+        QVERIFY(seen.at(0).startsWith("The paid amount"));
+        QCOMPARE(seen.mid(1), (QStringList{QString(), "1"}));
     }
 };
 

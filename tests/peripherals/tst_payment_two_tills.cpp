@@ -1,0 +1,106 @@
+#include "CPOS.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "PayDialog.h"
+#include "PayingFixture.h"
+#include "PosFixture.h"
+#include "RecordingMainWindow.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// Till 2, a process of its own, pays the sale while till 1's payment dialog
+// is open on it: till 1 writes nothing over that payment and says why.
+class TestPaymentTwoTills : public QObject
+{
+    Q_OBJECT
+
+    RecordingMainWindow mainWindow;
+    QProcess till2;
+
+    // The next line of till 2's output; empty when it ended first.
+    QString nextLine()
+    {
+        while (!till2.canReadLine()) {
+            if (!till2.waitForReadyRead(60000)) {
+                return QString();
+            }
+        }
+        return QString::fromLocal8Bit(till2.readLine()).trimmed();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        CORVALO_REQUIRE_MYSQL();
+        QVERIFY(PayingFixture::setUp(&mainWindow, true, QStringLiteral("corvalo_paytill")));
+        const QString home = TestEnvironment::root() + QStringLiteral("/till2");
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        till2.setProcessEnvironment(environment);
+        till2.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QSettings* settings = PosFixture::settings();
+        till2.start(QStringLiteral(PENDING_CLAIM_DRIVER),
+                    {QStringLiteral("--inventory"), settings->value("ACTIVE_INVENTORY_MYSQL_DB").toString(),
+                     QStringLiteral("--sales"), settings->value("ACTIVE_SALES_MYSQL_DB").toString(),
+                     QStringLiteral("--terminal"), QStringLiteral("T2")});
+        QCOMPARE(nextLine(), QStringLiteral("READY"));
+    }
+
+    void cleanupTestCase()
+    {
+        till2.write("QUIT\n");
+        till2.closeWriteChannel();
+        till2.waitForFinished(30000);
+        PayingFixture::dropDatabases();
+    }
+
+    void otherTillPaysWhileTheDialogIsOpen()
+    {
+        auto screen = PosFixture::makeScreen({{"terminal_id", "T1"}});
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QString id = screen->transactionId;
+
+        ModalAnswerer answerer;
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
+            PayingFixture::type(paid, "60");
+            // Till 2 takes the sale from its pending list and pays it in full.
+            QVERIFY(PosFixture::addPendingRow(id.toLongLong(), 1, QStringLiteral("Table 1")));
+            till2.write("LIST " + id.toLatin1() + "\n");
+            seen << nextLine();
+            till2.write("OPEN " + id.toLatin1() + "\n");
+            seen << nextLine();
+
+            answerer.answerMessageBox(QMessageBox::Ok, 3000);
+            PayingFixture::click(dialog, "push_save");
+            answerer.waitUntilDone(5000);
+            seen << answerer.last().text;
+            QTest::keyClick(paid, Qt::Key_Return);
+            seen << QString::number(dialog->on_push_save_clicked());
+        }));
+        QCOMPARE(seen, (QStringList{"LISTED " + id, "PAID " + id + " 0",
+                                    "This sale was changed on another terminal, and this payment has not been "
+                                    "saved. The sale is shown again as stored: pay it again from there.",
+                                    "0"}));
+        QCOMPARE(PayingFixture::saleRow(id, "PAID, STATUS, TERMINAL_ID"), (QVariantList{100.0, 2, "T2"}));
+    }
+};
+
+CORVALO_TEST_MAIN(TestPaymentTwoTills)
+#include "tst_payment_two_tills.moc"
