@@ -170,6 +170,12 @@ CPOS::CPOS(QWidget* parent)
     connect(statusWatchDogTimer, &QTimer::timeout, this, &CPOS::OnStatusWatchDogTimeout);
     connect(statusShowTimer, &QTimer::timeout, this, &CPOS::OnStatusShowTimeout);
     ui->labelStatus->setStyleSheet(QStringLiteral("QLabel {background-color: gray }"));
+    // A hidden status line keeps its room and a long text does not widen
+    // it, so no other control ever moves for a message.
+    QSizePolicy statusPolicy = ui->labelStatus->sizePolicy();
+    statusPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    statusPolicy.setRetainSizeWhenHidden(true);
+    ui->labelStatus->setSizePolicy(statusPolicy);
 
     // Cart.
     setUpCart();
@@ -207,8 +213,13 @@ CPOS::CPOS(QWidget* parent)
     connect(ui->lineBarcodeScannerInput, &ScannerInputEdit::SetFocusOnNextWidget, this,
             &CPOS::on_SetFocusOnNextWidget);
 
-    // Keyboard shortcuts.
+    // Keyboard shortcuts. A mode button takes the focus from its key or a
+    // click; the next scan must reach the scanner line, not press it.
     createShortcuts();
+    for (QAbstractButton* mode : {static_cast<QAbstractButton*>(ui->checkReturnMode),
+                                  static_cast<QAbstractButton*>(ui->pushPriceCheck)}) {
+        connect(mode, &QAbstractButton::clicked, this, &CPOS::SetFocusOnBarCode);
+    }
 
     // Pending payments.
     on_push_payments_refresh_clicked();
@@ -654,7 +665,6 @@ void CPOS::showStatusMessage(const QString& text, bool isError, bool blink)
 {
     statusIsError = isError;
     ui->labelStatus->show();
-    ui->gridLayoutLeftBox->setContentsMargins(9, 9, 9, 9);
     ui->labelStatus->setText(text);
     if (blink) {
         blinkTimer->start(350);
@@ -693,7 +703,6 @@ void CPOS::OnStatusShowTimeout()
         ui->labelStatus->hide();
     }
     statusShowTimer->stop();
-    ui->gridLayoutLeftBox->setContentsMargins(9, 0, 9, 9);
 }
 
 void CPOS::SetFocusOnBarCode()

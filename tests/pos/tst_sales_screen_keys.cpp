@@ -1,3 +1,4 @@
+#include "Artifacts.h"
 #include "CAppContext.h"
 #include "CPOS.h"
 #include "NumberPad.h"
@@ -342,6 +343,103 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(label->styleSheet(), GREEN);
         QVERIFY(label->isVisible());
+    }
+
+    // A message, its blinking, its fading and its hiding move no other control.
+    void statusLineMovesNothing()
+    {
+        QVERIFY(open());
+        auto* label = w<QLabel>("labelStatus");
+        QVERIFY(label->isHidden());
+        auto places = [this, label] {
+            QStringList all;
+            for (QWidget* child : screen->findChildren<QWidget*>()) {
+                if (child != label && child->isVisible() && !label->isAncestorOf(child)) {
+                    const QRect r(child->mapTo(screen, QPoint(0, 0)), child->size());
+                    all << QStringLiteral("%1 %2,%3 %4x%5")
+                               .arg(child->objectName())
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height());
+                }
+            }
+            return all;
+        };
+        auto settled = [this] {
+            QApplication::processEvents();
+            return screen->grab().toImage();
+        };
+        settled().save(Artifacts::path(QStringLiteral("status_before.png")), "PNG");
+        const QStringList before = places();
+
+        screen->showStatusMessage(QStringLiteral("No product found with code [%1]").arg(QString(120, QLatin1Char('5'))),
+                                  true, true);
+        QVERIFY(label->isVisible());
+        settled().save(Artifacts::path(QStringLiteral("status_during.png")), "PNG");
+        QCOMPARE(places(), before);
+
+        screen->OnStatusWatchDogTimeout();
+        QCOMPARE(places(), before);
+        screen->OnStatusShowTimeout();
+        QVERIFY(label->isHidden());
+        settled().save(Artifacts::path(QStringLiteral("status_after.png")), "PNG");
+        QCOMPARE(places(), before);
+
+        // A message that stays, and one without blinking.
+        screen->showStatusMessage(QStringLiteral("Selected Product: Pen"), false, false);
+        QCOMPARE(places(), before);
+        screen->showStatusMessage(QStringLiteral("Saved successfully"), false, true);
+        screen->OnStatusWatchDogTimeout();
+        screen->OnStatusShowTimeout();
+        QCOMPARE(places(), before);
+    }
+
+    // A mode key leaves the focus in the scanner line, so the next scan is
+    // taken by the new mode.
+    void modeKeysGiveTheScannerTheFocus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("F7 return mode") << int(Qt::Key_F7) << "checkReturnMode";
+        QTest::newRow("F11 price check") << int(Qt::Key_F11) << "pushPriceCheck";
+    }
+
+    void modeKeysGiveTheScannerTheFocus()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, button);
+        QVERIFY(open());
+        auto* scanner = w<QLineEdit>("lineBarcodeScannerInput");
+        auto* mode = w<QPushButton>(button.toLatin1().constData());
+        QTRY_VERIFY(hasFocus(scanner));
+        for (const bool on : {true, false}) {
+            QTest::keyClick(scanner, Qt::Key(key));
+            QTRY_COMPARE(mode->isChecked(), on);
+            QTRY_VERIFY2(hasFocus(scanner), qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        // A click on the button as well.
+        QTest::mouseClick(mode, Qt::LeftButton);
+        QTRY_VERIFY(mode->isChecked());
+        QTRY_VERIFY(hasFocus(scanner));
+        mode->click();
+    }
+
+    void scanAfterF7IsAReturn()
+    {
+        QVERIFY(PosFixture::addStock(PosFixture::stock("RET7", "Cup", 1, 2.0, 10)) > 0);
+        QVERIFY(open());
+        auto* scanner = w<QLineEdit>("lineBarcodeScannerInput");
+        QTRY_VERIFY(hasFocus(scanner));
+        QTest::keyClick(scanner, Qt::Key_F7);
+        QTRY_VERIFY(w<QPushButton>("checkReturnMode")->isChecked());
+        QTRY_VERIFY(hasFocus(scanner));
+        // The scanner types into whatever has the focus, then Enter.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("RET7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(PosFixture::stockOf(QStringLiteral("RET7")).first, qint64(11));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT RETURNED FROM tbl_22 WHERE BAR_CODE = 'RET7'")).toInt(), 1);
+        QVERIFY(w<QPushButton>("checkReturnMode")->isChecked());
     }
 
     // The pad's sign and quick-amount keys leave a locked price box alone.
