@@ -17,3 +17,12 @@ void ScannerInputEdit::focusOutEvent(QFocusEvent* event)
     QLineEdit::focusOutEvent(event);
     emit SetFocusOnNextWidget();
 }
+
+void ScannerInputEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A drag keeps the part it selected.
+    if (event->button() == Qt::LeftButton && !hasSelectedText()) {
+        selectAll();
+    }
+}

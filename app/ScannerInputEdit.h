@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 // Line edit that receives barcode-scanner input (the scanner types like a
@@ -24,6 +25,8 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A click selects the whole text, so the next scan replaces it.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool keyboardFocusOut = false;

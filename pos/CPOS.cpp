@@ -343,6 +343,10 @@ void CPOS::setUpProductSearch()
     ProductSearch::attach(
         ui->comboBoxProducts, productSearchQuery, this,
         !CAppContext::instance()->settings->value(QStringLiteral("start_with_search_term"), true).toBool());
+    // Enter in the search makes the choice itself: the box would drop a text
+    // that is none of its items without a word.
+    ui->comboBoxProducts->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui->comboBoxProducts->lineEdit(), &QLineEdit::returnPressed, this, [this] { codeInput->productChosen(); });
     // The list is re-read when it is next used after an entry changed stock.
     ui->comboBoxProducts->installEventFilter(this);
     ui->comboBoxProducts->lineEdit()->installEventFilter(this);
