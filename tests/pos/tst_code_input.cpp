@@ -46,7 +46,7 @@ class TestCodeInput : public QObject
     {
         auto screen = PosFixture::makeScreen();
         screen->resize(1354, 727);
-        return PosFixture::showActive(screen.get()) ? std::move(screen) : nullptr;
+        return PosFixture::showActive(screen.get()) && PosFixture::settled(screen.get()) ? std::move(screen) : nullptr;
     }
 
 private slots:

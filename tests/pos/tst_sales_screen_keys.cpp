@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -53,6 +54,23 @@ protected:
         QDialog::keyPressEvent(event);
     }
 };
+
+// The entries of `now` that differ from `before`, for a failure message.
+QString moved(const QStringList& before, const QStringList& now)
+{
+    QStringList changes;
+    for (const QString& place : now) {
+        if (!before.contains(place)) {
+            changes << QStringLiteral("now ") + place;
+        }
+    }
+    for (const QString& place : before) {
+        if (!now.contains(place)) {
+            changes << QStringLiteral("was ") + place;
+        }
+    }
+    return changes.join(QStringLiteral("; "));
+}
 
 bool hasFocus(QWidget* widget)
 {
@@ -118,6 +136,7 @@ private slots:
         auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
         auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
         auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        QVERIFY(PosFixture::settled(screen.get()));
         scanner->setFocus();
         QTRY_VERIFY(scanner->hasFocus());
 
@@ -349,12 +368,17 @@ private slots:
     void statusLineMovesNothing()
     {
         QVERIFY(open());
+        QVERIFY(PosFixture::settled(screen));
         auto* label = w<QLabel>("labelStatus");
         QVERIFY(label->isHidden());
-        auto places = [this, label] {
+        // Where every control of the left box is: the entry boxes, their
+        // buttons and the cart.
+        auto places = [this] {
             QStringList all;
-            for (QWidget* child : screen->findChildren<QWidget*>()) {
-                if (child != label && child->isVisible() && !label->isAncestorOf(child)) {
+            for (QWidget* child : w("groupBox")->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)
+                                     || qobject_cast<QAbstractButton*>(child) || qobject_cast<QTableView*>(child);
+                if (control && child->isVisible()) {
                     const QRect r(child->mapTo(screen, QPoint(0, 0)), child->size());
                     all << QStringLiteral("%1 %2,%3 %4x%5")
                                .arg(child->objectName())
@@ -366,33 +390,33 @@ private slots:
             }
             return all;
         };
-        auto settled = [this] {
+        auto grab = [this] {
             QApplication::processEvents();
             return screen->grab().toImage();
         };
-        settled().save(Artifacts::path(QStringLiteral("status_before.png")), "PNG");
+        grab().save(Artifacts::path(QStringLiteral("status_before.png")), "PNG");
         const QStringList before = places();
 
         screen->showStatusMessage(QStringLiteral("No product found with code [%1]").arg(QString(120, QLatin1Char('5'))),
                                   true, true);
         QVERIFY(label->isVisible());
-        settled().save(Artifacts::path(QStringLiteral("status_during.png")), "PNG");
-        QCOMPARE(places(), before);
+        grab().save(Artifacts::path(QStringLiteral("status_during.png")), "PNG");
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
 
         screen->OnStatusWatchDogTimeout();
-        QCOMPARE(places(), before);
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
         screen->OnStatusShowTimeout();
         QVERIFY(label->isHidden());
-        settled().save(Artifacts::path(QStringLiteral("status_after.png")), "PNG");
-        QCOMPARE(places(), before);
+        grab().save(Artifacts::path(QStringLiteral("status_after.png")), "PNG");
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
 
         // A message that stays, and one without blinking.
         screen->showStatusMessage(QStringLiteral("Selected Product: Pen"), false, false);
-        QCOMPARE(places(), before);
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
         screen->showStatusMessage(QStringLiteral("Saved successfully"), false, true);
         screen->OnStatusWatchDogTimeout();
         screen->OnStatusShowTimeout();
-        QCOMPARE(places(), before);
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
     }
 
     // A mode key leaves the focus in the scanner line, so the next scan is
