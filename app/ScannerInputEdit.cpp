@@ -1,5 +1,7 @@
 #include "ScannerInputEdit.h"
 
+#include <QMouseEvent>
+
 ScannerInputEdit::ScannerInputEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void ScannerInputEdit::focusInEvent(QFocusEvent* event)

@@ -2,8 +2,9 @@
 
 #include <QLineEdit>
 #include <QFocusEvent>
-#include <QMouseEvent>
 #include <QWidget>
+
+class QMouseEvent;
 
 // Line edit that receives barcode-scanner input (the scanner types like a
 // keyboard) and tells when it gains or loses the keyboard focus.

@@ -213,13 +213,8 @@ CPOS::CPOS(QWidget* parent)
     connect(ui->lineBarcodeScannerInput, &ScannerInputEdit::SetFocusOnNextWidget, this,
             &CPOS::on_SetFocusOnNextWidget);
 
-    // Keyboard shortcuts. A mode button takes the focus from its key or a
-    // click; the next scan must reach the scanner line, not press it.
+    // Keyboard shortcuts.
     createShortcuts();
-    for (QAbstractButton* mode : {static_cast<QAbstractButton*>(ui->checkReturnMode),
-                                  static_cast<QAbstractButton*>(ui->pushPriceCheck)}) {
-        connect(mode, &QAbstractButton::clicked, this, &CPOS::SetFocusOnBarCode);
-    }
 
     // Pending payments.
     on_push_payments_refresh_clicked();
