@@ -1,5 +1,7 @@
 #include "ScannerInputEdit.h"
 
+#include <QMouseEvent>
+
 ScannerInputEdit::ScannerInputEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void ScannerInputEdit::focusInEvent(QFocusEvent* event)
@@ -16,4 +18,13 @@ void ScannerInputEdit::focusOutEvent(QFocusEvent* event)
     emit SetCheckedScannerReady(false);
     QLineEdit::focusOutEvent(event);
     emit SetFocusOnNextWidget();
+}
+
+void ScannerInputEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A drag keeps the part it selected.
+    if (event->button() == Qt::LeftButton && !hasSelectedText()) {
+        selectAll();
+    }
 }

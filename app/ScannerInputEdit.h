@@ -4,6 +4,8 @@
 #include <QFocusEvent>
 #include <QWidget>
 
+class QMouseEvent;
+
 // Line edit that receives barcode-scanner input (the scanner types like a
 // keyboard) and tells when it gains or loses the keyboard focus.
 class ScannerInputEdit : public QLineEdit
@@ -24,6 +26,8 @@ signals:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // A click selects the whole text, so the next scan replaces it.
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool keyboardFocusOut = false;

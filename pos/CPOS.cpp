@@ -170,6 +170,12 @@ CPOS::CPOS(QWidget* parent)
     connect(statusWatchDogTimer, &QTimer::timeout, this, &CPOS::OnStatusWatchDogTimeout);
     connect(statusShowTimer, &QTimer::timeout, this, &CPOS::OnStatusShowTimeout);
     ui->labelStatus->setStyleSheet(QStringLiteral("QLabel {background-color: gray }"));
+    // A hidden status line keeps its room and a long text does not widen
+    // it, so no other control ever moves for a message.
+    QSizePolicy statusPolicy = ui->labelStatus->sizePolicy();
+    statusPolicy.setHorizontalPolicy(QSizePolicy::Ignored);
+    statusPolicy.setRetainSizeWhenHidden(true);
+    ui->labelStatus->setSizePolicy(statusPolicy);
 
     // Cart.
     setUpCart();
@@ -332,6 +338,10 @@ void CPOS::setUpProductSearch()
     ProductSearch::attach(
         ui->comboBoxProducts, productSearchQuery, this,
         !CAppContext::instance()->settings->value(QStringLiteral("start_with_search_term"), true).toBool());
+    // Enter in the search makes the choice itself: the box would drop a text
+    // that is none of its items without a word.
+    ui->comboBoxProducts->setInsertPolicy(QComboBox::NoInsert);
+    connect(ui->comboBoxProducts->lineEdit(), &QLineEdit::returnPressed, this, [this] { codeInput->productChosen(); });
     // The list is re-read when it is next used after an entry changed stock.
     ui->comboBoxProducts->installEventFilter(this);
     ui->comboBoxProducts->lineEdit()->installEventFilter(this);
@@ -654,7 +664,6 @@ void CPOS::showStatusMessage(const QString& text, bool isError, bool blink)
 {
     statusIsError = isError;
     ui->labelStatus->show();
-    ui->gridLayoutLeftBox->setContentsMargins(9, 9, 9, 9);
     ui->labelStatus->setText(text);
     if (blink) {
         blinkTimer->start(350);
@@ -693,7 +702,6 @@ void CPOS::OnStatusShowTimeout()
         ui->labelStatus->hide();
     }
     statusShowTimer->stop();
-    ui->gridLayoutLeftBox->setContentsMargins(9, 0, 9, 9);
 }
 
 void CPOS::SetFocusOnBarCode()

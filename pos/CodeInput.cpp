@@ -244,14 +244,42 @@ void CodeInput::productChosen()
     if (!completer) {
         return;
     }
-    completer->setCompletionPrefix(ui.comboBoxProducts->currentText());
+    const QString typed = ui.comboBoxProducts->currentText();
+    if (typed.trimmed().isEmpty()) {
+        return;
+    }
+    // A scan that landed in the search: a stock or product code goes in at once.
+    if (isCode(typed.trimmed())) {
+        ui.comboBoxProducts->clearEditText();
+        enterAsScanned(typed.trimmed());
+        return;
+    }
+    completer->setCompletionPrefix(typed);
     QAbstractItemModel* matches = completer->completionModel();
     const QString code = matches->data(matches->index(completer->currentRow(), 0)).toString();
     ui.lineEditBarCode->clear();
     ui.comboBoxProducts->clearEditText();
     if (!code.isEmpty()) {
         showSelectedProduct(code);
+    } else {
+        // Nothing matches: the scanner line's road says what it finds.
+        enterAsScanned(typed.trimmed());
     }
+}
+
+bool CodeInput::isCode(const QString& text)
+{
+    const QLocale& locale = *screen.locale;
+    return !lookup
+                .resolve(text, locale.toInt(ui.lineEditItems->text()), locale.toInt(ui.lineEditSubItems->text()),
+                         screen.forceOutOfStockSale)
+                .stop;
+}
+
+void CodeInput::enterAsScanned(const QString& text)
+{
+    ui.lineBarcodeScannerInput->setText(text);
+    scanned();
 }
 
 QString CodeInput::runPicker(QDialog* dialog)

@@ -41,6 +41,10 @@ public:
 private:
     // Resolves the code box; false when the road stops.
     bool resolveCodeBox();
+    // Whether `text` resolves as a stock or product code.
+    bool isCode(const QString& text);
+    // `text` through the scanner line, as if scanned.
+    void enterAsScanned(const QString& text);
     // Steps 4 to 8 of the preview.
     void preview(const QString& code);
     // Runs a picker with the number pad over it; its selection.

@@ -463,6 +463,12 @@ bool PosFixture::showActive(QWidget* widget)
     return QTest::qWaitForWindowActive(widget);
 }
 
+bool PosFixture::settled(CPOS* screen)
+{
+    QWidget* unitCost = child(screen, QStringLiteral("lineEdit_unit_cost"));
+    return QTest::qWaitFor([unitCost] { return unitCost->isHidden(); });
+}
+
 QWidget* PosFixture::child(CPOS* screen, const QString& objectName)
 {
     return screen->findChild<QWidget*>(objectName);

@@ -122,6 +122,10 @@ public:
     static std::unique_ptr<CPOS> makeScreen(const QVariantMap& settings = {}, const QList<int>& modules = {});
     // Shows the widget and waits until it is the active window.
     static bool showActive(QWidget* widget);
+    // Waits until the screen's start-up timers have run: its layout pass,
+    // due after its last resize and so after the focus timer of its
+    // construction, hides the unit cost box (off by default).
+    static bool settled(CPOS* screen);
 
     // Drivers of the screen.
     static QWidget* child(CPOS* screen, const QString& objectName);

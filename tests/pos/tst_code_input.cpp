@@ -7,7 +7,10 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,14 @@ class TestCodeInput : public QObject
         return rows.isEmpty() ? QVariantList() : rows.first();
     }
 
+    // A screen shown at full size and active, for mouse and key input.
+    static std::unique_ptr<CPOS> shownScreen()
+    {
+        auto screen = PosFixture::makeScreen();
+        screen->resize(1354, 727);
+        return PosFixture::showActive(screen.get()) && PosFixture::settled(screen.get()) ? std::move(screen) : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -62,6 +73,7 @@ private slots:
             {PosFixture::stock("23456", "Butter", 1000, 1.0, 10), "P-23456"},
             {PosFixture::stock("77777", "Sample", 1, 0.0, 10), "P-77777"},
             {PosFixture::stock("T10", "Shampoo", 1, 10.0, 50, 0, 10.0), "P-T10"},
+            {PosFixture::stock("5012345000015", "Milk", 1, 1.5, 50), "P-MILK"},
         };
         for (const auto& entry : rows) {
             QVERIFY(PosFixture::addStock(entry.row, entry.product) > 0);
@@ -260,6 +272,100 @@ private slots:
         QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditBarCode")), QStringLiteral("T10"));
         QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineSelectedSalePrice")), QStringLiteral("10.00"));
         QVERIFY(products->currentText().isEmpty());
+    }
+
+    // After Enter in the quantity box the focus is in the product search; a
+    // scan typed there goes in as from the scanner line, and any other text
+    // that finds nothing says so.
+    void scanIntoTheSearch_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");   // BAR_CODE of the new line, empty for none
+        QTest::addColumn<QString>("status"); // checked when not empty
+        QTest::newRow("stock code") << "5012345000015" << "5012345000015" << "";
+        QTest::newRow("product code") << "TEA" << "S5" << "";
+        QTest::newRow("unknown code") << "5099999999999" << ""
+                                      << "No product found with code [5099999999999]";
+        QTest::newRow("no name matches") << "Zzyzx" << "" << "No product found with code [Zzyzx]";
+        QTest::newRow("a name is previewed") << "Shamp" << "" << "Selected Product: Shampoo";
+    }
+
+    void scanIntoTheSearch()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        QFETCH(QString, status);
+        auto screen = shownScreen();
+        QVERIFY(screen);
+        auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
+        auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        quantity->setFocus();
+        quantity->selectAll();
+        QTest::keyClicks(quantity, QStringLiteral("2"));
+        QTest::keyClick(quantity, Qt::Key_Return);
+        QTRY_VERIFY(search->hasFocus());
+        QCOMPARE(lastLine().value(1).toString(), QStringLiteral("2"));
+
+        const qint64 lines = PosFixture::lineCount();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus, typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        if (line.isEmpty()) {
+            QCOMPARE(PosFixture::lineCount(), lines);
+            QCOMPARE(PosFixture::statusText(screen.get()), status);
+            QVERIFY(!screen->findChild<QLabel*>(QStringLiteral("labelStatus"))->isHidden());
+            return;
+        }
+        QCOMPARE(PosFixture::lineCount(), lines + 1);
+        QCOMPARE(lastLine().value(0).toString(), line);
+        // Ready for the next scan, as after the scanner line.
+        auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
+        QTRY_VERIFY(scanner->hasFocus());
+        QCOMPARE(scanner->selectedText(), typed);
+    }
+
+    // A row picked in the search's list is previewed once.
+    void searchListChoice()
+    {
+        auto screen = shownScreen();
+        QVERIFY(screen);
+        auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search->lineEdit(), QStringLiteral("Sham"));
+        QWidget* popup = search->completer()->popup();
+        QTRY_VERIFY(popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Selected Product: Shampoo"));
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditBarCode")), QStringLiteral("T10"));
+        QTRY_VERIFY(screen->findChild<QLineEdit*>(QStringLiteral("lineSelectedSalePrice"))->hasFocus());
+        QVERIFY(search->currentText().isEmpty());
+    }
+
+    // A click into the scanner line selects its text, so a scan replaces it.
+    void clickSelectsTheScannerLine()
+    {
+        auto screen = shownScreen();
+        QVERIFY(screen);
+        auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
+        auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const qint64 lines = PosFixture::lineCount();
+        for (const bool fromElsewhere : {true, false}) {
+            if (fromElsewhere) {
+                QTest::mouseClick(quantity, Qt::LeftButton);
+                QTRY_VERIFY(quantity->hasFocus());
+            }
+            QTest::mouseClick(scanner, Qt::LeftButton, Qt::NoModifier, QPoint(scanner->width() - 5, scanner->height() / 2));
+            QTRY_VERIFY(scanner->hasFocus());
+            QCOMPARE(scanner->selectedText(), QStringLiteral("SOAP"));
+        }
+        QTest::keyClicks(scanner, QStringLiteral("T10"));
+        QTest::keyClick(scanner, Qt::Key_Return);
+        QCOMPARE(PosFixture::lineCount(), lines + 1);
+        QCOMPARE(lastLine().value(0).toString(), QStringLiteral("T10"));
     }
 
     void scannerReadiness()

@@ -1,3 +1,4 @@
+#include "Artifacts.h"
 #include "CAppContext.h"
 #include "CPOS.h"
 #include "NumberPad.h"
@@ -6,6 +7,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -52,6 +54,23 @@ protected:
         QDialog::keyPressEvent(event);
     }
 };
+
+// The entries of `now` that differ from `before`, for a failure message.
+QString moved(const QStringList& before, const QStringList& now)
+{
+    QStringList changes;
+    for (const QString& place : now) {
+        if (!before.contains(place)) {
+            changes << QStringLiteral("now ") + place;
+        }
+    }
+    for (const QString& place : before) {
+        if (!now.contains(place)) {
+            changes << QStringLiteral("was ") + place;
+        }
+    }
+    return changes.join(QStringLiteral("; "));
+}
 
 bool hasFocus(QWidget* widget)
 {
@@ -117,6 +136,7 @@ private slots:
         auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
         auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
         auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));
+        QVERIFY(PosFixture::settled(screen.get()));
         scanner->setFocus();
         QTRY_VERIFY(scanner->hasFocus());
 
@@ -342,6 +362,108 @@ private slots:
         QTest::qWait(400);
         QCOMPARE(label->styleSheet(), GREEN);
         QVERIFY(label->isVisible());
+    }
+
+    // A message, its blinking, its fading and its hiding move no other control.
+    void statusLineMovesNothing()
+    {
+        QVERIFY(open());
+        QVERIFY(PosFixture::settled(screen));
+        auto* label = w<QLabel>("labelStatus");
+        QVERIFY(label->isHidden());
+        // Where every control of the left box is: the entry boxes, their
+        // buttons and the cart.
+        auto places = [this] {
+            QStringList all;
+            for (QWidget* child : w("groupBox")->findChildren<QWidget*>()) {
+                const bool control = qobject_cast<QLineEdit*>(child) || qobject_cast<QComboBox*>(child)
+                                     || qobject_cast<QAbstractButton*>(child) || qobject_cast<QTableView*>(child);
+                if (control && child->isVisible()) {
+                    const QRect r(child->mapTo(screen, QPoint(0, 0)), child->size());
+                    all << QStringLiteral("%1 %2,%3 %4x%5")
+                               .arg(child->objectName())
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height());
+                }
+            }
+            return all;
+        };
+        auto grab = [this] {
+            QApplication::processEvents();
+            return screen->grab().toImage();
+        };
+        grab().save(Artifacts::path(QStringLiteral("status_before.png")), "PNG");
+        const QStringList before = places();
+
+        screen->showStatusMessage(QStringLiteral("No product found with code [%1]").arg(QString(120, QLatin1Char('5'))),
+                                  true, true);
+        QVERIFY(label->isVisible());
+        grab().save(Artifacts::path(QStringLiteral("status_during.png")), "PNG");
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
+
+        screen->OnStatusWatchDogTimeout();
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
+        screen->OnStatusShowTimeout();
+        QVERIFY(label->isHidden());
+        grab().save(Artifacts::path(QStringLiteral("status_after.png")), "PNG");
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
+
+        // A message that stays, and one without blinking.
+        screen->showStatusMessage(QStringLiteral("Selected Product: Pen"), false, false);
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
+        screen->showStatusMessage(QStringLiteral("Saved successfully"), false, true);
+        screen->OnStatusWatchDogTimeout();
+        screen->OnStatusShowTimeout();
+        QVERIFY2(places() == before, qPrintable(moved(before, places())));
+    }
+
+    // A mode key leaves the focus in the scanner line, so the next scan is
+    // taken by the new mode.
+    void modeKeysGiveTheScannerTheFocus_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("F7 return mode") << int(Qt::Key_F7) << "checkReturnMode";
+        QTest::newRow("F11 price check") << int(Qt::Key_F11) << "pushPriceCheck";
+    }
+
+    void modeKeysGiveTheScannerTheFocus()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, button);
+        QVERIFY(open());
+        auto* scanner = w<QLineEdit>("lineBarcodeScannerInput");
+        auto* mode = w<QPushButton>(button.toLatin1().constData());
+        QTRY_VERIFY(hasFocus(scanner));
+        for (const bool on : {true, false}) {
+            QTest::keyClick(scanner, Qt::Key(key));
+            QTRY_COMPARE(mode->isChecked(), on);
+            QTRY_VERIFY2(hasFocus(scanner), qPrintable(QApplication::focusWidget()->objectName()));
+        }
+        // A click on the button as well.
+        QTest::mouseClick(mode, Qt::LeftButton);
+        QTRY_VERIFY(mode->isChecked());
+        QTRY_VERIFY(hasFocus(scanner));
+        mode->click();
+    }
+
+    void scanAfterF7IsAReturn()
+    {
+        QVERIFY(PosFixture::addStock(PosFixture::stock("RET7", "Cup", 1, 2.0, 10)) > 0);
+        QVERIFY(open());
+        auto* scanner = w<QLineEdit>("lineBarcodeScannerInput");
+        QTRY_VERIFY(hasFocus(scanner));
+        QTest::keyClick(scanner, Qt::Key_F7);
+        QTRY_VERIFY(w<QPushButton>("checkReturnMode")->isChecked());
+        QTRY_VERIFY(hasFocus(scanner));
+        // The scanner types into whatever has the focus, then Enter.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("RET7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(PosFixture::stockOf(QStringLiteral("RET7")).first, qint64(11));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT RETURNED FROM tbl_22 WHERE BAR_CODE = 'RET7'")).toInt(), 1);
+        QVERIFY(w<QPushButton>("checkReturnMode")->isChecked());
     }
 
     // The pad's sign and quick-amount keys leave a locked price box alone.
