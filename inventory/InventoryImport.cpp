@@ -339,7 +339,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
             *value = 0;
             return;
         }
-        if (!DataFileNumbers::read(text, value) && invalid == 0) {
+        if (!DataFileNumbers::read(text, value, locale) && invalid == 0) {
             invalid = column;
         }
     };
@@ -349,7 +349,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
             *value = 0;
             return;
         }
-        if (!DataFileNumbers::readWhole(text, value) && invalid == 0) {
+        if (!DataFileNumbers::readWhole(text, value, locale) && invalid == 0) {
             invalid = column;
         }
     };
@@ -430,7 +430,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
     wholeNumber(26, &v->subQuantity);
     const QString& discountText = f.at(26);
     if (!discountText.isEmpty()) {
-        const bool read = DataFileNumbers::read(discountText, &v->discount);
+        const bool read = DataFileNumbers::read(discountText, &v->discount, locale);
         if ((!read || !(v->discount >= 0 && v->discount <= 99.99)) && invalid == 0) {
             invalid = 27;
         }
@@ -741,6 +741,7 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
     // On a server the lines wait for their batch and are written together.
     const bool deferred = network && setBased;
     CsvRecordReader reader(data, CsvFile::delimiter());
+    reader.setColumns(COLUMNS);
     reader.skipLine();
 
     QElapsedTimer sinceProgress;
@@ -753,9 +754,9 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
     };
 
     CsvRecordReader::Record record;
-    int line = 0;
     while (reader.next(&record)) {
-        ++line;
+        // Lines of the file after the header; a record by its first line.
+        const int line = record.firstLine - 1;
         show(QCoreApplication::translate("InventoryImport", "Processing record %1").arg(line), false);
         BatchLine entry;
         entry.line = line;

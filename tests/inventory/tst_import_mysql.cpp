@@ -154,6 +154,20 @@ private slots:
         QCOMPARE(dumps[0].join('\n'), ImportFixture::mixedExpected(badLines >= 3).join('\n'));
     }
 
+    // The file of stray quotes and inch marks gives the rows and the log it
+    // gives on SQLite (tst_import_malformed).
+    void strayQuotesAndInchMarks()
+    {
+        const QString path = ImportFixture::writeFile(Artifacts::path("quotes.csv"), ImportFixture::quotesFile());
+        int records = 0;
+        bool good = true;
+        const QString log = ImportFixture::runImport(path, Artifacts::path("quotes_log.txt"), &records, &good);
+        QCOMPARE(log, ImportFixture::quotesLog());
+        QCOMPARE(records, 6);
+        QVERIFY(!good);
+        QCOMPARE(ImportFixture::quotesRows(), ImportFixture::quotesExpected());
+    }
+
     void twoImporters()
     {
         QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES ('Twins')"));
