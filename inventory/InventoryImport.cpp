@@ -6,6 +6,7 @@
 #include "DataFileNumbers.h"
 #include "InventoryCodes.h"
 #include "LogCategories.h"
+#include "MysqlConnection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -282,10 +283,34 @@ bool InventoryImport::retryBatch()
     return false;
 }
 
-// Nothing of the batch stays: each of its lines is logged as not saved.
+bool InventoryImport::connectionLost() const
+{
+    return network && MysqlConnection::ended(database);
+}
+
+// The server is gone: the import ends at `line`, the first line not stored.
+void InventoryImport::stopLost(int line, QTextStream& log)
+{
+    outcome.good = false;
+    outcome.lostAtLine = line;
+    writeLog(log, message("Error at line %1. The connection to the server was lost; nothing from this line on was "
+                          "stored.",
+                          line));
+}
+
+// Nothing of the batch stays: each of its lines is logged as not saved, or,
+// when the server connection is lost, the import stops at the batch's first line.
 void InventoryImport::abandonBatch(QTextStream& log)
 {
     rollbackBatch();
+    if (connectionLost() && !batch.empty()) {
+        const int first = batch.front().line;
+        batch.clear();
+        batchWrites = 0;
+        batchAttempts = 0;
+        stopLost(first, log);
+        return;
+    }
     for (BatchLine& entry : batch) {
         if (entry.write) {
             entry.log = message("Error at line %1. The line could not be saved; nothing of it was written.", entry.line)
@@ -808,10 +833,17 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
             if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
                 writePendingBatch(log);
             }
+            if (outcome.lostAtLine != 0) {
+                break;
+            }
             continue;
         }
         if (!inBatch) {
             if (!beginBatch()) {
+                if (connectionLost()) {
+                    stopLost(line, log);
+                    break;
+                }
                 outcome.good = false;
                 writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
                 continue;
@@ -823,16 +855,20 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
         const Step step = writeBatchLine(batch.back());
         if (step == Step::Broken || (step == Step::Retry && !retryBatch())) {
             abandonBatch(log);
-            continue;
-        }
-        if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
+        } else if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
             commitBatch(log);
         }
+        if (outcome.lostAtLine != 0) {
+            break;
+        }
     }
-    if (deferred) {
-        writePendingBatch(log);
-    } else {
-        commitBatch(log);
+    // After a lost connection the lines not read yet stay unread.
+    if (outcome.lostAtLine == 0) {
+        if (deferred) {
+            writePendingBatch(log);
+        } else {
+            commitBatch(log);
+        }
     }
     log.flush();
     return outcome;
