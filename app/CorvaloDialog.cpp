@@ -1,7 +1,9 @@
 #include "CorvaloDialog.h"
 
+#include <QScreen>
 #include <QShowEvent>
 #include <QPoint>
+#include <QRect>
 #include <QResizeEvent>
 #include <QWidget>
 
@@ -17,11 +19,42 @@ void CorvaloDialog::showEvent(QShowEvent* event)
     activateWindow();
     QDialog::showEvent(event);
 
+    if (showMaximized) {
+        fitScreen();
+    }
     if (QWidget* parent = parentWidget()) {
         const QPoint centre = parent->mapToGlobal(QPoint(parent->width() / 2, parent->height() / 2));
         move(centre - QPoint(width() / 2, height() / 2));
     }
     if (showMaximized) {
+        keepOnScreen();
         QWidget::showMaximized();
+    }
+}
+
+void CorvaloDialog::fitScreen()
+{
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    if (!area.isValid()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - size();
+    const QSize fitting = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
+    if (fitting != size()) {
+        resize(fitting);
+    }
+}
+
+void CorvaloDialog::keepOnScreen()
+{
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    if (!area.isValid()) {
+        return;
+    }
+    const QSize outer = frameGeometry().size();
+    const int x = qMax(area.left(), qMin(pos().x(), area.right() + 1 - outer.width()));
+    const int y = qMax(area.top(), qMin(pos().y(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != pos()) {
+        move(x, y);
     }
 }

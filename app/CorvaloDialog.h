@@ -6,7 +6,9 @@
 #include <QWidget>
 
 // Base of the program's dialogs: each time it is shown it centres itself on
-// its parent widget and, when asked to, fills the screen.
+// its parent widget and, when asked to, fills the screen. A dialog asked to
+// fill the screen first fits the screen's free area, so it fits there also
+// where the window system does not maximise it, or once it is restored.
 class CorvaloDialog : public QDialog
 {
     Q_OBJECT
@@ -21,4 +23,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    // No larger than the screen's free area.
+    void fitScreen();
+    // Wholly within the screen's free area.
+    void keepOnScreen();
 };

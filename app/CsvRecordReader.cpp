@@ -7,6 +7,11 @@
 
 CsvRecordReader::CsvRecordReader(QTextStream& stream, QChar delimiter) : stream(stream), delimiter(delimiter) {}
 
+void CsvRecordReader::setColumns(int count)
+{
+    columns = count;
+}
+
 bool CsvRecordReader::atEnd() const
 {
     return pushedBack.empty() && stream.atEnd();
@@ -124,6 +129,15 @@ bool CsvRecordReader::next(Record* record)
         extra.push_back(more);
         state.value += QLatin1Char('\n');
         result = parse(more, &state);
+    }
+    // Lines joined into another number of fields: a later quote closed a
+    // stray one, so the first line's quote counts as never closed. (Empty
+    // fields past the last column do not fit either: a stray quote shifts a
+    // line's trailing empty fields there.)
+    if (result == Parse::Complete && !extra.empty() && columns > 0) {
+        if (state.fields.size() != columns) {
+            result = Parse::Open;
+        }
     }
     if (result == Parse::Complete) {
         record->fields = std::move(state.fields);

@@ -18,6 +18,9 @@ class QTextStream;
 // MAX_QUOTED_CHARACTERS characters), or text after a closing quote, makes the
 // record malformed: it is reported at its first line, and reading goes on
 // with the line after that one, so one stray quote costs one line only.
+// With a column count set, so is a record over several lines that does not
+// have exactly that many fields: a later quote followed by the delimiter or
+// the line's end (an inch mark) closes a stray one too.
 // Each line is parsed once, so reading stays linear in the file's size.
 class CsvRecordReader
 {
@@ -31,6 +34,9 @@ public:
     };
 
     CsvRecordReader(QTextStream& stream, QChar delimiter);
+
+    // The fields a record must have to run over several lines; 0: any number.
+    void setColumns(int count);
 
     // Skips one physical line without parsing it (a header); false at the end.
     bool skipLine();
@@ -59,5 +65,6 @@ private:
     QChar delimiter;
     std::deque<QString> pushedBack;
     int lineNumber = 0;
+    int columns = 0;
     bool firstRead = true;
 };

@@ -25,6 +25,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QRectF>
+#include <QSizeF>
+#include <QTransform>
 #include <QVariant>
 
 namespace {
@@ -102,7 +104,7 @@ bool BarcodePrinter::initPdfPrinter()
     output->usePdfFile(path);
     pdfPrinter->setOutputFileName(path);
     pdfPrinter->setOutputFormat(QPrinter::PdfFormat);
-    pdfPrinter->setResolution(110);
+    pdfPrinter->setResolution(SHEET_RESOLUTION);
     pdfPrinter->setPageSize(QPageSize(QPageSize::A4));
     pdfPrinter->setPageMargins(QMarginsF(5, 0, 5, 0), QPageLayout::Millimeter);
     pdfPrinter->setFullPage(true);
@@ -149,11 +151,15 @@ bool BarcodePrinter::printLabels(int symbology, int spacing, int width, int heig
     const int gridRows = (total + columnsPerPage - 1) / columnsPerPage;
     const int pages = (gridRows + rowsPerPage - 1) / rowsPerPage;
 
+    // A layout wider or taller than the page is drawn shrunk to fit it.
+    const double scale = fitScale(width, height, total, rowsPerPage, columnsPerPage, hSpacing, vSpacing, topMargin,
+                                  leftMargin);
     prepareSymbol(symbology, spacing);
     const int line = lineHeight(fontSize);
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     int drawn = 0;
     for (int page = 0; page < pages && drawn < total; ++page) {
+        painter.setTransform(QTransform::fromScale(scale, scale));
         painter.setFont(labelFont(fontSize));
         int y = topMargin;
         for (int row = 0; row < rowsPerPage && drawn < total; ++row) {
@@ -186,6 +192,49 @@ bool BarcodePrinter::printLabels(int symbology, int spacing, int width, int heig
     const bool written = output->end(painter);
     progress.hide();
     return written;
+}
+
+double BarcodePrinter::fitScale(int width, int height, int labelCount, int rowsPerPage, int columnsPerPage,
+                                int hSpacing, int vSpacing, int topMargin, int leftMargin)
+{
+    if (labelCount <= 0) {
+        return 1;
+    }
+    columnsPerPage = qMax(1, columnsPerPage);
+    const int columns = qMin(columnsPerPage, labelCount);
+    const int rows = qMin(qMax(1, rowsPerPage), (labelCount + columnsPerPage - 1) / columnsPerPage);
+    const double across = leftMargin + columns * double(width) + (columns - 1) * double(hSpacing);
+    const double down = topMargin + rows * double(height) + (rows - 1) * double(vSpacing);
+    const QSizeF page = QPageSize(QPageSize::A4).sizePixels(SHEET_RESOLUTION);
+    double scale = 1;
+    if (across > page.width()) {
+        scale = page.width() / across;
+    }
+    if (down > page.height()) {
+        scale = qMin(scale, page.height() / down);
+    }
+    return scale;
+}
+
+bool BarcodePrinter::findUnreadableCode(int symbology, int spacing, int width, double scale, const QStringList& codes,
+                                        QString* code)
+{
+    if (scale >= 1) {
+        return false;
+    }
+    prepareSymbol(symbology, spacing);
+    for (const QString& candidate : codes) {
+        if (candidate.isEmpty()) {
+            continue;
+        }
+        zint->setText(candidate);
+        const double modules = zint->modules();
+        if (modules > 0 && width * scale / modules < 1.0) {
+            *code = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool BarcodePrinter::findRefusedCode(int symbology, const QStringList& codes, QString* code, QString* reason)

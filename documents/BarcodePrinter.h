@@ -39,6 +39,15 @@ public:
     // The first code of `codes` that the symbology refuses, with zint's reason;
     // false when every non-empty code encodes.
     bool findRefusedCode(int symbology, const QStringList& codes, QString* code, QString* reason);
+    // The factor (at most 1) that brings every label of a sheet of `labelCount`
+    // labels whole onto the page; only the rows and columns they fill count.
+    static double fitScale(int width, int height, int labelCount, int rowsPerPage, int columnsPerPage, int hSpacing,
+                           int vSpacing, int topMargin, int leftMargin);
+    // The first code whose modules, drawn `width` dots wide and shrunk by
+    // `scale` (below 1), would be thinner than a dot of the sheet; false when
+    // the sheet is not shrunk or every code stays readable.
+    bool findUnreadableCode(int symbology, int spacing, int width, double scale, const QStringList& codes,
+                            QString* code);
     void renderPreview(QLabel* target, int symbology, int spacing, int width, int height, QString value, QString name,
                        QString price, bool printName, bool printPrice, int fontSize, QString details);
 
@@ -48,6 +57,9 @@ public:
     static QString truncated(const QString& text, int maxLength);
     // The currency symbol, a blank and the price with the configured decimals.
     QString priceLine(const QString& price) const;
+
+    // The sheet: A4 in dots of this resolution, drawn to the paper's edges.
+    static constexpr int SHEET_RESOLUTION = 110;
 
     QString pdfFilePath() const;
     // Hands the last sheet to the desktop when it was written; false otherwise.

@@ -360,7 +360,7 @@ void BarcodeSettings::on_pushOk_clicked()
         }
         return lines;
     };
-    if (!symbologyTakes(codes)) {
+    if (!symbologyTakes(codes) || !layoutFits(codes)) {
         return;
     }
     const QStringList names = padded(ui->textProductNames->toPlainText());
@@ -397,6 +397,26 @@ bool BarcodeSettings::symbologyTakes(const QStringList& codes)
     QMessageBox::warning(this, tr("Barcode Label Generator"),
                          tr("The code %1 can not be printed as %2:\n%3")
                              .arg(code, ui->comboTypes->currentText(), reason),
+                         QMessageBox::Ok);
+    return false;
+}
+
+bool BarcodeSettings::layoutFits(const QStringList& codes)
+{
+    const double scale = BarcodePrinter::fitScale(
+        ui->spinWidth->value(), ui->spinHeight->value(), codes.size() * ui->spinQuantity->value(),
+        ui->spinRowsPerPage->value(), ui->spinColumnsPerPage->value(), ui->spin_HSpacing->value(),
+        ui->spin_VSpacing->value(), ui->spin_top_margin->value(), ui->spin_left_margin->value());
+    QString code;
+    if (!labelPrinter.findUnreadableCode(symbologyIds.value(ui->comboTypes->currentText()), ui->spinSpacing->value(),
+                                         ui->spinWidth->value(), scale, codes, &code)) {
+        return true;
+    }
+    QMessageBox::warning(this, tr("Barcode Label Generator"),
+                         tr("The labels of this layout do not fit on the page. Shrunk to fit, the code %1 would be too "
+                            "thin to scan. Please choose fewer rows or columns per page, smaller labels, or smaller "
+                            "spacing and margins.")
+                             .arg(code),
                          QMessageBox::Ok);
     return false;
 }

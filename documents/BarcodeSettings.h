@@ -63,6 +63,9 @@ private:
     // False, after telling the user which code and why, when the chosen
     // symbology refuses one of the codes.
     bool symbologyTakes(const QStringList& codes);
+    // False, after telling the user, when the layout must shrink to fit the
+    // page so far that one of the codes could not be scanned.
+    bool layoutFits(const QStringList& codes);
     void refreshPreview();
     // Preview of a layout change: only in design mode.
     void refreshDesignPreview();

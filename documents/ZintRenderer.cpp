@@ -118,6 +118,21 @@ zint_symbol* QZint::newSymbol() const
     return symbol;
 }
 
+double QZint::modules() const
+{
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(newSymbol());
+    if (!symbol) {
+        return 0;
+    }
+    const QByteArray data = m_text.toUtf8();
+    if (ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(data.constData()), data.size()) >= ZINT_ERROR
+        || ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector || symbol->scale <= 0) {
+        return 0;
+    }
+    // The vector output draws a module two units wide at scale 1.
+    return symbol->vector->width / (2.0 * symbol->scale);
+}
+
 QString QZint::refusal() const
 {
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(newSymbol());

@@ -39,6 +39,10 @@ public:
     // a character it cannot encode); empty when the text encodes.
     QString refusal() const;
 
+    // The symbol's width in modules as render draws it, quiet zones and text
+    // margins included; 0 when the text does not encode.
+    double modules() const;
+
     // Text of zint's last error or warning (empty when there was none).
     QString lastError() const { return m_lastError; }
 

@@ -6,6 +6,7 @@
 #include "DataFileNumbers.h"
 #include "InventoryCodes.h"
 #include "LogCategories.h"
+#include "MysqlConnection.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -293,10 +294,34 @@ bool InventoryImport::retryBatch()
     return false;
 }
 
-// Nothing of the batch stays: each of its lines is logged as not saved.
+bool InventoryImport::connectionLost() const
+{
+    return network && MysqlConnection::ended(database);
+}
+
+// The server is gone: the import ends at `line`, the first line not stored.
+void InventoryImport::stopLost(int line, QTextStream& log)
+{
+    outcome.good = false;
+    outcome.lostAtLine = line;
+    writeLog(log, message("Error at line %1. The connection to the server was lost; nothing from this line on was "
+                          "stored.",
+                          line));
+}
+
+// Nothing of the batch stays: each of its lines is logged as not saved, or,
+// when the server connection is lost, the import stops at the batch's first line.
 void InventoryImport::abandonBatch(QTextStream& log)
 {
     rollbackBatch();
+    if (connectionLost() && !batch.empty()) {
+        const int first = batch.front().line;
+        batch.clear();
+        batchWrites = 0;
+        batchAttempts = 0;
+        stopLost(first, log);
+        return;
+    }
     for (BatchLine& entry : batch) {
         if (entry.write) {
             entry.log = message("Error at line %1. The line could not be saved; nothing of it was written.", entry.line)
@@ -358,7 +383,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
             *value = 0;
             return;
         }
-        if (!DataFileNumbers::read(text, value) && invalid == 0) {
+        if (!DataFileNumbers::read(text, value, locale) && invalid == 0) {
             invalid = column;
         }
     };
@@ -368,7 +393,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
             *value = 0;
             return;
         }
-        if (!DataFileNumbers::readWhole(text, value) && invalid == 0) {
+        if (!DataFileNumbers::readWhole(text, value, locale) && invalid == 0) {
             invalid = column;
         }
     };
@@ -449,7 +474,7 @@ bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& lo
     wholeNumber(26, &v->subQuantity);
     const QString& discountText = f.at(26);
     if (!discountText.isEmpty()) {
-        const bool read = DataFileNumbers::read(discountText, &v->discount);
+        const bool read = DataFileNumbers::read(discountText, &v->discount, locale);
         if ((!read || !(v->discount >= 0 && v->discount <= 99.99)) && invalid == 0) {
             invalid = 27;
         }
@@ -760,6 +785,7 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
     // On a server the lines wait for their batch and are written together.
     const bool deferred = network && setBased;
     CsvRecordReader reader(data, CsvFile::delimiter());
+    reader.setColumns(COLUMNS);
     reader.skipLine();
 
     QElapsedTimer sinceProgress;
@@ -772,9 +798,9 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
     };
 
     CsvRecordReader::Record record;
-    int line = 0;
     while (reader.next(&record)) {
-        ++line;
+        // Lines of the file after the header; a record by its first line.
+        const int line = record.firstLine - 1;
         show(QCoreApplication::translate("InventoryImport", "Processing record %1").arg(line), false);
         BatchLine entry;
         entry.line = line;
@@ -826,10 +852,17 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
             if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
                 writePendingBatch(log);
             }
+            if (outcome.lostAtLine != 0) {
+                break;
+            }
             continue;
         }
         if (!inBatch) {
             if (!beginBatch()) {
+                if (connectionLost()) {
+                    stopLost(line, log);
+                    break;
+                }
                 outcome.good = false;
                 writeLog(log, message("Error at line %1. The line could not be saved; nothing of it was written.", line));
                 continue;
@@ -841,16 +874,20 @@ InventoryImport::Outcome InventoryImport::run(QTextStream& data, QTextStream& lo
         const Step step = writeBatchLine(batch.back());
         if (step == Step::Broken || (step == Step::Retry && !retryBatch())) {
             abandonBatch(log);
-            continue;
-        }
-        if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
+        } else if (batchWrites >= batchLines || batchClock.elapsed() >= 1000) {
             commitBatch(log);
         }
+        if (outcome.lostAtLine != 0) {
+            break;
+        }
     }
-    if (deferred) {
-        writePendingBatch(log);
-    } else {
-        commitBatch(log);
+    // After a lost connection the lines not read yet stay unread.
+    if (outcome.lostAtLine == 0) {
+        if (deferred) {
+            writePendingBatch(log);
+        } else {
+            commitBatch(log);
+        }
     }
     log.flush();
     return outcome;

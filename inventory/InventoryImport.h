@@ -33,6 +33,9 @@ public:
     {
         int records = 0;
         bool good = true;
+        // The server connection was lost: nothing from this line on was
+        // stored, and the import stopped there. 0: not lost.
+        int lostAtLine = 0;
     };
 
     explicit InventoryImport(QSqlDatabase database);
@@ -120,6 +123,8 @@ private:
     bool beginBatch();
     bool retryBatch();
     void abandonBatch(QTextStream& log);
+    bool connectionLost() const;
+    void stopLost(int line, QTextStream& log);
     void commitBatch(QTextStream& log);
     void flushBatch(QTextStream& log);
     void rollbackBatch();

@@ -157,13 +157,19 @@ void InventoryImporter::ImportStockData()
             QMessageBox::Ok);
         return;
     }
-    const int answer = QMessageBox::question(
-        mainWindow, tr("Import/Update"),
-        tr("%1 records processed. Some errors occurred during processing. Errors have been logged in a log file, so "
-           "please review the import log file %2.")
-                .arg(QString::number(outcome.records), logPath) +
-            QStringLiteral("\r\n\r\n") + tr("Do you want to open the log file now?"),
-        QMessageBox::Yes | QMessageBox::No);
+    const QString summary =
+        outcome.lostAtLine != 0
+            ? tr("%1 records processed. The connection to the server was lost during the import: nothing from line %2 "
+                 "on was stored. Import the lines from line %2 on again once the server can be reached. "
+                 "The import log file is %3.")
+                  .arg(QString::number(outcome.records), QString::number(outcome.lostAtLine), logPath)
+            : tr("%1 records processed. Some errors occurred during processing. Errors have been logged in a log file, "
+                 "so please review the import log file %2.")
+                  .arg(QString::number(outcome.records), logPath);
+    const int answer =
+        QMessageBox::question(mainWindow, tr("Import/Update"),
+                              summary + QStringLiteral("\r\n\r\n") + tr("Do you want to open the log file now?"),
+                              QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(logPath));
     }

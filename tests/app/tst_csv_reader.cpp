@@ -15,12 +15,13 @@ class TestCsvReader : public QObject
 {
     Q_OBJECT
 
-    static QStringList readAll(const QByteArray& bytes, QChar delimiter)
+    static QStringList readAll(const QByteArray& bytes, QChar delimiter, int columns = 0)
     {
         QByteArray copy = bytes;
         QTextStream stream(&copy);
         stream.setCodec("UTF-8");
         CsvRecordReader reader(stream, delimiter);
+        reader.setColumns(columns);
         QStringList records;
         CsvRecordReader::Record record;
         while (reader.next(&record)) {
@@ -83,6 +84,31 @@ private slots:
         QFETCH(QString, delimiter);
         QFETCH(QStringList, expected);
         QCOMPARE(readAll(input, delimiter.at(0)), expected);
+    }
+
+    // With three columns expected, lines joined by a later quote into another
+    // number of fields are a stray quote: its line is refused, the rest read again.
+    void spanningRecords_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("inch mark before a delimiter") << QByteArray("a,\"stray,y\nb,c,d\nTV 55\",x,z\nf,g,h\n")
+                                                      << QStringList{"1:!", "2:b|c|d", "3:TV 55\"|x|z", "4:f|g|h"};
+        QTest::newRow("inch mark at the line's end") << QByteArray("\"stray,y,z\nb,c,d\nTV 55\"\nf,g,h\n")
+                                                     << QStringList{"1:!", "2:b|c|d", "3:TV 55\"", "4:f|g|h"};
+        QTest::newRow("value over lines with the columns") << QByteArray("\"one\ntwo\",c,d\nf,g,h\n")
+                                                           << QStringList{"1:one\ntwo|c|d", "3:f|g|h"};
+        QTest::newRow("more fields, even empty ones") << QByteArray("\"one\ntwo\",c,d,,\n")
+                                                      << QStringList{"1:!", "2:two\"|c|d||"};
+        QTest::newRow("one line is never refused for its columns") << QByteArray("a,b\n\"q, r\",s,t,u\n")
+                                                                   << QStringList{"1:a|b", "2:q, r|s|t|u"};
+    }
+
+    void spanningRecords()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, expected);
+        QCOMPARE(readAll(input, QLatin1Char(','), 3), expected);
     }
 
     void headerSkippedUnparsed()

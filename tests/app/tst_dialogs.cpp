@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -83,6 +86,34 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&maximised));
         QTRY_VERIFY(maximised.isMaximized());
         QTRY_VERIFY(maximised.width() > 400);
+    }
+
+    // A dialog asked to fill the screen but designed larger than it fits the
+    // screen's free area also when restored (or not maximised by the window
+    // system): the whole window and its bottom button in view.
+    void maximisedDialogFitsWhenRestored()
+    {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.width() < 1027 && area.height() < 811);
+        QWidget parent;
+        parent.setGeometry(area.adjusted(0, 0, -area.width() / 2, -area.height() / 2));
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        CorvaloDialog dialog(&parent);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* button = new QPushButton(QStringLiteral("Close"), &dialog);
+        layout->addStretch();
+        layout->addWidget(button);
+        dialog.resize(1027, 811);
+        dialog.showMaximized = true;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY(dialog.isMaximized());
+        dialog.showNormal();
+        QTRY_VERIFY(!dialog.isMaximized());
+        QVERIFY(dialog.width() < 1027 && dialog.height() < 811);
+        QVERIFY(area.contains(dialog.frameGeometry()));
+        QVERIFY(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
     }
 
     void scannerInputEditSignalsFocus()

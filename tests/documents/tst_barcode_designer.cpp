@@ -259,6 +259,33 @@ private slots:
         QVERIFY(answerer.failures().isEmpty());
     }
 
+    // A layout that would have to shrink too far to fit the page (10 labels
+    // of 300 dots across) is refused before printing; the stored layout is
+    // left as it was.
+    void layoutTooLarge()
+    {
+        ModalAnswerer answerer;
+        BarcodeSettings dialog(mainWindow.get(), nullptr, nullptr, false);
+        child<QComboBox>(&dialog, "comboTypes")->setCurrentText("EANX");
+        child<QRadioButton>(&dialog, "radioPrintingMode")->setChecked(true);
+        child<QTextEdit>(&dialog, "textEditCodeValues")->setPlainText("5012345000015\n5012345000022");
+        child<QSpinBox>(&dialog, "spinColumnsPerPage")->setValue(10);
+        child<QSpinBox>(&dialog, "spinQuantity")->setValue(5);
+        showDialog(dialog);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        child<QPushButton>(&dialog, "pushOk")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Barcode Label Generator"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("The labels of this layout do not fit on the page. Shrunk to fit, the code 5012345000015 "
+                                "would be too thin to scan. Please choose fewer rows or columns per page, smaller "
+                                "labels, or smaller spacing and margins."));
+        QVERIFY(!QFileInfo::exists(dataFile("barcode.pdf")));
+        QVERIFY(urls.urls().isEmpty());
+        QVERIFY(storedSetting("bc_cols_per_page").isEmpty());
+        QVERIFY(answerer.failures().isEmpty());
+    }
+
     void storedLayout_data()
     {
         QTest::addColumn<QString>("type");

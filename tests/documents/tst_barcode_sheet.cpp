@@ -183,20 +183,31 @@ private slots:
     }
 
     // An empty code (a trailing newline in the box) carries zint's error text.
-    // The grocery sample's stock codes printed as EAN scan back as themselves.
-    void grocerySampleAsEan()
+    // The grocery sample shop's stock codes.
+    static QStringList grocerySampleCodes()
     {
         appSettings()->setValue("BUSINESS_TYPE", "GROCERY");
-        QVERIFY(CDBManager::instance()->createSampleInventoryDatabase());
-        Sheet sheet;
+        QStringList codes;
+        if (!CDBManager::instance()->createSampleInventoryDatabase()) {
+            return codes;
+        }
         {
             QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-            QVERIFY(query.exec("SELECT BAR_CODE FROM tbl_10 ORDER BY ID"));
-            while (query.next()) {
-                sheet.codes << query.value(0).toString();
+            if (query.exec("SELECT BAR_CODE FROM tbl_10 ORDER BY ID")) {
+                while (query.next()) {
+                    codes << query.value(0).toString();
+                }
             }
         }
         CDBManager::instance()->removeInventory();
+        return codes;
+    }
+
+    // The grocery sample's stock codes printed as EAN scan back as themselves.
+    void grocerySampleAsEan()
+    {
+        Sheet sheet;
+        sheet.codes = grocerySampleCodes();
         QCOMPARE(sheet.codes.size(), 8);
         for (int i = 0; i < sheet.codes.size(); ++i) {
             sheet.names << QString();
@@ -208,6 +219,44 @@ private slots:
         for (int i = 0; i < sheet.codes.size(); ++i) {
             QCOMPARE(decodeCell(1, i, "grocery_ean"), sheet.codes.at(i).toLatin1());
         }
+    }
+
+    // Layouts wider or taller than the A4 page (910 x 1286 dots) are shrunk
+    // onto it: every label of the sample shop's sheet decodes from the page.
+    void sampleSheetOnPage_data()
+    {
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("stored default, 3 x 300 ends at 915") << 3 << 6 << 300 << 180;
+        QTest::newRow("card width, 3 x 350") << 3 << 6 << 350 << 180;
+        QTest::newRow("4 x 350") << 4 << 6 << 350 << 180;
+        QTest::newRow("3 rows of 450 down") << 3 << 6 << 300 << 450;
+    }
+
+    void sampleSheetOnPage()
+    {
+        QFETCH(int, columns);
+        QFETCH(int, rows);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const QStringList codes = grocerySampleCodes();
+        QCOMPARE(codes.size(), 8);
+        const QStringList empty = QVector<QString>(codes.size()).toList();
+        BarcodePrinter printer;
+        // The stored default layout's spacing, margins and font.
+        QVERIFY(printer.printLabels(BARCODE_EANX, 10, width, height, 1, rows, columns, codes, empty, empty, false,
+                                    false, 8, 5, 25, 20, 5, false, empty, 25));
+        const QString name = QString("fit_%1x%2_%3x%4").arg(columns).arg(rows).arg(width).arg(height);
+        Artifacts::keep(sheetPdf(), name + ".pdf");
+        QCOMPARE(PdfTools::pageCount(sheetPdf()), 1);
+        const QString page = renderRegion(sheetPdf(), 1, 330, QRect(0, 0, 2729, 3859), name + ".png");
+        QStringList decoded = QString::fromLatin1(decode(page)).split('\n', Qt::SkipEmptyParts);
+        decoded.sort();
+        QStringList expected = codes;
+        expected.sort();
+        QCOMPARE(decoded, expected);
     }
 
     void emptyCode()

@@ -303,6 +303,45 @@ QString mixedLog()
         "Error at line 7. No Category provided.\n");
 }
 
+QByteArray quotesFile()
+{
+    QByteArray text = header();
+    const auto good = [](const QString& name, const QString& stock, const QString& description = QString()) {
+        return fields("Quotes", name, QString(), {{9, description}, {16, stock}, {23, "2"}, {25, "3"}});
+    };
+    text += line(good("Quote 1", "Q1"));
+    text += line(good("Quote 2", "Q2", "\"Stray 55 TV"));
+    text += line(good("Quote 3", "Q3"));
+    text += line(good("TV 55\"", "Q4"));
+    text += line(good("Quote 5", "Q5", "\"first\nsecond\""));
+    text += line(good("\"Monitor 27", "Q7"));
+    text += line(good("Quote 8", "Q8", "Screen 27\""));
+    text += line(good("Quote 9", "Q9").mid(0, 31));
+    text += line(good("Quote 10", "Q10"));
+    return text;
+}
+
+QString quotesLog()
+{
+    return QStringLiteral(
+        "Error at line 2. A quoted value is not closed.\n"
+        "Error at line 7. A quoted value is not closed.\n"
+        "Error at line 9. Expected columns 32, but found 31 column(s).Make sure you have selected correct data "
+        "delimiter.\n");
+}
+
+QStringList quotesRows()
+{
+    return rows(QStringLiteral("SELECT i.BAR_CODE, p.NAME, p.DESCRIPTION FROM tbl_10 i JOIN tbl_3 p ON i.PRODUCT_ID = "
+                               "p.ID JOIN tbl_2 c ON p.CATEGORY_ID = c.ID WHERE c.NAME = 'Quotes' ORDER BY i.BAR_CODE"));
+}
+
+QStringList quotesExpected()
+{
+    return {"Q1|Quote 1|", "Q10|Quote 10|", "Q3|Quote 3|", "Q4|TV 55\"|", "Q5|Quote 5|first\nsecond",
+            "Q8|Quote 8|Screen 27\""};
+}
+
 QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good, bool setBased)
 {
     QFile data(dataPath);

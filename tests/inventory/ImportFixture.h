@@ -77,6 +77,16 @@ QStringList mixedExpected(bool withTwins);
 // The log of mixedFile(0).
 QString mixedLog();
 
+// A file of good lines among stray quotes and inch marks in the category
+// "Quotes", with a quoted value over two lines (lines 5 and 6).
+QByteArray quotesFile();
+// The log of quotesFile(): each refusal at the number of its line.
+QString quotesLog();
+// The "Quotes" products as "stock code|name|description", by stock code.
+QStringList quotesRows();
+// quotesRows() after importing quotesFile(); 6 records.
+QStringList quotesExpected();
+
 // Runs the import routine over `dataPath` with its log at `logPath`;
 // returns the log's text, with the outcome in `records` and `good`.
 // `setBased` false: a server batch goes line by line.

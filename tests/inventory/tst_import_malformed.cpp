@@ -138,6 +138,21 @@ private slots:
         QCOMPARE(ImportFixture::value("SELECT COUNT(*) FROM tbl_3 WHERE NAME = ?", {"Stray 3\nsecond line"}),
                  QStringLiteral("1"));
     }
+
+    // Stray quotes closed by a later inch mark cost their own line only; the
+    // log numbers the file's lines, a value over two lines counting both.
+    void strayQuotesAndInchMarks()
+    {
+        QDir().mkpath(Artifacts::path("quotes"));
+        const QString path = ImportFixture::writeFile(Artifacts::path("quotes/quotes.csv"), ImportFixture::quotesFile());
+        int records = 0;
+        bool ok = true;
+        const QString log = ImportFixture::runImport(path, Artifacts::path("quotes/log.txt"), &records, &ok);
+        QCOMPARE(log, ImportFixture::quotesLog());
+        QCOMPARE(records, 6);
+        QVERIFY(!ok);
+        QCOMPARE(ImportFixture::quotesRows(), ImportFixture::quotesExpected());
+    }
 };
 
 CORVALO_TEST_MAIN(TestImportMalformed)

@@ -4,8 +4,11 @@
 #include "CsvRecordReader.h"
 #include "ImportFixture.h"
 #include "InventoryCsv.h"
+#include "InventoryImport.h"
+#include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PosFixture.h"
+#include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
@@ -42,6 +45,59 @@ class TestImportMysql : public QObject
 {
     Q_OBJECT
 
+    RecordingMainWindow mainWindow;
+    ModalAnswerer answerer;
+
+    // Holds an unfinished insert of `code` on a connection of its own; once
+    // the import's insert of the same code waits on it, kills the import's
+    // connection, as a server that goes away mid-import. `held` and `killed`
+    // tell how far it came.
+    static std::thread killImportAt(const QString& categoryId, const QString& code, std::promise<bool>& held,
+                                    std::atomic<bool>& killed)
+    {
+        return std::thread([categoryId, code, &held, &killed]() {
+            {
+                QSqlDatabase db = MysqlTestServer::connect(QStringLiteral("import_killer"), INVENTORY);
+                QSqlQuery query(db);
+                const bool holding = db.transaction() && query.prepare("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, "
+                                                                       "NAME) VALUES (?, ?, 'held elsewhere')");
+                query.addBindValue(categoryId.toLongLong());
+                query.addBindValue(code);
+                held.set_value(holding && query.exec());
+                QSqlQuery waiting(db);
+                waiting.prepare("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = ? AND ID <> CONNECTION_ID() "
+                                "AND INFO LIKE 'INSERT INTO tbl_3%'");
+                QDeadlineTimer limit(120000);
+                qlonglong importer = 0;
+                while (!limit.hasExpired() && importer == 0) {
+                    waiting.addBindValue(INVENTORY);
+                    if (waiting.exec() && waiting.next()) {
+                        importer = waiting.value(0).toLongLong();
+                    } else {
+                        QThread::msleep(20);
+                    }
+                }
+                QSqlQuery kill(db);
+                kill.prepare("KILL CONNECTION ?");
+                kill.addBindValue(importer);
+                killed = importer != 0 && kill.exec();
+                db.rollback();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("import_killer"));
+        });
+    }
+
+    // Fifteen new products "Lost 1" … with the codes `category`1 ….
+    static QString lostFile(const QString& category)
+    {
+        QByteArray text = ImportFixture::header();
+        for (int i = 1; i <= 15; ++i) {
+            text += ImportFixture::line(ImportFixture::fields(category, QStringLiteral("Lost %1").arg(i),
+                                                              category + QString::number(i), {{23, "2"}, {25, "4"}}));
+        }
+        return ImportFixture::writeFile(Artifacts::path(category + ".csv"), text);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -54,7 +110,10 @@ private slots:
         CAppContext::instance()->loadDateFormat();
         CAppContext::instance()->loadTimeFormat();
         QVERIFY(PosFixture::createMysqlDatabases(INVENTORY, QStringLiteral("corvalo_check_import_sales")));
+        CAppContext::instance()->mainWindow = &mainWindow;
     }
+
+    void cleanup() { QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; "))); }
 
     void roundTrip()
     {
@@ -152,6 +211,101 @@ private slots:
         }
         QCOMPARE(dumps[0].join('\n'), dumps[1].join('\n'));
         QCOMPARE(dumps[0].join('\n'), ImportFixture::mixedExpected(badLines >= 3).join('\n'));
+    }
+
+    // The file of stray quotes and inch marks gives the rows and the log it
+    // gives on SQLite (tst_import_malformed).
+    void strayQuotesAndInchMarks()
+    {
+        const QString path = ImportFixture::writeFile(Artifacts::path("quotes.csv"), ImportFixture::quotesFile());
+        int records = 0;
+        bool good = true;
+        const QString log = ImportFixture::runImport(path, Artifacts::path("quotes_log.txt"), &records, &good);
+        QCOMPARE(log, ImportFixture::quotesLog());
+        QCOMPARE(records, 6);
+        QVERIFY(!good);
+        QCOMPARE(ImportFixture::quotesRows(), ImportFixture::quotesExpected());
+    }
+
+    // The server goes away while a batch waits: the batches before it stay,
+    // nothing from its first line on is stored, the import stops there and
+    // says so in the log and in its closing message.
+    void serverLostMidImport_data()
+    {
+        QTest::addColumn<bool>("throughDialog");
+        QTest::addColumn<bool>("setBased");
+        QTest::addColumn<QString>("category");
+        QTest::newRow("batches of five") << false << true << "LOSTR";
+        QTest::newRow("batches of five, line by line") << false << false << "LOSTL";
+        QTest::newRow("importer dialog") << true << true << "LOSTD";
+    }
+
+    void serverLostMidImport()
+    {
+        QFETCH(bool, throughDialog);
+        QFETCH(bool, setBased);
+        QFETCH(QString, category);
+        // The dialog's first batch holds the whole file: its first line waits.
+        const QString heldCode = category + (throughDialog ? "1" : "6");
+        const QString lostLog = QStringLiteral("Error at line %1. The connection to the server was lost; nothing from "
+                                               "this line on was stored.\n");
+        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES (?)", {category}));
+        const QString categoryId = ImportFixture::value("SELECT ID FROM tbl_2 WHERE NAME = ?", {category});
+        const QString path = lostFile(category);
+        const QString logPath = Artifacts::path(category + "_log.txt");
+
+        std::promise<bool> held;
+        std::future<bool> holding = held.get_future();
+        std::atomic<bool> killed{false};
+        std::thread killer = killImportAt(categoryId, heldCode, held, killed);
+        const bool holdingLock = holding.get();
+        InventoryImport::Outcome outcome;
+        QString log;
+        if (holdingLock && !throughDialog) {
+            QFile data(path);
+            QFile logFile(logPath);
+            if (data.open(QIODevice::ReadOnly | QIODevice::Text) && logFile.open(QIODevice::WriteOnly | QIODevice::Text)) {
+                QTextStream in(&data);
+                QTextStream out(&logFile);
+                InventoryImport import(*CDBManager::instance()->inventoryDatabase());
+                import.batchLines = 5;
+                import.setBased = setBased;
+                outcome = import.run(in, out);
+            }
+            log = QString::fromUtf8(ImportFixture::readFile(logPath));
+        } else if (holdingLock) {
+            ImportFixture::importThroughDialog(answerer, path, QMessageBox::No);
+        }
+        killer.join();
+        QVERIFY(holdingLock);
+        QVERIFY(killed);
+
+        // The connection is opened again on its next use.
+        const QStringList stored = ImportFixture::rows(
+            "SELECT p.NAME FROM tbl_3 p JOIN tbl_10 i ON i.PRODUCT_ID = p.ID WHERE p.CATEGORY_ID = ? ORDER BY p.ID",
+            {categoryId.toLongLong()});
+        if (throughDialog) {
+            QVERIFY(stored.isEmpty());
+            const QString text = answerer.last().text;
+            const QString start = QStringLiteral(
+                "0 records processed. The connection to the server was lost during the import: nothing from line 1 on "
+                "was stored. Import the lines from line 1 on again once the server can be reached. The import log file "
+                "is ");
+            QVERIFY2(text.startsWith(start), qPrintable(text));
+            const QString logName = text.mid(start.size()).section(QStringLiteral(".txt"), 0, 0) + ".txt";
+            QCOMPARE(QString::fromUtf8(ImportFixture::readFile(logName)), lostLog.arg(1));
+            return;
+        }
+        // A batch may end early on its clock: whichever batch met the loss, lines before it stay, none after.
+        QVERIFY2(outcome.lostAtLine >= 2 && outcome.lostAtLine <= 6, qPrintable(QString::number(outcome.lostAtLine)));
+        QVERIFY(!outcome.good);
+        QCOMPARE(outcome.records, outcome.lostAtLine - 1);
+        QCOMPARE(log, lostLog.arg(outcome.lostAtLine));
+        QStringList expected;
+        for (int i = 1; i < outcome.lostAtLine; ++i) {
+            expected << QStringLiteral("Lost %1").arg(i);
+        }
+        QCOMPARE(stored, expected);
     }
 
     void twoImporters()

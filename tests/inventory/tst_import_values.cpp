@@ -164,6 +164,28 @@ private slots:
                     << locale << QString::fromLatin1(c.text) << QString::fromLatin1(c.expected);
             }
         }
+        // A native-digit locale's own digits and decimal sign read too, still without group separators.
+        const struct
+        {
+            int locale;
+            const char* tag;
+            const char* text;
+            const char* expected;
+        } native[] = {
+            {QLocale::Arabic, "ar_EG decimal sign", "\u0661\u0662\u066B\u0665", "12.5"},
+            {QLocale::Arabic, "ar_EG negative", "-\u0660\u066B\u0665", "-0.5"},
+            {QLocale::Arabic, "ar_EG point", "\u0661\u0662.\u0665", "12.5"},
+            {QLocale::Arabic, "ar_EG ascii", "12.5", "12.5"},
+            {QLocale::Arabic, "ar_EG group separator", "\u0661\u066C\u0662\u0663\u0664", "invalid"},
+            {QLocale::Arabic, "ar_EG two decimal signs", "\u0661\u066B\u0662\u066B\u0663", "invalid"},
+            {QLocale::Persian, "fa_IR", "\u06F1\u06F2\u066B\u06F5", "12.5"},
+            {QLocale::Bengali, "bn_BD", "\u09E7\u09E8.\u09EB", "12.5"},
+            {QLocale::Marathi, "mr_IN", "\u0967\u0968.\u096B", "12.5"},
+            {1, "en_US arabic digits", "\u0661\u0662", "invalid"},
+        };
+        for (const auto& c : native) {
+            QTest::newRow(c.tag) << c.locale << QString::fromUtf8(c.text) << QString::fromLatin1(c.expected);
+        }
     }
 
     void numbers()

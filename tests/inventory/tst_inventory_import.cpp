@@ -186,6 +186,11 @@ private slots:
         QTest::addColumn<int>("importLocale");
         QTest::newRow("en_US to de_DE") << 1 << int(QLocale::German);
         QTest::newRow("de_DE to en_US") << int(QLocale::German) << 1;
+        // Native digits and decimal signs: the shop's own export reads back.
+        QTest::newRow("ar_EG to ar_EG") << int(QLocale::Arabic) << int(QLocale::Arabic);
+        QTest::newRow("fa_IR to fa_IR") << int(QLocale::Persian) << int(QLocale::Persian);
+        QTest::newRow("bn_BD to bn_BD") << int(QLocale::Bengali) << int(QLocale::Bengali);
+        QTest::newRow("mr_IN to mr_IN") << int(QLocale::Marathi) << int(QLocale::Marathi);
     }
 
     void acrossLocales()
@@ -209,7 +214,7 @@ private slots:
         ImportFixture::importThroughDialog(answerer, exported);
         ImportFixture::setLocale(1);
         QCOMPARE(answerer.last().text, QStringLiteral("Import/Update operation completed, and %1 records processed.")
-                                           .arg(before.size()));
+                                           .arg(CAppContext::localeForIndex(importLocale).toString(before.size())));
         QCOMPARE(ImportFixture::rows(values), before);
     }
     // The mixed file of new, updated, repeated and refused lines gives the
