@@ -318,6 +318,8 @@ QByteArray quotesFile()
     text += line(good("Quote 8", "Q8", "Screen 27\""));
     text += line(good("Quote 9", "Q9").mid(0, 31));
     text += line(good("Quote 10", "Q10"));
+    text += line(good(QString(151, QLatin1Char('N')), "Q11"));
+    text += line(good(QString(150, QLatin1Char('L')), "Q12"));
     return text;
 }
 
@@ -327,7 +329,8 @@ QString quotesLog()
         "Error at line 2. A quoted value is not closed.\n"
         "Error at line 7. A quoted value is not closed.\n"
         "Error at line 9. Expected columns 32, but found 31 column(s).Make sure you have selected correct data "
-        "delimiter.\n");
+        "delimiter.\n"
+        "Error at line 11. The value in column 2 is longer than 150 characters.\n");
 }
 
 QStringList quotesRows()
@@ -338,8 +341,8 @@ QStringList quotesRows()
 
 QStringList quotesExpected()
 {
-    return {"Q1|Quote 1|", "Q10|Quote 10|", "Q3|Quote 3|", "Q4|TV 55\"|", "Q5|Quote 5|first\nsecond",
-            "Q8|Quote 8|Screen 27\""};
+    return {"Q1|Quote 1|", "Q10|Quote 10|", "Q12|" + QString(150, QLatin1Char('L')) + "|", "Q3|Quote 3|",
+            "Q4|TV 55\"|", "Q5|Quote 5|first\nsecond", "Q8|Quote 8|Screen 27\""};
 }
 
 QString runImport(const QString& dataPath, const QString& logPath, int* records, bool* good, bool setBased)

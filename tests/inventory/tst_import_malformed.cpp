@@ -149,7 +149,7 @@ private slots:
         bool ok = true;
         const QString log = ImportFixture::runImport(path, Artifacts::path("quotes/log.txt"), &records, &ok);
         QCOMPARE(log, ImportFixture::quotesLog());
-        QCOMPARE(records, 6);
+        QCOMPARE(records, 7);
         QVERIFY(!ok);
         QCOMPARE(ImportFixture::quotesRows(), ImportFixture::quotesExpected());
     }

@@ -222,7 +222,7 @@ private slots:
         bool good = true;
         const QString log = ImportFixture::runImport(path, Artifacts::path("quotes_log.txt"), &records, &good);
         QCOMPARE(log, ImportFixture::quotesLog());
-        QCOMPARE(records, 6);
+        QCOMPARE(records, 7);
         QVERIFY(!good);
         QCOMPARE(ImportFixture::quotesRows(), ImportFixture::quotesExpected());
     }
