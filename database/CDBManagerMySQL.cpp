@@ -80,12 +80,28 @@ CDBManagerMySQL::~CDBManagerMySQL()
     closeServer();
 }
 
-void CDBManagerMySQL::applyCredentials(QSqlDatabase& db) const
+void CDBManagerMySQL::applyCredentials(QSqlDatabase& db, bool longReads) const
 {
     db.setUserName(dbUser);
     db.setPassword(dbPassword);
     db.setHostName(dbHost);
     db.setPort(dbPort);
+    MysqlConnection::setTimeouts(db, longReads);
+}
+
+bool CDBManagerMySQL::holdingOff() const
+{
+    return unreachableAt.isValid() && !unreachableAt.hasExpired(HOLD_OFF_MS);
+}
+
+void CDBManagerMySQL::noteOpen(const QSqlError& error)
+{
+    if (error.isValid() && MysqlConnection::isUnreachable(error)) {
+        unreachableError = error;
+        unreachableAt.start();
+    } else {
+        unreachableAt.invalidate();
+    }
 }
 
 bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
@@ -100,9 +116,15 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
     const QString probeName = SchemaVersionCheck::nextProbeName();
     bool result = false;
     lastProbeError = QSqlError();
+    if (holdingOff()) {
+        // The server did not answer a moment ago: not asked again yet.
+        lastProbeError = unreachableError;
+        return false;
+    }
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase(DRIVER, probeName);
-        applyCredentials(probe);
+        // Upgrades and text conversions may run long on this connection.
+        applyCredentials(probe, true);
         probe.setDatabaseName(pathOrName);
 
         progress.show();
@@ -110,6 +132,7 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         const bool opened = probe.open();
+        noteOpen(opened ? QSqlError() : probe.lastError());
         if (opened) {
             // A server without utf8mb4 goes on with 3-byte text, as before.
             MysqlTextConversion::useFourByteConnection(probe);
@@ -339,6 +362,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
     }
 
     open = db->open();
+    noteOpen(open ? QSqlError() : db->lastError());
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
     } else {
@@ -380,7 +404,14 @@ void CDBManagerMySQL::reopen(int kind)
     // shared query takes a fresh result at its next use, kept statements are
     // prepared again (the open count changed).
     db->close();
+    if (holdingOff()) {
+        // One user action waits for one attempt at most.
+        open = false;
+        report(kind, open);
+        return;
+    }
     open = db->open();
+    noteOpen(open ? QSqlError() : db->lastError());
     if (open) {
         brokenFlag(kind) = false;
         MysqlConnection::countOpen(*db);
@@ -441,9 +472,11 @@ void CDBManagerMySQL::closeSales()
     salesBroken = false;
 }
 
-// Rows are read once, front to back.
+// Rows are read once, front to back. Each use passes the open check first,
+// so a connection whose link ended is opened again before it is used.
 QSqlQuery* CDBManagerMySQL::inventoryQuery()
 {
+    openDatabase(InventoryKind);
     QSqlQuery* query = sharedQuery(InventoryKind);
     query->setForwardOnly(true);
     return query;
@@ -451,6 +484,7 @@ QSqlQuery* CDBManagerMySQL::inventoryQuery()
 
 QSqlQuery* CDBManagerMySQL::salesQuery()
 {
+    openDatabase(SalesKind);
     QSqlQuery* query = sharedQuery(SalesKind);
     query->setForwardOnly(true);
     return query;
@@ -462,6 +496,7 @@ void CDBManagerMySQL::setServerCredentials(QString user, QString password, int p
     dbPassword = password;
     dbPort = port;
     dbHost = host;
+    unreachableAt.invalidate();
 }
 
 QSqlDatabase* CDBManagerMySQL::serverConnection()
@@ -479,7 +514,12 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
     if (dbUser.isEmpty() || dbPassword.isEmpty() || dbHost.isEmpty() || dbPort == 0) {
         serverDb->setDatabaseName(QStringLiteral("NO LOGIN CREDENTIALS SET"));
     }
+    if (holdingOff()) {
+        serverConnected = false;
+        return serverDb;
+    }
     serverConnected = serverDb->open();
+    noteOpen(serverConnected ? QSqlError() : serverDb->lastError());
     if (!serverConnected) {
         DatabaseSupport::logSqlError(serverDb->lastError());
     } else {

@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -45,7 +46,13 @@ protected:
     QSqlDatabase* openDatabase(int kind) override;
 
 private:
-    void applyCredentials(QSqlDatabase& db) const;
+    // Credentials and timeouts; `longReads` for a connection that upgrades.
+    void applyCredentials(QSqlDatabase& db, bool longReads = false) const;
+    // True for a short while after the server did not answer an open: opens
+    // fail at once then, without asking it again.
+    bool holdingOff() const;
+    // Starts that while after an open that met no server; any other outcome ends it.
+    void noteOpen(const QSqlError& error);
     // Opens a connection whose link ended again, without asking anything;
     // the listener learns the outcome.
     void reopen(int kind);
@@ -73,4 +80,8 @@ private:
     bool salesBroken = false;
     // Why the last version-check probe did not open (invalid when it opened).
     QSqlError lastProbeError;
+    // When and why an open last met no server.
+    QElapsedTimer unreachableAt;
+    QSqlError unreachableError;
+    static const qint64 HOLD_OFF_MS = 5000;
 };

@@ -12,6 +12,7 @@
 #include "SettingsFile.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSettings>
 #include <QTcpServer>
@@ -536,6 +537,48 @@ private slots:
         QCOMPARE(window->calls, (QStringList{"setInventoryDbStatus(true)", "setInventoryDbStatus(true)"}));
         manager()->closeInventory();
         QVERIFY(!manager()->isInventoryOpen());
+    }
+
+    // A host that takes the connection and never answers: each open gives
+    // up within seconds with the box that blames the server, and the opens
+    // that follow at once make no new attempt.
+    void silentServer()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_t_silent_inv"));
+        settings()->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), QStringLiteral("corvalo_t_silent_sales"));
+        manager()->closeServer();
+        manager()->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), silent.serverPort(),
+                                        MysqlTestServer::host());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok, 15000);
+        answerer.answerMessageBox(QMessageBox::Ok, 15000);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!manager()->inventoryDatabase()->isOpen());
+        QVERIFY(!manager()->salesDatabase()->isOpen());
+        QVERIFY(!manager()->serverConnection()->isOpen());
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.failures().isEmpty());
+        QCOMPARE(answerer.records().size(), 2);
+        for (const auto& record : answerer.records()) {
+            QVERIFY2(record.text.contains(QStringLiteral("Please make sure MySql server is running")),
+                     qPrintable(record.text));
+        }
+        int attempts = 0;
+        while (silent.hasPendingConnections() || silent.waitForNewConnection(0)) {
+            delete silent.nextPendingConnection();
+            ++attempts;
+        }
+        QCOMPARE(attempts, 1);
+
+        // New server settings are tried at once.
+        useTestServer();
+        QVERIFY(manager()->serverConnection()->isOpen());
+        settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+        settings()->remove(QStringLiteral("ACTIVE_SALES_MYSQL_DB"));
     }
 
     // The sales sums' indexes come with every open; one made meanwhile by
