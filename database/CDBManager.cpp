@@ -113,6 +113,16 @@ void CDBManager::setListener(MainWindow* window)
     listener = window;
 }
 
+QSqlDatabase CDBManager::checked(const QSqlDatabase& db)
+{
+    for (const int kind : {int(InventoryKind), int(SalesKind)}) {
+        if (db.connectionName() == connectionName(kind) && connection(kind)) {
+            return *openDatabase(kind);
+        }
+    }
+    return db;
+}
+
 QSqlQuery* CDBManager::sharedQuery(int kind)
 {
     QSqlQuery*& query = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery;

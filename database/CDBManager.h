@@ -45,6 +45,11 @@ public:
     virtual bool isSalesOpen();
     // The window told of every open attempt (setInventoryDbStatus / setSalesDbStatus).
     virtual void setListener(MainWindow* listener);
+    // For a connection kept by a screen or model: the manager's connection of
+    // the same name after its open check (a lost link is opened again, on
+    // the same connection), or `db` itself when the manager holds none by
+    // that name.
+    QSqlDatabase checked(const QSqlDatabase& db);
     // The shared query of that database, cleared on every call; never delete it.
     virtual QSqlQuery* inventoryQuery();
     virtual QSqlQuery* salesQuery();

@@ -94,9 +94,20 @@ bool CDBManagerMySQL::holdingOff() const
     return unreachableAt.isValid() && !unreachableAt.hasExpired(HOLD_OFF_MS);
 }
 
-void CDBManagerMySQL::noteOpen(const QSqlError& error)
+bool CDBManagerMySQL::timedOpen(QSqlDatabase& db)
 {
-    if (error.isValid() && MysqlConnection::isUnreachable(error)) {
+    QElapsedTimer attempt;
+    attempt.start();
+    const bool opened = db.open();
+    noteOpen(opened ? QSqlError() : db.lastError(), attempt.elapsed());
+    return opened;
+}
+
+void CDBManagerMySQL::noteOpen(const QSqlError& error, qint64 waitedMs)
+{
+    // A refusal comes at once and may be tried again at once; a host that
+    // let the open wait is not asked again for a while.
+    if (error.isValid() && MysqlConnection::isUnreachable(error) && waitedMs >= SLOW_OPEN_MS) {
         unreachableError = error;
         unreachableAt.start();
     } else {
@@ -131,8 +142,7 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        const bool opened = probe.open();
-        noteOpen(opened ? QSqlError() : probe.lastError());
+        const bool opened = timedOpen(probe);
         if (opened) {
             // A server without utf8mb4 goes on with 3-byte text, as before.
             MysqlTextConversion::useFourByteConnection(probe);
@@ -361,8 +371,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         return db;
     }
 
-    open = db->open();
-    noteOpen(open ? QSqlError() : db->lastError());
+    open = timedOpen(*db);
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
     } else {
@@ -410,8 +419,7 @@ void CDBManagerMySQL::reopen(int kind)
         report(kind, open);
         return;
     }
-    open = db->open();
-    noteOpen(open ? QSqlError() : db->lastError());
+    open = timedOpen(*db);
     if (open) {
         brokenFlag(kind) = false;
         MysqlConnection::countOpen(*db);
@@ -518,8 +526,7 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
         serverConnected = false;
         return serverDb;
     }
-    serverConnected = serverDb->open();
-    noteOpen(serverConnected ? QSqlError() : serverDb->lastError());
+    serverConnected = timedOpen(*serverDb);
     if (!serverConnected) {
         DatabaseSupport::logSqlError(serverDb->lastError());
     } else {

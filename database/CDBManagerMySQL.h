@@ -48,11 +48,14 @@ protected:
 private:
     // Credentials and timeouts; `longReads` for a connection that upgrades.
     void applyCredentials(QSqlDatabase& db, bool longReads = false) const;
-    // True for a short while after the server did not answer an open: opens
-    // fail at once then, without asking it again.
+    // True for a short while after an open waited for a server that did not
+    // answer: opens fail at once then, without asking it again.
     bool holdingOff() const;
-    // Starts that while after an open that met no server; any other outcome ends it.
-    void noteOpen(const QSqlError& error);
+    // Opens `db` and notes the outcome.
+    bool timedOpen(QSqlDatabase& db);
+    // Starts that while after an open that waited `waitedMs` and met no
+    // server; any other outcome ends it.
+    void noteOpen(const QSqlError& error, qint64 waitedMs);
     // Opens a connection whose link ended again, without asking anything;
     // the listener learns the outcome.
     void reopen(int kind);
@@ -84,4 +87,5 @@ private:
     QElapsedTimer unreachableAt;
     QSqlError unreachableError;
     static const qint64 HOLD_OFF_MS = 5000;
+    static const qint64 SLOW_OPEN_MS = 1000;
 };

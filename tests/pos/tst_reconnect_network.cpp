@@ -6,6 +6,7 @@
 // command's script.
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
+#include "OwnMysqlServer.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
@@ -16,13 +17,9 @@
 #include "CPOS.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QGridLayout>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTableView>
 
@@ -36,26 +33,7 @@ class TestReconnectNetwork : public QObject
     Q_OBJECT
 
     RecordingMainWindow mainWindow;
-    QString script;
-    QString dataDir;
-    QString port;
-
-    // Runs the server script; its standard output, or a failure.
-    bool serverScript(const QStringList& arguments, QString* output = nullptr)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral("bash"), QStringList{script} + arguments);
-        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            qWarning().noquote() << "server script" << arguments << "failed:" << process.readAllStandardError();
-            return false;
-        }
-        if (output) {
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        }
-        return true;
-    }
+    OwnMysqlServer server;
 
     // Every entry of the screen reconnects once the server answers again.
     static bool reconnected()
@@ -72,23 +50,9 @@ private slots:
         PosFixture::resetContext(&mainWindow);
         PosFixture::resetSettings();
         CORVALO_REQUIRE_MYSQL();
-        script = QFINDTESTDATA("../mariadb-test-server.sh");
-        QVERIFY(!script.isEmpty());
-
         // A server of this test's own; the fixture and the program use it
         // through the same variables as the shared one.
-        QString exports;
-        QVERIFY(serverScript({QStringLiteral("start")}, &exports));
-        const QRegularExpression line(QStringLiteral("^export (CORVALO_TEST_MYSQL_[A-Z]+)=(.*)$"),
-                                      QRegularExpression::MultilineOption);
-        auto it = line.globalMatch(exports);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            qputenv(match.captured(1).toLatin1().constData(), match.captured(2).toLocal8Bit());
-        }
-        dataDir = QFileInfo(MysqlTestServer::socket()).absolutePath();
-        port = QString::number(MysqlTestServer::port());
-        QVERIFY(QFileInfo::exists(dataDir + QStringLiteral("/.corvalo-test-server")));
+        QVERIFY(server.start());
 
         QVERIFY(PosFixture::createMysqlDatabases(QStringLiteral("till_inventory"), QStringLiteral("till_sales")));
         CDBManager::instance()->setListener(&mainWindow);
@@ -99,13 +63,19 @@ private slots:
         }
     }
 
+    // A test that failed during an outage leaves the server answering.
+    void cleanup()
+    {
+        if (server.isHalted()) {
+            QVERIFY(server.resume());
+        }
+    }
+
     void cleanupTestCase()
     {
-        if (!dataDir.isEmpty()) {
-            PosFixture::closeDatabases();
-            CDBManager::instance()->closeServer();
-            serverScript({QStringLiteral("stop"), dataDir});
-        }
+        PosFixture::closeDatabases();
+        CDBManager::instance()->closeServer();
+        server.stop();
     }
 
     void sellsAgainAfterTheServerRestarted()
@@ -114,7 +84,7 @@ private slots:
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         QCOMPARE(PosFixture::lineCount(), 1);
 
-        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        QVERIFY(server.halt());
         window()->calls.clear();
         PosFixture::scan(screen.get(), QStringLiteral("MILK"));
         QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Error occurred while reading stock data."));
@@ -123,7 +93,7 @@ private slots:
         QVERIFY(!reconnected());
         QVERIFY(window()->calls.contains(QStringLiteral("setInventoryDbStatus(false)")));
 
-        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QVERIFY(server.resume());
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         QVERIFY(window()->calls.contains(QStringLiteral("setInventoryDbStatus(true)")));
         QVERIFY(window()->calls.contains(QStringLiteral("setSalesDbStatus(true)")));
@@ -143,6 +113,79 @@ private slots:
                  0);
     }
 
+    // A screen left running while the server is halted and resumed, with
+    // nothing else touching the server: the action during the outage fails
+    // with its message, the first one after the server answers works.
+    void eachStateWorksAfterAnOutage_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("no sale started") << "fresh" << "Error occurred while reading stock data.";
+        QTest::newRow("sale under way") << "sale" << "Error occurred while reading stock data.";
+        QTest::newRow("after a failed New") << "new"
+                                            << "Error occurred while saving. Please check sales database.";
+        QTest::newRow("held sale opened from Pending")
+            << "pending" << "Error occurred while opening pending payment. Please check sales database.";
+    }
+
+    void eachStateWorksAfterAnOutage()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, failure);
+        const qlonglong held = state == QLatin1String("pending") ? PosFixture::addSaleRow(true) : 0;
+        if (held) {
+            QVERIFY(PosFixture::addPendingRow(held, 1, QStringLiteral("Terrace")));
+        }
+        auto screen = PosFixture::makeScreen({{"POS_MODE", 0}});
+        if (state != QLatin1String("fresh") && !held) {
+            PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+            QCOMPARE(PosFixture::statusText(screen.get()), QString());
+        }
+        auto* refresh = screen->findChild<QPushButton*>(QStringLiteral("push_payments_refresh"));
+        auto pendingButton = [&]() {
+            auto* grid = qobject_cast<QGridLayout*>(
+                screen->findChild<QWidget*>(QStringLiteral("scrollAreaPendingPaymentsContents"))->layout());
+            for (int i = 0; i < grid->count(); ++i) {
+                if (auto* button = qobject_cast<QPushButton*>(grid->itemAt(i)->widget())) {
+                    return button;
+                }
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        if (held) {
+            refresh->click();
+            QVERIFY(pendingButton());
+        }
+        const qint64 lines = PosFixture::lineCount();
+        const qint64 milk = PosFixture::stockOf(QStringLiteral("MILK")).first;
+
+        ModalAnswerer answerer;
+        QVERIFY(server.halt());
+        if (state == QLatin1String("new")) {
+            screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        } else if (held) {
+            pendingButton()->click();
+        } else {
+            PosFixture::scan(screen.get(), QStringLiteral("MILK"));
+        }
+        QCOMPARE(PosFixture::statusText(screen.get()), failure);
+        QVERIFY(server.resume());
+
+        if (held) {
+            refresh->click();
+            QVERIFY(pendingButton());
+            pendingButton()->click();
+            QCOMPARE(screen->transactionId, QString::number(held));
+            QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Pending invoice opened"));
+        } else {
+            PosFixture::scan(screen.get(), QStringLiteral("MILK"));
+            QCOMPARE(PosFixture::statusText(screen.get()), QString());
+            QCOMPARE(PosFixture::lineCount(), lines + 1);
+            QCOMPARE(PosFixture::stockOf(QStringLiteral("MILK")).first, milk - 1);
+        }
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
     // Close while the server is down asks whether to leave, and leaves.
     void closesWhileTheServerIsDown()
     {
@@ -157,7 +200,7 @@ private slots:
         PosFixture::scan(screen, QStringLiteral("TEA"));
         QVERIFY(screen->saleModified);
 
-        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        QVERIFY(server.halt());
         ModalAnswerer answerer;
         answerer.answerMessageBox(QMessageBox::Yes, 30000);
         answerer.answerMessageBox(QMessageBox::Yes, 30000);
@@ -172,7 +215,7 @@ private slots:
 
         // Once the server is back the till works again (the never-saved sale
         // is offered again by the screen's start-up check of this terminal).
-        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QVERIFY(server.resume());
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         QVERIFY(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE BAR_CODE = 'TEA'")).toInt()
                 == 1);
