@@ -378,7 +378,7 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         MysqlConnection::countOpen(*db);
         MysqlTextConversion::useFourByteConnection(*db);
         QString indexError;
-        if (!MysqlIndexes::create(*db, &indexError)) {
+        if (!MysqlIndexes::createWhileBusy(*db, CAppContext::instance()->mainWindow, &indexError)) {
             // The sums still work without them, only slower.
             qCDebug(corvaloDatabase) << "indexes not created:" << indexError;
         }

@@ -1,3 +1,4 @@
+#include "Artifacts.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CDBManagerMySQL.h"
@@ -14,6 +15,8 @@
 
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLabel>
+#include <QTimer>
 #include <QSettings>
 #include <QTcpServer>
 #include <QSqlDatabase>
@@ -610,6 +613,52 @@ private slots:
         manager()->salesDatabase();
         QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);
+    }
+
+    // An index built at the open runs off the GUI thread behind a busy
+    // window that says so; the window keeps being served until it ends. The
+    // build waits here on a table lock of another session until the window
+    // was seen.
+    void indexBuildBehindBusyWindow()
+    {
+        const QString sales = newName(QStringLiteral("corvalo_t_idx_busy"));
+        QString error;
+        QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
+        // A new schema gains its indexes at its first open.
+        QVERIFY(run("LOCK TABLES " + quoted(sales) + ".tbl_22 READ"));
+
+        const QString text = QStringLiteral("Preparing report indexes, only once...");
+        bool seen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&]() {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* busy = qobject_cast<Progress*>(widget);
+                if (!seen && busy && busy->isVisible()) {
+                    for (QLabel* label : busy->findChildren<QLabel*>()) {
+                        seen = seen || label->text() == text;
+                    }
+                    if (seen) {
+                        busy->grab().save(Artifacts::path(QStringLiteral("index-build.png")));
+                        run(QStringLiteral("UNLOCK TABLES"));
+                    }
+                }
+            }
+        });
+        // Never left waiting, should the window not come.
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, []() { run(QStringLiteral("UNLOCK TABLES")); });
+        safety.start(60000);
+        watch.start(10);
+        manager()->salesDatabase();
+        watch.stop();
+        run(QStringLiteral("UNLOCK TABLES"));
+
+        QVERIFY(seen);
+        QVERIFY(manager()->isSalesOpen());
+        QCOMPARE(rows("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + literal(sales)
+                      + " AND INDEX_NAME = 'idx_tbl_22_report_lines' AND SEQ_IN_INDEX = 1"),
+                 QStringList{"1"});
     }
 };
 
