@@ -88,6 +88,11 @@ void CDBManager::removeConnection(int kind)
 
 void CDBManager::checkpoint() {}
 
+bool CDBManager::serverLost(const QSqlError&)
+{
+    return false;
+}
+
 void CDBManager::removeInventory()
 {
     removeConnection(InventoryKind);

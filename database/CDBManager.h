@@ -4,6 +4,7 @@
 
 class MainWindow;
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // The one way to the inventory and sales databases. instance() hands out the
@@ -53,6 +54,10 @@ public:
     // The shared query of that database, cleared on every call; never delete it.
     virtual QSqlQuery* inventoryQuery();
     virtual QSqlQuery* salesQuery();
+    // True when `failure` (of a statement), or the last attempt to open a
+    // connection, met a database server that could not be reached; never
+    // for database files.
+    virtual bool serverLost(const QSqlError& failure);
     virtual void setServerCredentials(QString user, QString password, int port, QString host) = 0;
     virtual QSqlDatabase* serverConnection() = 0;
     virtual bool isServerConnected() = 0;

@@ -105,6 +105,7 @@ bool CDBManagerMySQL::timedOpen(QSqlDatabase& db)
 
 void CDBManagerMySQL::noteOpen(const QSqlError& error, qint64 waitedMs)
 {
+    lastOpenUnreachable = error.isValid() && MysqlConnection::isUnreachable(error);
     // A refusal comes at once and may be tried again at once; a host that
     // let the open wait is not asked again for a while.
     if (error.isValid() && MysqlConnection::isUnreachable(error) && waitedMs >= SLOW_OPEN_MS) {
@@ -498,6 +499,11 @@ QSqlQuery* CDBManagerMySQL::salesQuery()
     return query;
 }
 
+bool CDBManagerMySQL::serverLost(const QSqlError& failure)
+{
+    return MysqlConnection::isUnreachable(failure) || lastOpenUnreachable;
+}
+
 void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)
 {
     dbUser = user;
@@ -505,6 +511,7 @@ void CDBManagerMySQL::setServerCredentials(QString user, QString password, int p
     dbPort = port;
     dbHost = host;
     unreachableAt.invalidate();
+    lastOpenUnreachable = false;
 }
 
 QSqlDatabase* CDBManagerMySQL::serverConnection()

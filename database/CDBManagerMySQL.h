@@ -30,6 +30,7 @@ public:
     void closeSales() override;
     QSqlQuery* inventoryQuery() override;
     QSqlQuery* salesQuery() override;
+    bool serverLost(const QSqlError& failure) override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
@@ -86,6 +87,8 @@ private:
     // When and why an open last met no server.
     QElapsedTimer unreachableAt;
     QSqlError unreachableError;
+    // The last open met no server.
+    bool lastOpenUnreachable = false;
     static const qint64 HOLD_OFF_MS = 5000;
     static const qint64 SLOW_OPEN_MS = 1000;
 };

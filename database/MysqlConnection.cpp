@@ -16,9 +16,9 @@ const char* const OPEN_COUNT = "corvaloOpenCount";
 // Seconds. A host that is off or cut from the network never refuses, so the
 // connect gives up early; reads allow for the longest report.
 const int CONNECT_TIMEOUT = 5;
-const int READ_TIMEOUT = 120;
+const int READ_TIMEOUT = 60;
 const int LONG_READ_TIMEOUT = 3600;
-const int WRITE_TIMEOUT = 60;
+const int WRITE_TIMEOUT = 30;
 
 }
 

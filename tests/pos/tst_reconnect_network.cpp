@@ -17,9 +17,13 @@
 #include "CPOS.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTableView>
 
@@ -87,7 +91,8 @@ private slots:
         QVERIFY(server.halt());
         window()->calls.clear();
         PosFixture::scan(screen.get(), QStringLiteral("MILK"));
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Error occurred while reading stock data."));
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while reading stock data. The database server cannot be reached."));
         QCOMPARE(screen->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount(), 1);
         // The next use finds the connection gone; the lights turn red.
         QVERIFY(!reconnected());
@@ -120,8 +125,10 @@ private slots:
     {
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("no sale started") << "fresh" << "Error occurred while reading stock data.";
-        QTest::newRow("sale under way") << "sale" << "Error occurred while reading stock data.";
+        const QString unread =
+            QStringLiteral("Error occurred while reading stock data. The database server cannot be reached.");
+        QTest::newRow("no sale started") << "fresh" << unread;
+        QTest::newRow("sale under way") << "sale" << unread;
         QTest::newRow("after a failed New") << "new"
                                             << "Error occurred while saving. Please check sales database.";
         QTest::newRow("held sale opened from Pending")
@@ -184,6 +191,49 @@ private slots:
             QCOMPARE(PosFixture::stockOf(QStringLiteral("MILK")).first, milk - 1);
         }
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // A host that takes connections and never answers: opening the screen,
+    // a scan and Close each end within seconds, with words that name the server.
+    void silentHost()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        CDBManager* manager = CDBManager::instance();
+        // The till's own server again afterwards, whatever the outcome.
+        const auto restore = qScopeGuard([manager]() {
+            manager->removeInventory();
+            manager->removeSales();
+            manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(),
+                                          MysqlTestServer::port(), MysqlTestServer::host());
+        });
+        manager->removeInventory();
+        manager->removeSales();
+        manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), silent.serverPort(),
+                                      MysqlTestServer::host());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok, 20000);
+        answerer.answerMessageBox(QMessageBox::Ok, 20000);
+        answerer.answerMessageBox(QMessageBox::Yes, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        auto screen = PosFixture::makeScreen();
+        QVERIFY2(clock.restart() < 15000, "opening the sales screen");
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        QVERIFY2(clock.restart() < 15000, "a scan");
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while reading stock data. The database server cannot be reached."));
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+        QVERIFY2(clock.restart() < 15000, "Close");
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(answerer.records().size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(answerer.records().at(i).text.contains(QStringLiteral("Please make sure MySql server is running")),
+                     qPrintable(answerer.records().at(i).text));
+        }
+        QCOMPARE(answerer.last().title, QStringLiteral("Close POS?"));
+        QVERIFY(window()->calls.contains(QStringLiteral("onPOSClosed()")));
     }
 
     // Close while the server is down asks whether to leave, and leaves.
