@@ -88,6 +88,11 @@ void CDBManager::removeConnection(int kind)
 
 void CDBManager::checkpoint() {}
 
+bool CDBManager::serverLost(const QSqlError&)
+{
+    return false;
+}
+
 void CDBManager::removeInventory()
 {
     removeConnection(InventoryKind);
@@ -111,6 +116,16 @@ bool CDBManager::isSalesOpen()
 void CDBManager::setListener(MainWindow* window)
 {
     listener = window;
+}
+
+QSqlDatabase CDBManager::checked(const QSqlDatabase& db)
+{
+    for (const int kind : {int(InventoryKind), int(SalesKind)}) {
+        if (db.connectionName() == connectionName(kind) && connection(kind)) {
+            return *openDatabase(kind);
+        }
+    }
+    return db;
 }
 
 QSqlQuery* CDBManager::sharedQuery(int kind)

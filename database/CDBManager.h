@@ -4,6 +4,7 @@
 
 class MainWindow;
 class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // The one way to the inventory and sales databases. instance() hands out the
@@ -45,9 +46,18 @@ public:
     virtual bool isSalesOpen();
     // The window told of every open attempt (setInventoryDbStatus / setSalesDbStatus).
     virtual void setListener(MainWindow* listener);
+    // For a connection kept by a screen or model: the manager's connection of
+    // the same name after its open check (a lost link is opened again, on
+    // the same connection), or `db` itself when the manager holds none by
+    // that name.
+    QSqlDatabase checked(const QSqlDatabase& db);
     // The shared query of that database, cleared on every call; never delete it.
     virtual QSqlQuery* inventoryQuery();
     virtual QSqlQuery* salesQuery();
+    // True when `failure` (of a statement), or the last attempt to open a
+    // connection, met a database server that could not be reached; never
+    // for database files.
+    virtual bool serverLost(const QSqlError& failure);
     virtual void setServerCredentials(QString user, QString password, int port, QString host) = 0;
     virtual QSqlDatabase* serverConnection() = 0;
     virtual bool isServerConnected() = 0;

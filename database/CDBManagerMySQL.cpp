@@ -81,12 +81,40 @@ CDBManagerMySQL::~CDBManagerMySQL()
     closeServer();
 }
 
-void CDBManagerMySQL::applyCredentials(QSqlDatabase& db) const
+void CDBManagerMySQL::applyCredentials(QSqlDatabase& db, bool longReads) const
 {
     db.setUserName(dbUser);
     db.setPassword(dbPassword);
     db.setHostName(dbHost);
     db.setPort(dbPort);
+    MysqlConnection::setTimeouts(db, longReads);
+}
+
+bool CDBManagerMySQL::holdingOff() const
+{
+    return unreachableAt.isValid() && !unreachableAt.hasExpired(HOLD_OFF_MS);
+}
+
+bool CDBManagerMySQL::timedOpen(QSqlDatabase& db)
+{
+    QElapsedTimer attempt;
+    attempt.start();
+    const bool opened = db.open();
+    noteOpen(opened ? QSqlError() : db.lastError(), attempt.elapsed());
+    return opened;
+}
+
+void CDBManagerMySQL::noteOpen(const QSqlError& error, qint64 waitedMs)
+{
+    lastOpenUnreachable = error.isValid() && MysqlConnection::isUnreachable(error);
+    // A refusal comes at once and may be tried again at once; a host that
+    // let the open wait is not asked again for a while.
+    if (error.isValid() && MysqlConnection::isUnreachable(error) && waitedMs >= SLOW_OPEN_MS) {
+        unreachableError = error;
+        unreachableAt.start();
+    } else {
+        unreachableAt.invalidate();
+    }
 }
 
 bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expectedVersion, int kind)
@@ -101,16 +129,22 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
     const QString probeName = SchemaVersionCheck::nextProbeName();
     bool result = false;
     lastProbeError = QSqlError();
+    if (holdingOff()) {
+        // The server did not answer a moment ago: not asked again yet.
+        lastProbeError = unreachableError;
+        return false;
+    }
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase(DRIVER, probeName);
-        applyCredentials(probe);
+        // Upgrades and text conversions may run long on this connection.
+        applyCredentials(probe, true);
         probe.setDatabaseName(pathOrName);
 
         progress.show();
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        const bool opened = probe.open();
+        const bool opened = timedOpen(probe);
         if (opened) {
             // A server without utf8mb4 goes on with 3-byte text, as before.
             MysqlTextConversion::useFourByteConnection(probe);
@@ -345,14 +379,14 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         return db;
     }
 
-    open = db->open();
+    open = timedOpen(*db);
     if (!open) {
         DatabaseSupport::logSqlError(db->lastError());
     } else {
         MysqlConnection::countOpen(*db);
         MysqlTextConversion::useFourByteConnection(*db);
         QString indexError;
-        if (!MysqlIndexes::create(*db, &indexError)) {
+        if (!MysqlIndexes::createWhileBusy(*db, CAppContext::instance()->mainWindow, &indexError)) {
             // The sums still work without them, only slower.
             qCDebug(corvaloDatabase) << "indexes not created:" << indexError;
         }
@@ -387,7 +421,13 @@ void CDBManagerMySQL::reopen(int kind)
     // shared query takes a fresh result at its next use, kept statements are
     // prepared again (the open count changed).
     db->close();
-    open = db->open();
+    if (holdingOff()) {
+        // One user action waits for one attempt at most.
+        open = false;
+        report(kind, open);
+        return;
+    }
+    open = timedOpen(*db);
     if (open) {
         brokenFlag(kind) = false;
         MysqlConnection::countOpen(*db);
@@ -448,9 +488,11 @@ void CDBManagerMySQL::closeSales()
     salesBroken = false;
 }
 
-// Rows are read once, front to back.
+// Rows are read once, front to back. Each use passes the open check first,
+// so a connection whose link ended is opened again before it is used.
 QSqlQuery* CDBManagerMySQL::inventoryQuery()
 {
+    openDatabase(InventoryKind);
     QSqlQuery* query = sharedQuery(InventoryKind);
     query->setForwardOnly(true);
     return query;
@@ -458,9 +500,15 @@ QSqlQuery* CDBManagerMySQL::inventoryQuery()
 
 QSqlQuery* CDBManagerMySQL::salesQuery()
 {
+    openDatabase(SalesKind);
     QSqlQuery* query = sharedQuery(SalesKind);
     query->setForwardOnly(true);
     return query;
+}
+
+bool CDBManagerMySQL::serverLost(const QSqlError& failure)
+{
+    return MysqlConnection::isUnreachable(failure) || lastOpenUnreachable;
 }
 
 void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)
@@ -469,6 +517,8 @@ void CDBManagerMySQL::setServerCredentials(QString user, QString password, int p
     dbPassword = password;
     dbPort = port;
     dbHost = host;
+    unreachableAt.invalidate();
+    lastOpenUnreachable = false;
 }
 
 QSqlDatabase* CDBManagerMySQL::serverConnection()
@@ -486,7 +536,11 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
     if (dbUser.isEmpty() || dbPassword.isEmpty() || dbHost.isEmpty() || dbPort == 0) {
         serverDb->setDatabaseName(QStringLiteral("NO LOGIN CREDENTIALS SET"));
     }
-    serverConnected = serverDb->open();
+    if (holdingOff()) {
+        serverConnected = false;
+        return serverDb;
+    }
+    serverConnected = timedOpen(*serverDb);
     if (!serverConnected) {
         DatabaseSupport::logSqlError(serverDb->lastError());
     } else {

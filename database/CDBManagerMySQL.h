@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -29,6 +30,7 @@ public:
     void closeSales() override;
     QSqlQuery* inventoryQuery() override;
     QSqlQuery* salesQuery() override;
+    bool serverLost(const QSqlError& failure) override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
@@ -45,7 +47,16 @@ protected:
     QSqlDatabase* openDatabase(int kind) override;
 
 private:
-    void applyCredentials(QSqlDatabase& db) const;
+    // Credentials and timeouts; `longReads` for a connection that upgrades.
+    void applyCredentials(QSqlDatabase& db, bool longReads = false) const;
+    // True for a short while after an open waited for a server that did not
+    // answer: opens fail at once then, without asking it again.
+    bool holdingOff() const;
+    // Opens `db` and notes the outcome.
+    bool timedOpen(QSqlDatabase& db);
+    // Starts that while after an open that waited `waitedMs` and met no
+    // server; any other outcome ends it.
+    void noteOpen(const QSqlError& error, qint64 waitedMs);
     // Opens a connection whose link ended again, without asking anything;
     // the listener learns the outcome.
     void reopen(int kind);
@@ -73,4 +84,11 @@ private:
     bool salesBroken = false;
     // Why the last version-check probe did not open (invalid when it opened).
     QSqlError lastProbeError;
+    // When and why an open last met no server.
+    QElapsedTimer unreachableAt;
+    QSqlError unreachableError;
+    // The last open met no server.
+    bool lastOpenUnreachable = false;
+    static const qint64 HOLD_OFF_MS = 5000;
+    static const qint64 SLOW_OPEN_MS = 1000;
 };

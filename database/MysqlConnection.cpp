@@ -13,6 +13,13 @@ namespace {
 
 const char* const OPEN_COUNT = "corvaloOpenCount";
 
+// Seconds. A host that is off or cut from the network never refuses, so the
+// connect gives up early; reads allow for the longest report.
+const int CONNECT_TIMEOUT = 5;
+const int READ_TIMEOUT = 60;
+const int LONG_READ_TIMEOUT = 3600;
+const int WRITE_TIMEOUT = 30;
+
 }
 
 namespace MysqlConnection {
@@ -82,6 +89,15 @@ QString reason(const QSqlError& error)
         text = error.driverText().trimmed();
     }
     return text.simplified();
+}
+
+void setTimeouts(QSqlDatabase& db, bool longReads)
+{
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;"
+                                        "MYSQL_OPT_WRITE_TIMEOUT=%3")
+                             .arg(CONNECT_TIMEOUT)
+                             .arg(longReads ? LONG_READ_TIMEOUT : READ_TIMEOUT)
+                             .arg(WRITE_TIMEOUT));
 }
 
 }

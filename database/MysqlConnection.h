@@ -35,4 +35,9 @@ bool isUnreachable(const QSqlError& error);
 // The server's (or client library's) own reason for a failed open, in one line.
 QString reason(const QSqlError& error);
 
+// Bounds every wait of `db` (set before it opens): a few seconds to
+// connect, and reads and writes that end when the server stays silent.
+// Long work (upgrades, index builds) asks for `longReads`.
+void setTimeouts(QSqlDatabase& db, bool longReads = false);
+
 }

@@ -1,11 +1,20 @@
 #include "MysqlIndexes.h"
 
+#include "MysqlConnection.h"
+#include "Progress.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QLatin1String>
 #include <QVariant>
+
+#include <thread>
 
 namespace {
 
@@ -97,4 +106,61 @@ bool MysqlIndexes::create(QSqlDatabase& database, QString* error)
         }
     }
     return true;
+}
+
+bool MysqlIndexes::complete(QSqlDatabase& database)
+{
+    QSqlQuery query(database);
+    bool tablePresent = false;
+    bool indexPresent = false;
+    for (const MysqlIndex& index : mysqlIndexes) {
+        if (!lookUp(query, index, &tablePresent, &indexPresent, nullptr) || (tablePresent && !indexPresent)) {
+            return false;
+        }
+    }
+    for (const MysqlIndex& index : supersededIndexes) {
+        if (!lookUp(query, index, &tablePresent, &indexPresent, nullptr) || indexPresent) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MysqlIndexes::createWhileBusy(QSqlDatabase& database, QWidget* parent, QString* error)
+{
+    if (complete(database)) {
+        return true;
+    }
+    Progress busy(parent, QCoreApplication::translate("MysqlIndexes", "Preparing report indexes, only once..."),
+                  false);
+    // Wide enough for the text in one line.
+    busy.setFixedSize(420, 64);
+    busy.show();
+    QEventLoop loop;
+    bool made = false;
+    QString buildError;
+    const QString source = database.connectionName();
+    std::thread worker([&]() {
+        const QString name = QStringLiteral("INDEX_BUILD_%1").arg(quintptr(&made), 0, 16);
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(source, name);
+            MysqlConnection::setTimeouts(own, true);
+            if (own.open()) {
+                made = create(own, &buildError);
+            } else {
+                buildError = own.lastError().text();
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    // The window stays painted; input waits until the build ends.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    busy.close();
+    if (!made && error) {
+        *error = buildError;
+    }
+    return made;
 }

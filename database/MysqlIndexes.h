@@ -2,6 +2,7 @@
 
 class QSqlDatabase;
 class QString;
+class QWidget;
 
 // Indexes of the MySQL form that serve the dashboard's sales sums (tbl_21 by
 // TIME_STAMP, tbl_22 by TRANSACTION_ID and RETURNED) and the report sums and
@@ -15,5 +16,15 @@ namespace MysqlIndexes {
 // made or dropped in the meantime counts as done. False, with `error` set, at
 // the first statement that fails.
 bool create(QSqlDatabase& database, QString* error = nullptr);
+
+// True when every index is in place and none is left to drop; false also
+// when the check fails.
+bool complete(QSqlDatabase& database);
+
+// create() for the open server connection `database`, made on a connection
+// of its own off the GUI thread (reads there may take as long as the build),
+// behind a busy window over `parent` that says what is prepared. Returns at
+// once when complete().
+bool createWhileBusy(QSqlDatabase& database, QWidget* parent, QString* error = nullptr);
 
 }

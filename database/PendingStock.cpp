@@ -123,12 +123,13 @@ QString PendingStock::stockUpdateSql(bool requireAvailable)
 
 QString PendingStock::serverStockUpdateSql(bool requireAvailable)
 {
-    // The server applies SET assignments left to right: the total is kept in a
-    // session variable before QUANTITY changes, and SUB_ITEMS is what remains.
+    // Only the first assignment reads the row's columns; the total is kept
+    // there and both columns come from it, so the outcome is the same
+    // whether the server assigns in order or all at once.
     QString sql = QStringLiteral(
         "UPDATE tbl_10 SET "
-        "QUANTITY = (@corvalo_stock_total := QUANTITY * :ipu_1 + SUB_ITEMS + :change_1) DIV :ipu_2, "
-        "SUB_ITEMS = @corvalo_stock_total - QUANTITY * :ipu_3, "
+        "SUB_ITEMS = (@corvalo_stock_total := QUANTITY * :ipu_1 + SUB_ITEMS + :change_1) MOD :ipu_2, "
+        "QUANTITY = @corvalo_stock_total DIV :ipu_3, "
         "LAST_MODIFIED = :last_modified "
         "WHERE ID = :id");
     if (requireAvailable) {
@@ -216,37 +217,49 @@ PendingStock::Result PendingStock::applyChange(QSqlDatabase& inventory, qlonglon
         update->bindValue(QStringLiteral(":ipu_5"), itemsPerUnit);
         update->bindValue(QStringLiteral(":requested"), requested);
     }
-    if (!update->exec()) {
-        logError(QStringLiteral("Updating  tbl_10: "), update->lastError());
-        return Result::Failed;
+    // On a server the row may gain stock from another terminal between a
+    // refused update and the read that follows it: the update is tried
+    // again then, a few times, before the entry is refused.
+    const int attempts = sqlite ? 1 : 3;
+    for (int attempt = 1;; ++attempt) {
+        if (!update->exec()) {
+            logError(QStringLiteral("Updating  tbl_10: "), update->lastError());
+            return Result::Failed;
+        }
+        if (update->numRowsAffected() > 0) {
+            return Result::Done;
+        }
+        QSqlQuery* query = statements->get(&inventory, STOCK_READ);
+        query->bindValue(QStringLiteral(":id"), stockId);
+        if (!query->exec() || !query->next()) {
+            logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
+            return Result::Failed;
+        }
+        const qint64 quantity = query->value(0).toLongLong();
+        const qint64 subItems = query->value(1).toLongLong();
+        query->finish();
+        if (quantityNow) {
+            *quantityNow = quantity;
+        }
+        if (subItemsNow) {
+            *subItemsNow = subItems;
+        }
+        if (sqlite) {
+            return requireAvailable ? Result::Unavailable : Result::Failed;
+        }
+        if (requireAvailable && quantity * itemsPerUnit + subItems < requested) {
+            return Result::Unavailable;
+        }
+        // A server counts only rows whose values changed: a change of
+        // nothing leaves the row as it was, which is done. Any other change
+        // that changed no row did not happen.
+        if (change == 0) {
+            return Result::Done;
+        }
+        if (attempt >= attempts) {
+            return requireAvailable ? Result::Unavailable : Result::Failed;
+        }
     }
-    if (update->numRowsAffected() > 0) {
-        return Result::Done;
-    }
-    QSqlQuery* query = statements->get(&inventory, STOCK_READ);
-    query->bindValue(QStringLiteral(":id"), stockId);
-    if (!query->exec() || !query->next()) {
-        logError(QStringLiteral("Updating  tbl_10: "), query->lastError());
-        return Result::Failed;
-    }
-    const qint64 quantity = query->value(0).toLongLong();
-    const qint64 subItems = query->value(1).toLongLong();
-    query->finish();
-    if (quantityNow) {
-        *quantityNow = quantity;
-    }
-    if (subItemsNow) {
-        *subItemsNow = subItems;
-    }
-    if (sqlite) {
-        return requireAvailable ? Result::Unavailable : Result::Failed;
-    }
-    if (requireAvailable && quantity * itemsPerUnit + subItems < requested) {
-        return Result::Unavailable;
-    }
-    // A server counts only rows whose values changed: a change of nothing
-    // within the same second leaves the row as it was, which is done.
-    return Result::Done;
 }
 
 PendingStock::Result PendingStock::changeStock(const Change& change, const std::function<bool()>& writeLine,

@@ -109,6 +109,7 @@ void ServerSettingsDialog::on_pushButtonTest_clicked()
         db.setPassword(effectivePassword());
         db.setHostName(ui->lineServerAddress->text());
         db.setPort(port);
+        MysqlConnection::setTimeouts(db);
 
         Progress progress(CAppContext::instance()->mainWindow, tr("Connecting to database..."), false);
         progress.show();

@@ -1,5 +1,6 @@
 #include "BoundRelationalModel.h"
 
+#include "CDBManager.h"
 #include "LogCategories.h"
 
 #include <QDebug>
@@ -24,7 +25,7 @@ bool BoundRelationalModel::select()
     if (statement.isEmpty()) {
         return false;
     }
-    QSqlQuery query(database());
+    QSqlQuery query(CDBManager::instance()->checked(database()));
     query.prepare(statement);
     for (const QVariant& value : filterValues) {
         query.addBindValue(value);

@@ -1,6 +1,7 @@
 #include "MySqlTableModel.h"
 
 #include "CAppContext.h"
+#include "CDBManager.h"
 #include "DatabaseSupport.h"
 #include "SqlLike.h"
 
@@ -48,7 +49,7 @@ bool MySqlTableModel::select()
     if (!conditions.isEmpty()) {
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     }
-    QSqlQuery query(db);
+    QSqlQuery query(CDBManager::instance()->checked(db));
     bool done = query.prepare(sql);
     if (done) {
         for (const QVariant& value : values) {

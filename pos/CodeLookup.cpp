@@ -71,6 +71,9 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
         logLookupSqlError(stock->lastQuery(), stock->lastError());
         resolution.stop = true;
         resolution.message = tr("Error occurred while reading stock data.");
+        if (CDBManager::instance()->serverLost(stock->lastError())) {
+            resolution.message += QLatin1Char(' ') + tr("The database server cannot be reached.");
+        }
         return resolution;
     }
     const bool stockRow = stock->next();

@@ -8,6 +8,7 @@
 #include "LoginDialogFactory.h"
 #include "LoginResult.h"
 #include "MainWindow.h"
+#include "MysqlConnection.h"
 #include "UserRights.h"
 #include "WindowCommands.h"
 
@@ -316,8 +317,11 @@ void WindowSession::recordLogoutTime(LoginLogTarget& target)
             db.setDatabaseName(target.database);
             // A file that is gone is not made anew; a server that is gone
             // does not hold the logout for long.
-            db.setConnectOptions(target.driver == QLatin1String("QSQLITE") ? QStringLiteral("QSQLITE_OPEN_READWRITE")
-                                                                            : QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=5"));
+            if (target.driver == QLatin1String("QSQLITE")) {
+                db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READWRITE"));
+            } else {
+                MysqlConnection::setTimeouts(db);
+            }
             if (db.open()) {
                 QSqlQuery query(db);
                 query.prepare(statement);

@@ -1,3 +1,4 @@
+#include "Artifacts.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CDBManagerMySQL.h"
@@ -12,7 +13,10 @@
 #include "SettingsFile.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
+#include <QLabel>
+#include <QTimer>
 #include <QSettings>
 #include <QTcpServer>
 #include <QSqlDatabase>
@@ -538,6 +542,48 @@ private slots:
         QVERIFY(!manager()->isInventoryOpen());
     }
 
+    // A host that takes the connection and never answers: each open gives
+    // up within seconds with the box that blames the server, and the opens
+    // that follow at once make no new attempt.
+    void silentServer()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        settings()->setValue(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"), QStringLiteral("corvalo_t_silent_inv"));
+        settings()->setValue(QStringLiteral("ACTIVE_SALES_MYSQL_DB"), QStringLiteral("corvalo_t_silent_sales"));
+        manager()->closeServer();
+        manager()->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), silent.serverPort(),
+                                        MysqlTestServer::host());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok, 15000);
+        answerer.answerMessageBox(QMessageBox::Ok, 15000);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!manager()->inventoryDatabase()->isOpen());
+        QVERIFY(!manager()->salesDatabase()->isOpen());
+        QVERIFY(!manager()->serverConnection()->isOpen());
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.failures().isEmpty());
+        QCOMPARE(answerer.records().size(), 2);
+        for (const auto& record : answerer.records()) {
+            QVERIFY2(record.text.contains(QStringLiteral("Please make sure MySql server is running")),
+                     qPrintable(record.text));
+        }
+        int attempts = 0;
+        while (silent.hasPendingConnections() || silent.waitForNewConnection(0)) {
+            delete silent.nextPendingConnection();
+            ++attempts;
+        }
+        QCOMPARE(attempts, 1);
+
+        // New server settings are tried at once.
+        useTestServer();
+        QVERIFY(manager()->serverConnection()->isOpen());
+        settings()->remove(QStringLiteral("ACTIVE_INVENTORY_MYSQL_DB"));
+        settings()->remove(QStringLiteral("ACTIVE_SALES_MYSQL_DB"));
+    }
+
     // The sales sums' indexes come with every open; one made meanwhile by
     // another terminal counts as made.
     void dashboardIndexes()
@@ -567,6 +613,52 @@ private slots:
         manager()->salesDatabase();
         QVERIFY(manager()->isSalesOpen());
         QCOMPARE(rows(statistics), both);
+    }
+
+    // An index built at the open runs off the GUI thread behind a busy
+    // window that says so; the window keeps being served until it ends. The
+    // build waits here on a table lock of another session until the window
+    // was seen.
+    void indexBuildBehindBusyWindow()
+    {
+        const QString sales = newName(QStringLiteral("corvalo_t_idx_busy"));
+        QString error;
+        QVERIFY(manager()->createSalesDatabase(sales, error, QStringLiteral("1")));
+        // A new schema gains its indexes at its first open.
+        QVERIFY(run("LOCK TABLES " + quoted(sales) + ".tbl_22 READ"));
+
+        const QString text = QStringLiteral("Preparing report indexes, only once...");
+        bool seen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&]() {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* busy = qobject_cast<Progress*>(widget);
+                if (!seen && busy && busy->isVisible()) {
+                    for (QLabel* label : busy->findChildren<QLabel*>()) {
+                        seen = seen || label->text() == text;
+                    }
+                    if (seen) {
+                        busy->grab().save(Artifacts::path(QStringLiteral("index-build.png")));
+                        run(QStringLiteral("UNLOCK TABLES"));
+                    }
+                }
+            }
+        });
+        // Never left waiting, should the window not come.
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, []() { run(QStringLiteral("UNLOCK TABLES")); });
+        safety.start(60000);
+        watch.start(10);
+        manager()->salesDatabase();
+        watch.stop();
+        run(QStringLiteral("UNLOCK TABLES"));
+
+        QVERIFY(seen);
+        QVERIFY(manager()->isSalesOpen());
+        QCOMPARE(rows("SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = " + literal(sales)
+                      + " AND INDEX_NAME = 'idx_tbl_22_report_lines' AND SEQ_IN_INDEX = 1"),
+                 QStringList{"1"});
     }
 };
 

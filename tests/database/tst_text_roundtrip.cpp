@@ -329,8 +329,8 @@ private:
             BusyWindowWatch busy(inventory);
             manager->inventoryDatabase();
             QVERIFY(manager->isInventoryOpen());
-            // Connecting, then converting under the lock.
-            QCOMPARE(busy.lockHeld, (QList<bool>{false, true}));
+            // Connecting, converting under the lock, then the missing report indexes.
+            QCOMPARE(busy.lockHeld, (QList<bool>{false, true, false}));
             const QString output = capture.messages().join(QLatin1Char('\n'));
             QVERIFY2(output.contains(QLatin1String("text conversion failed for table tbl_wide")), qPrintable(output));
             QVERIFY2(output.contains(QLatin1String("key was too long")), qPrintable(output));
@@ -344,7 +344,7 @@ private:
             BusyWindowWatch busy(sales);
             manager->salesDatabase();
             QVERIFY(manager->isSalesOpen());
-            QCOMPARE(busy.lockHeld, (QList<bool>{false, true}));
+            QCOMPARE(busy.lockHeld, (QList<bool>{false, true, false}));
         }
         QCOMPARE(threeByteColumns(sales), 0);
 

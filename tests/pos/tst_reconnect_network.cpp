@@ -6,6 +6,7 @@
 // command's script.
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
+#include "OwnMysqlServer.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
@@ -16,13 +17,13 @@
 #include "CPOS.h"
 
 #include <QDialog>
-#include <QDir>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QGridLayout>
-#include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QPushButton>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTableView>
 
@@ -36,26 +37,7 @@ class TestReconnectNetwork : public QObject
     Q_OBJECT
 
     RecordingMainWindow mainWindow;
-    QString script;
-    QString dataDir;
-    QString port;
-
-    // Runs the server script; its standard output, or a failure.
-    bool serverScript(const QStringList& arguments, QString* output = nullptr)
-    {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral("bash"), QStringList{script} + arguments);
-        if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            qWarning().noquote() << "server script" << arguments << "failed:" << process.readAllStandardError();
-            return false;
-        }
-        if (output) {
-            *output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        }
-        return true;
-    }
+    OwnMysqlServer server;
 
     // Every entry of the screen reconnects once the server answers again.
     static bool reconnected()
@@ -72,23 +54,9 @@ private slots:
         PosFixture::resetContext(&mainWindow);
         PosFixture::resetSettings();
         CORVALO_REQUIRE_MYSQL();
-        script = QFINDTESTDATA("../mariadb-test-server.sh");
-        QVERIFY(!script.isEmpty());
-
         // A server of this test's own; the fixture and the program use it
         // through the same variables as the shared one.
-        QString exports;
-        QVERIFY(serverScript({QStringLiteral("start")}, &exports));
-        const QRegularExpression line(QStringLiteral("^export (CORVALO_TEST_MYSQL_[A-Z]+)=(.*)$"),
-                                      QRegularExpression::MultilineOption);
-        auto it = line.globalMatch(exports);
-        while (it.hasNext()) {
-            const auto match = it.next();
-            qputenv(match.captured(1).toLatin1().constData(), match.captured(2).toLocal8Bit());
-        }
-        dataDir = QFileInfo(MysqlTestServer::socket()).absolutePath();
-        port = QString::number(MysqlTestServer::port());
-        QVERIFY(QFileInfo::exists(dataDir + QStringLiteral("/.corvalo-test-server")));
+        QVERIFY(server.start());
 
         QVERIFY(PosFixture::createMysqlDatabases(QStringLiteral("till_inventory"), QStringLiteral("till_sales")));
         CDBManager::instance()->setListener(&mainWindow);
@@ -99,13 +67,19 @@ private slots:
         }
     }
 
+    // A test that failed during an outage leaves the server answering.
+    void cleanup()
+    {
+        if (server.isHalted()) {
+            QVERIFY(server.resume());
+        }
+    }
+
     void cleanupTestCase()
     {
-        if (!dataDir.isEmpty()) {
-            PosFixture::closeDatabases();
-            CDBManager::instance()->closeServer();
-            serverScript({QStringLiteral("stop"), dataDir});
-        }
+        PosFixture::closeDatabases();
+        CDBManager::instance()->closeServer();
+        server.stop();
     }
 
     void sellsAgainAfterTheServerRestarted()
@@ -114,16 +88,17 @@ private slots:
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         QCOMPARE(PosFixture::lineCount(), 1);
 
-        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        QVERIFY(server.halt());
         window()->calls.clear();
         PosFixture::scan(screen.get(), QStringLiteral("MILK"));
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Error occurred while reading stock data."));
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while reading stock data. The database server cannot be reached."));
         QCOMPARE(screen->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount(), 1);
         // The next use finds the connection gone; the lights turn red.
         QVERIFY(!reconnected());
         QVERIFY(window()->calls.contains(QStringLiteral("setInventoryDbStatus(false)")));
 
-        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QVERIFY(server.resume());
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         QVERIFY(window()->calls.contains(QStringLiteral("setInventoryDbStatus(true)")));
         QVERIFY(window()->calls.contains(QStringLiteral("setSalesDbStatus(true)")));
@@ -143,6 +118,124 @@ private slots:
                  0);
     }
 
+    // A screen left running while the server is halted and resumed, with
+    // nothing else touching the server: the action during the outage fails
+    // with its message, the first one after the server answers works.
+    void eachStateWorksAfterAnOutage_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("failure");
+        const QString unread =
+            QStringLiteral("Error occurred while reading stock data. The database server cannot be reached.");
+        QTest::newRow("no sale started") << "fresh" << unread;
+        QTest::newRow("sale under way") << "sale" << unread;
+        QTest::newRow("after a failed New") << "new"
+                                            << "Error occurred while saving. Please check sales database.";
+        QTest::newRow("held sale opened from Pending")
+            << "pending" << "Error occurred while opening pending payment. Please check sales database.";
+    }
+
+    void eachStateWorksAfterAnOutage()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, failure);
+        const qlonglong held = state == QLatin1String("pending") ? PosFixture::addSaleRow(true) : 0;
+        if (held) {
+            QVERIFY(PosFixture::addPendingRow(held, 1, QStringLiteral("Terrace")));
+        }
+        auto screen = PosFixture::makeScreen({{"POS_MODE", 0}});
+        if (state != QLatin1String("fresh") && !held) {
+            PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+            QCOMPARE(PosFixture::statusText(screen.get()), QString());
+        }
+        auto* refresh = screen->findChild<QPushButton*>(QStringLiteral("push_payments_refresh"));
+        auto pendingButton = [&]() {
+            auto* grid = qobject_cast<QGridLayout*>(
+                screen->findChild<QWidget*>(QStringLiteral("scrollAreaPendingPaymentsContents"))->layout());
+            for (int i = 0; i < grid->count(); ++i) {
+                if (auto* button = qobject_cast<QPushButton*>(grid->itemAt(i)->widget())) {
+                    return button;
+                }
+            }
+            return static_cast<QPushButton*>(nullptr);
+        };
+        if (held) {
+            refresh->click();
+            QVERIFY(pendingButton());
+        }
+        const qint64 lines = PosFixture::lineCount();
+        const qint64 milk = PosFixture::stockOf(QStringLiteral("MILK")).first;
+
+        ModalAnswerer answerer;
+        QVERIFY(server.halt());
+        if (state == QLatin1String("new")) {
+            screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        } else if (held) {
+            pendingButton()->click();
+        } else {
+            PosFixture::scan(screen.get(), QStringLiteral("MILK"));
+        }
+        QCOMPARE(PosFixture::statusText(screen.get()), failure);
+        QVERIFY(server.resume());
+
+        if (held) {
+            refresh->click();
+            QVERIFY(pendingButton());
+            pendingButton()->click();
+            QCOMPARE(screen->transactionId, QString::number(held));
+            QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Pending invoice opened"));
+        } else {
+            PosFixture::scan(screen.get(), QStringLiteral("MILK"));
+            QCOMPARE(PosFixture::statusText(screen.get()), QString());
+            QCOMPARE(PosFixture::lineCount(), lines + 1);
+            QCOMPARE(PosFixture::stockOf(QStringLiteral("MILK")).first, milk - 1);
+        }
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // A host that takes connections and never answers: opening the screen,
+    // a scan and Close each end within seconds, with words that name the server.
+    void silentHost()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        CDBManager* manager = CDBManager::instance();
+        // The till's own server again afterwards, whatever the outcome.
+        const auto restore = qScopeGuard([manager]() {
+            manager->removeInventory();
+            manager->removeSales();
+            manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(),
+                                          MysqlTestServer::port(), MysqlTestServer::host());
+        });
+        manager->removeInventory();
+        manager->removeSales();
+        manager->setServerCredentials(MysqlTestServer::user(), MysqlTestServer::password(), silent.serverPort(),
+                                      MysqlTestServer::host());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok, 20000);
+        answerer.answerMessageBox(QMessageBox::Ok, 20000);
+        answerer.answerMessageBox(QMessageBox::Yes, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        auto screen = PosFixture::makeScreen();
+        QVERIFY2(clock.restart() < 15000, "opening the sales screen");
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        QVERIFY2(clock.restart() < 15000, "a scan");
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while reading stock data. The database server cannot be reached."));
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+        QVERIFY2(clock.restart() < 15000, "Close");
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(answerer.records().size(), 3);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(answerer.records().at(i).text.contains(QStringLiteral("Please make sure MySql server is running")),
+                     qPrintable(answerer.records().at(i).text));
+        }
+        QCOMPARE(answerer.last().title, QStringLiteral("Close POS?"));
+        QVERIFY(window()->calls.contains(QStringLiteral("onPOSClosed()")));
+    }
+
     // Close while the server is down asks whether to leave, and leaves.
     void closesWhileTheServerIsDown()
     {
@@ -157,7 +250,7 @@ private slots:
         PosFixture::scan(screen, QStringLiteral("TEA"));
         QVERIFY(screen->saleModified);
 
-        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        QVERIFY(server.halt());
         ModalAnswerer answerer;
         answerer.answerMessageBox(QMessageBox::Yes, 30000);
         answerer.answerMessageBox(QMessageBox::Yes, 30000);
@@ -172,7 +265,7 @@ private slots:
 
         // Once the server is back the till works again (the never-saved sale
         // is offered again by the screen's start-up check of this terminal).
-        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QVERIFY(server.resume());
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         QVERIFY(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE BAR_CODE = 'TEA'")).toInt()
                 == 1);

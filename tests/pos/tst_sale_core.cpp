@@ -378,6 +378,100 @@ private slots:
         QCOMPARE(PosFixture::lineCount(), lines + 1);
         QCOMPARE(subUnits(QStringLiteral("DOZEN"), 12), stock - 15);
     }
+
+    // A server that assigns all columns at once changes the stock exactly
+    // as one that assigns them in order.
+    void serverAssignmentModes_data()
+    {
+        QTest::addColumn<bool>("simultaneous");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("subQuantity");
+        QTest::addColumn<int>("itemsPerUnit");
+        for (const bool simultaneous : {false, true}) {
+            const char* mode = simultaneous ? "all at once" : "in order";
+            QTest::addRow("one unit, %s", mode) << simultaneous << "LOAF" << "1" << "0" << 1;
+            QTest::addRow("sub-units, %s", mode) << simultaneous << "DOZEN" << "0" << "5" << 12;
+            QTest::addRow("units and sub-units, %s", mode) << simultaneous << "DOZEN" << "1" << "7" << 12;
+        }
+    }
+
+    void serverAssignmentModes()
+    {
+        if (!onServer) {
+            QSKIP("only a server has assignment modes");
+        }
+        QFETCH(bool, simultaneous);
+        QFETCH(QString, code);
+        QFETCH(QString, quantity);
+        QFETCH(QString, subQuantity);
+        QFETCH(int, itemsPerUnit);
+        QSqlQuery mode(*CDBManager::instance()->inventoryDatabase());
+        QVERIFY2(mode.exec(simultaneous
+                               ? QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
+                                                "',SIMULTANEOUS_ASSIGNMENT')")
+                               : QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, "
+                                                "'SIMULTANEOUS_ASSIGNMENT', '')")),
+                 qPrintable(mode.lastError().text()));
+
+        const QPair<qint64, qint64> before = PosFixture::stockOf(code);
+        const qint64 taken = quantity.toLongLong() * itemsPerUnit + subQuantity.toLongLong();
+        const qint64 total = before.first * itemsPerUnit + before.second - taken;
+        ItemEntry::Input input;
+        input.code = code;
+        input.quantity = quantity;
+        input.subQuantity = subQuantity;
+        const int index = int(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22")).toInt()) + 1;
+        const ItemEntry::Outcome outcome = itemEntry->enter(input, saleId.toLongLong(), index, {});
+        QVERIFY(mode.exec(QStringLiteral("SET SESSION sql_mode = REPLACE(@@SESSION.sql_mode, "
+                                         "'SIMULTANEOUS_ASSIGNMENT', '')")));
+        QVERIFY2(outcome.added, qPrintable(outcome.message));
+        QCOMPARE(PosFixture::stockOf(code), qMakePair(total / itemsPerUnit, total % itemsPerUnit));
+    }
+
+    // The stock update met too little stock, and another till added some
+    // before the row was read again: the update is tried again and takes
+    // the stock, or the entry is refused; a line is never stored without
+    // its stock change. A trigger holds back the first updates of this
+    // session, as the moment of too little stock.
+    void serverUpdateThatChangedNothing_data()
+    {
+        QTest::addColumn<int>("heldBack");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("taken at the next try") << 1 << true;
+        QTest::newRow("never taken") << 10 << false;
+    }
+
+    void serverUpdateThatChangedNothing()
+    {
+        if (!onServer) {
+            QSKIP("a server counts changed rows only");
+        }
+        QFETCH(int, heldBack);
+        QFETCH(bool, added);
+        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        QVERIFY2(query.exec(QStringLiteral(
+                     "CREATE TRIGGER hold_stock BEFORE UPDATE ON tbl_10 FOR EACH ROW "
+                     "IF @corvalo_held_back > 0 THEN SET @corvalo_held_back = @corvalo_held_back - 1; "
+                     "SET NEW.QUANTITY = OLD.QUANTITY; SET NEW.SUB_ITEMS = OLD.SUB_ITEMS; "
+                     "SET NEW.LAST_MODIFIED = OLD.LAST_MODIFIED; END IF")),
+                 qPrintable(query.lastError().text()));
+        QVERIFY(query.exec(QStringLiteral("SET @corvalo_held_back = %1").arg(heldBack)));
+
+        const qint64 lines = PosFixture::lineCount();
+        const qint64 stock = subUnits(QStringLiteral("LOAF"), 1);
+        ItemEntry::Input input;
+        input.code = QStringLiteral("LOAF");
+        input.quantity = QStringLiteral("1");
+        const int index = int(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22")).toInt()) + 1;
+        const ItemEntry::Outcome outcome = itemEntry->enter(input, saleId.toLongLong(), index, {});
+        QVERIFY(query.exec(QStringLiteral("DROP TRIGGER hold_stock")));
+        QVERIFY(query.exec(QStringLiteral("SET @corvalo_held_back = 0")));
+
+        QCOMPARE(outcome.added, added);
+        QCOMPARE(PosFixture::lineCount(), lines + (added ? 1 : 0));
+        QCOMPARE(subUnits(QStringLiteral("LOAF"), 1), stock - (added ? 1 : 0));
+    }
 };
 
 int main(int argc, char** argv)

@@ -1,0 +1,189 @@
+// Back-office screens left running while their server is halted and
+// resumed, with nothing else in the program touching it in between: the
+// action during the outage fails with its message, the first one after the
+// server answers again works, without closing anything. The server is one
+// of this test's own.
+#include "AddEditCustomerLedger.h"
+#include "AddEditExpenseDialog.h"
+#include "CDBManager.h"
+#include "HomeScreen.h"
+#include "LedgerFixture.h"
+#include "ManageCustomers.h"
+#include "ModalAnswerer.h"
+#include "MysqlTestServer.h"
+#include "OwnMysqlServer.h"
+#include "RecordingMainWindow.h"
+#include "TestMain.h"
+#include "ui_AddEditCustomerLedger.h"
+#include "ui_AddEditExpenseDialog.h"
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QObject>
+#include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QString>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+
+class TestReconnectBackOffice : public QObject
+{
+    Q_OBJECT
+
+    OwnMysqlServer server;
+    RecordingMainWindow window;
+
+    // Deletes the customer's row on the customers page.
+    static bool deleteCustomer(ManageCustomers& page, qlonglong id)
+    {
+        auto* view = page.findChild<QTableView*>(QStringLiteral("tableView"));
+        QAbstractItemModel* model = view->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (model->index(r, 0).data().toLongLong() == id) {
+                view->setCurrentIndex(model->index(r, 0));
+                page.findChild<QPushButton*>(QStringLiteral("pushButtonDelete"))->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The seven columns the ledger pages hand over.
+    static QSqlRecord ledgerRow(qlonglong ledgerId)
+    {
+        const QVariantList values = LedgerFixture::rows(
+            QStringLiteral("SELECT cl.ID, c.ID, c.NAME, cl.ACTIVE, cl.NAME, cl.LAST_MODIFIED, cl.BALANCE "
+                           "FROM tbl_8 cl INNER JOIN tbl_7 c ON cl.CUSTOMER_ID = c.ID WHERE cl.ID = ?"),
+            {ledgerId}).value(0);
+        QSqlRecord record;
+        for (int i = 0; i < values.size(); ++i) {
+            QSqlField field(QStringLiteral("f%1").arg(i), values.at(i).type());
+            field.setValue(values.at(i));
+            record.append(field);
+        }
+        return record;
+    }
+
+    // Queues the entry dialog, filled and saved, and the message that follows.
+    static void queueEntry(ModalAnswerer& answerer, const QString& details)
+    {
+        answerer.answerWith([details](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("line_details"))->setText(details);
+            w->findChild<QLineEdit*>(QStringLiteral("line_amount"))->setText(QStringLiteral("10"));
+            QTimer::singleShot(0, w->findChild<QPushButton*>(QStringLiteral("pushAddEdit")), &QPushButton::click);
+        });
+        answerer.answerMessageBox(QMessageBox::Ok);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LedgerFixture::freshArtifacts();
+        CORVALO_REQUIRE_MYSQL();
+        QVERIFY(server.start());
+        QVERIFY(LedgerFixture::startMysql(&window, QStringLiteral("outage")));
+        CDBManager::instance()->setListener(&window);
+    }
+
+    // A test that failed during an outage leaves the server answering.
+    void cleanup()
+    {
+        if (server.isHalted()) {
+            QVERIFY(server.resume());
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        CDBManager::instance()->removeInventory();
+        CDBManager::instance()->removeSales();
+        CDBManager::instance()->closeServer();
+        server.stop();
+    }
+
+    void expenseDialog()
+    {
+        AddEditExpenseDialog dialog(&window);
+        dialog.show();
+        dialog.ui->comboCategories->setCurrentText(QStringLiteral("Transport"));
+        dialog.ui->lineAmount->setText(QStringLiteral("50"));
+        dialog.ui->textDescription->setPlainText(QStringLiteral("During the outage"));
+
+        QVERIFY(server.halt());
+        dialog.ui->pushAdd->click();
+        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not add new expense."));
+        QVERIFY(server.resume());
+
+        dialog.ui->pushAdd->click();
+        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("$50 added under Transport category "));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION = 'During the outage'").toInt(),
+                 1);
+    }
+
+    void customersPage()
+    {
+        QVERIFY(LedgerFixture::addCustomer(40, QStringLiteral("Gone Soon")));
+        ManageCustomers page(&window, false);
+        page.show();
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        QVERIFY(deleteCustomer(page, 40));
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("The customer could not be deleted."));
+        QVERIFY(server.resume());
+
+        QVERIFY(deleteCustomer(page, 40));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_7 WHERE ID = 40").toInt(), 0);
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    void ledgerDialog()
+    {
+        QVERIFY(LedgerFixture::addCustomer(41, QStringLiteral("On Account")));
+        const qlonglong ledger = LedgerFixture::addLedger(true, 41, true, QStringLiteral("account"));
+        QVERIFY(ledger > 0);
+        AddEditCustomerLedger dialog(&window, ledgerRow(ledger), true);
+        dialog.show();
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        queueEntry(answerer, QStringLiteral("during"));
+        dialog.ui->pushAddEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Entry was not added successfully"));
+        QVERIFY(server.resume());
+
+        queueEntry(answerer, QStringLiteral("after"));
+        dialog.ui->pushAddEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Entry added successfully"));
+        QCOMPARE(LedgerFixture::lines("SELECT DETAILS FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}),
+                 QStringList{"after"});
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    void homeScreenFigures()
+    {
+        const QString customers = LedgerFixture::value("SELECT COUNT(*) FROM tbl_7").toString();
+        QVERIFY(server.halt());
+        {
+            HomeScreen home(&window, nullptr);
+            QCOMPARE(home.findChild<QLabel*>(QStringLiteral("labelTotalCustomers"))->text(),
+                     QStringLiteral("NOT AVAILABLE"));
+        }
+        QVERIFY(server.resume());
+        HomeScreen home(&window, nullptr);
+        QCOMPARE(home.findChild<QLabel*>(QStringLiteral("labelTotalCustomers"))->text(), customers);
+    }
+};
+
+CORVALO_TEST_MAIN(TestReconnectBackOffice)
+#include "tst_reconnect_back_office.moc"
