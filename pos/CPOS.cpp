@@ -1135,6 +1135,9 @@ void CPOS::updateTimestamp(QDateTimeEdit* edit, const QString& success)
     }
     const bool updated = saleRecord->updateTimestamp(transactionId, edit->dateTime());
     QMessageBox::information(this, tr("Timestamp"), updated ? success : tr("Error occurred. Failed to update timestamp"));
+    if (!updated && saleRecord->conflict() != SaleRecord::Conflict::None) {
+        savedSales->showConflict(saleRecord->conflict() == SaleRecord::Conflict::Deleted);
+    }
 }
 
 // ---------------------------------------------------------------- item entry

@@ -167,7 +167,8 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     }
     screen.saleLoaded = false;
     screen.transactionId = normalizedId;
-    screen.saleRecord->remember(normalizedId);
+    // The row remembered for the next save's check is the one shown.
+    screen.saleRecord->remember(normalizedId, row);
 
     // The customer of the previous sale goes before the row's texts come in.
     screen.saleCustomer->releaseQuietly();

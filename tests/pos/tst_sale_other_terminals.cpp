@@ -8,6 +8,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -162,6 +163,42 @@ private slots:
         QCOMPARE(screen->saveTransaction(), 0);
         id = screen->transactionId;
         QVERIFY(saleValue(id, QStringLiteral("STATUS")).toInt() >= 0);
+    }
+
+    // The timestamp correction is checked as a save is: after another
+    // terminal's change it is refused and the sale is shown again as stored.
+    void timestampAfterAChangeElsewhere()
+    {
+        auto screen = PosFixture::makeScreen({}, {3});
+        PosFixture::scan(screen.get(), QStringLiteral("CHAIR"));
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QString id = screen->transactionId;
+        const QString stamp = saleValue(id, QStringLiteral("TIME_STAMP")).toString();
+        QVERIFY(elsewhere(QStringLiteral("UPDATE tbl_21 SET PAID = 100, STATUS = 2, TERMINAL_ID = 'T9' WHERE ID = ?"),
+                          {id}));
+        auto* edit = screen->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeReceiptTimeStamp"));
+        edit->setDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->on_pushUpdateReceiptTimestamp_clicked();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Error occurred. Failed to update timestamp"));
+        QCOMPARE(saleValue(id, QStringLiteral("TIME_STAMP")).toString(), stamp);
+        QCOMPARE(saleValue(id, QStringLiteral("TERMINAL_ID")).toString(), QStringLiteral("T9"));
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("This sale was changed on another terminal, and has not been saved here. It is "
+                                "shown again as stored."));
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditPaid")), QStringLiteral("100.00"));
+
+        // Shown again, the stored sale takes the correction.
+        edit->setDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->on_pushUpdateReceiptTimestamp_clicked();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Receipt timestamp updated successfully"));
+        QVERIFY(saleValue(id, QStringLiteral("TIME_STAMP")).toString().startsWith(QStringLiteral("2020-01-02")));
+        QCOMPARE(saleValue(id, QStringLiteral("PAID")).toDouble(), 100.0);
     }
 
     // A held sale opened here and left without being paid goes back to the
