@@ -166,7 +166,11 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                                      "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)")
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
                                      "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
-                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))");
+                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
+                                     "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
+                                     "TRANSACTION_ID INTEGER NOT NULL, PAYMENT_NAME TEXT NOT NULL, "
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID))");
     } else {
         // The character set is the schema's own, like every other table's.
         statements << QStringLiteral(
@@ -179,7 +183,12 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
                                      "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
                                      "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
-                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB");
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
+                                     "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
+                                     "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
+                                     "PAYMENT_NAME VARCHAR(50) NOT NULL, "
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID)) ENGINE=InnoDB");
     }
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
@@ -506,14 +515,41 @@ void PendingStock::bindIdentity(Statement* query, const QString& salesDb) const
     query->bindValue(QStringLiteral(":sales_db"), salesDb);
 }
 
-bool PendingStock::noteStartedSale(qlonglong saleId)
+QSqlQuery* PendingStock::identityStatement(const QString& sql)
 {
     CDBManager* manager = CDBManager::instance();
-    QSqlDatabase* inventory = manager->inventoryDatabase();
-    QSqlQuery* query = statements->get(
-        inventory, QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID) "
-                                  "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
+    QSqlQuery* query = statements->get(manager->inventoryDatabase(), sql);
     bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
+    return query;
+}
+
+bool PendingStock::noteStartedSale(qlonglong saleId)
+{
+    QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
+    // A sale still open with lines (left by a crash, or left while the server
+    // could not be reached) keeps the record until it is opened again.
+    const qlonglong noted = startedSale();
+    if (noted > 0 && noted != saleId) {
+        QSqlQuery* open = statements->get(
+            sales, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
+                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
+                                  "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
+        open->bindValue(QStringLiteral(":id"), noted);
+        open->bindValue(QStringLiteral(":line_sale_id"), noted);
+        open->bindValue(QStringLiteral(":held_sale_id"), noted);
+        if (!open->exec() || !open->next()) {
+            logError(QStringLiteral("Reading the started sale: "), open->lastError());
+            return false;
+        }
+        const bool keep = open->value(0).toLongLong() > 0;
+        open->finish();
+        if (keep) {
+            return false;
+        }
+    }
+    QSqlQuery* query =
+        identityStatement(QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, "
+                                         "TRANSACTION_ID) VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
     query->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!query->exec()) {
         logError(QStringLiteral("Noting the started sale: "), query->lastError());
@@ -522,14 +558,56 @@ bool PendingStock::noteStartedSale(qlonglong saleId)
     return true;
 }
 
+bool PendingStock::noteClaim(qlonglong saleId, const QString& paymentName)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("REPLACE INTO tbl_claimed_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID, PAYMENT_NAME) "
+                       "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id, :payment_name)"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    query->bindValue(QStringLiteral(":payment_name"), paymentName);
+    if (!query->exec()) {
+        logError(QStringLiteral("Noting a claimed sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool PendingStock::dropClaim(qlonglong saleId)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("DELETE FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
+                       "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Dropping a claimed sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+QList<QPair<qlonglong, QString>> PendingStock::claims(bool* ok)
+{
+    QList<QPair<qlonglong, QString>> found;
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("SELECT TRANSACTION_ID, PAYMENT_NAME FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id "
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
+    *ok = query->exec();
+    if (!*ok) {
+        logError(QStringLiteral("Reading claimed sales: "), query->lastError());
+        return found;
+    }
+    while (query->next()) {
+        found.append(qMakePair(query->value(0).toLongLong(), query->value(1).toString()));
+    }
+    query->finish();
+    return found;
+}
+
 qlonglong PendingStock::startedSale()
 {
-    CDBManager* manager = CDBManager::instance();
-    QSqlDatabase* inventory = manager->inventoryDatabase();
-    QSqlQuery* query = statements->get(
-        inventory, QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
-                                  "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
-    bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
     if (!query->exec()) {
         logError(QStringLiteral("Reading the started sale: "), query->lastError());
         return 0;

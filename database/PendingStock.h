@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -78,9 +80,18 @@ public:
 
     // The sale this terminal started last (tbl_started_sale, beside the
     // records, under the same identity), so that a sale left open by a crash
-    // can be found again. 0 when none is known or the read failed.
+    // can be found again. 0 when none is known or the read failed. A noted
+    // sale that is still open with lines and not held is not replaced: false.
     bool noteStartedSale(qlonglong saleId);
     qlonglong startedSale();
+
+    // Held sales this terminal took from tbl_23 (tbl_claimed_sale, under the
+    // same identity) with their payment names, noted before the claim and
+    // dropped once the sale is paid or held again, so that a crash never
+    // loses one.
+    bool noteClaim(qlonglong saleId, const QString& paymentName);
+    bool dropClaim(qlonglong saleId);
+    QList<QPair<qlonglong, QString>> claims(bool* ok);
 
     // Settling of every record of this terminal on the given connections.
     static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
@@ -113,6 +124,8 @@ private:
     Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
     bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);
+    // A statement on the inventory connection with this terminal's identity bound.
+    QSqlQuery* identityStatement(const QString& sql);
     // Binds this terminal's identity: terminal id, host name and sales database.
     template <typename Statement>
     void bindIdentity(Statement* query, const QString& salesDb) const;

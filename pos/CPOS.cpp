@@ -110,7 +110,11 @@ CPOS::CPOS(QWidget* parent)
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
-    locale = context->locale;
+    // The screen keeps the number format it was built with: its texts are
+    // read back with the format they were written in, also after a
+    // settings change that restarts it.
+    screenLocale = std::make_unique<QLocale>(*context->locale);
+    locale = screenLocale.get();
 
     // Form and touch scrolling.
     ui->setupUi(this);
@@ -249,6 +253,8 @@ CPOS::~CPOS()
     if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
         qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
     }
+    // A claimed held sale that is not paid is held again on every way out.
+    pendingPayments->left(transactionId);
     // The base destructor still hides the window, and the focus leaving the
     // scanner box would call this screen's slots after its members are gone.
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -564,6 +570,12 @@ void CPOS::on_pushButtonClose_clicked()
     }
     if (!prepareClose()) {
         return;
+    }
+    // A restart for new settings opens the sale on screen again, as stored now.
+    MainWindow* host = CAppContext::instance()->mainWindow;
+    if (restartRequested && host && !transactionId.isEmpty() && !itemIndexes.empty()) {
+        SavedSales::reopenAfterRestart(transactionId);
+        host->setPosRestartState(transactionId, invoiceMode);
     }
 
     close();

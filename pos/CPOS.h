@@ -561,6 +561,8 @@ private:
     std::unique_ptr<SaleModes> saleModes;
     std::unique_ptr<ProductButtons> productButtons;
     std::unique_ptr<PendingPayments> pendingPayments;
+    // The number format `locale` points to, copied at construction.
+    std::unique_ptr<QLocale> screenLocale;
     // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
     qlonglong reversalLineId = 0;
     int reversalItemIndex = 0;

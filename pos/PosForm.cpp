@@ -144,7 +144,6 @@ void PosForm::dress(CPOS& screen, Ui::CPOS& form)
 void PosForm::finish(CPOS& screen, Ui::CPOS& form)
 {
     CAppContext* context = CAppContext::instance();
-    QSettings* settings = context->settings;
 
     // Default buttons.
     for (QPushButton* button : screen.findChildren<QPushButton*>()) {
@@ -167,9 +166,15 @@ void PosForm::finish(CPOS& screen, Ui::CPOS& form)
         form.comboPaymentType->setEnabled(false);
     }
     // Payment type: chosen in the payment dialog.
+    showDefaultPaymentType(form);
+    form.comboPaymentType->setEnabled(false);
+}
+
+void PosForm::showDefaultPaymentType(Ui::CPOS& form)
+{
+    const QSettings* settings = CAppContext::instance()->settings;
     form.comboPaymentType->setCurrentText(
         settings->value(QStringLiteral("default_payment_method"), CPOS::tr("CASH")).toString());
-    form.comboPaymentType->setEnabled(false);
 }
 
 void PosForm::clearDetails(Ui::CPOS& form)
@@ -249,7 +254,7 @@ void PosForm::showTip(Tip tip, QWidget* parent)
 SaleRecord::Header PosForm::saleHeader(const CPOS& screen, const Ui::CPOS& form, double paid, double adjustment)
 {
     CAppContext* context = CAppContext::instance();
-    QLocale* locale = context->locale;
+    const QLocale* locale = screen.locale;
     auto amount = [locale](QLineEdit* edit) { return locale->toDouble(edit->text()); };
     SaleRecord::Header header;
     header.userId = context->userName();

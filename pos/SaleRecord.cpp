@@ -124,9 +124,10 @@ bool SaleRecord::save(const QString& id, const Header& header)
     return true;
 }
 
-bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified)
+bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified,
+                             const std::function<bool()>& alongside)
 {
-    return checkedWrite(id, [&]() {
+    return checkedWrite(id, alongside, [&]() {
         QSqlQuery* query = CDBManager::instance()->salesQuery();
         query->prepare(ItemEntrySql::saleUpdate());
         query->bindValue(QStringLiteral(":user_id"), header.userId);
@@ -174,7 +175,8 @@ bool SaleRecord::execUpdate(QSqlQuery* query, const QString& id)
     return saved;
 }
 
-bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& write)
+bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& alongside,
+                              const std::function<bool()>& write)
 {
     lastConflict = Conflict::None;
     QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
@@ -182,11 +184,12 @@ bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& wr
     // written in the same transaction: a change by another terminal, also
     // within the same second, is not overwritten.
     const bool check = !rememberedId.isEmpty() && rememberedId == id;
+    const bool inTransaction = check || alongside;
+    if (inTransaction && !sales->transaction()) {
+        logRecordSqlError(sales->lastError());
+        return false;
+    }
     if (check) {
-        if (!sales->transaction()) {
-            logRecordSqlError(sales->lastError());
-            return false;
-        }
         QString row;
         bool found = false;
         if (!readRow(id, sales->driverName() != QLatin1String("QSQLITE"), &row, &found)) {
@@ -200,10 +203,10 @@ bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& wr
             return false;
         }
     }
-    bool saved = write();
+    bool saved = write() && (!alongside || alongside());
     QString row;
     bool found = false;
-    if (check) {
+    if (inTransaction) {
         if (saved) {
             saved = readRow(id, false, &row, &found) && found;
         }
@@ -277,7 +280,7 @@ bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
     if (id.isEmpty()) {
         return false;
     }
-    return checkedWrite(id, [&]() {
+    return checkedWrite(id, {}, [&]() {
         QSqlQuery* query = CDBManager::instance()->salesQuery();
         query->prepare(QStringLiteral(
             "UPDATE tbl_21 SET TIME_STAMP = :time_stamp, LAST_MODIFIED = :last_modified WHERE ID = :id"));

@@ -95,8 +95,10 @@ public:
     // card approval is dropped.
     bool save(const QString& id, const Header& header);
     // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
-    // a row that is not there fails. Nothing is settled.
-    bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified);
+    // a row that is not there fails. Nothing is settled. `alongside` (a
+    // write of the sales database) commits with the header or not at all.
+    bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified,
+                     const std::function<bool()>& alongside = {});
     // Reads row `id` as it is now: the next write of its header is refused
     // when another terminal changed or deleted it meanwhile.
     void remember(const QString& id);
@@ -122,9 +124,9 @@ public:
 
 private:
     bool rowExists(const QString& id);
-    // Runs `write` (an update of row `id`) checked against the remembered
-    // row in one transaction, and remembers the row written.
-    bool checkedWrite(const QString& id, const std::function<bool()>& write);
+    // Runs `write` (an update of row `id`) and `alongside`, checked against
+    // the remembered row in one transaction, and remembers the row written.
+    bool checkedWrite(const QString& id, const std::function<bool()>& alongside, const std::function<bool()>& write);
     // Executes an update of row `id`; a row that is not there fails.
     bool execUpdate(QSqlQuery* query, const QString& id);
     // The whole row as text; `found` false when there is no such row.

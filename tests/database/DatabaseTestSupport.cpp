@@ -90,9 +90,9 @@ QStringList columnsOf(QSqlDatabase& db, const QString& table)
 
 QStringList tablesOf(QSqlDatabase& db)
 {
-    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
+    // tbl_pending_stock, tbl_started_sale and tbl_claimed_sale (the crash-safe records) have tests of their own.
     return strings(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                             "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale') "
+                                             "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_claimed_sale') "
                                              "ORDER BY name")));
 }
 

@@ -208,9 +208,9 @@ QStringList tableNames(QSqlDatabase& db)
 {
     QStringList names;
     QSqlQuery q(db);
-    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
+    // tbl_pending_stock, tbl_started_sale and tbl_claimed_sale (the crash-safe records) have tests of their own.
     q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
-                          "AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale')"));
+                          "AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_claimed_sale')"));
     while (q.next()) {
         names << q.value(0).toString();
     }

@@ -258,9 +258,9 @@ void compareSchema(const QString& schema, const TableSpec (&expected)[N])
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
-    // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
+    // tbl_pending_stock, tbl_started_sale and tbl_claimed_sale (the crash-safe records) have tests of their own.
     QStringList tables = rows("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(schema)
-                              + " AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale')");
+                              + " AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_claimed_sale')");
     tables.sort();
     QCOMPARE(tables, expectedTables);
 

@@ -98,9 +98,9 @@ class TestUpgradeMysql : public QObject
     {
         QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
         QSqlQuery q(admin);
-        // tbl_pending_stock and tbl_started_sale (the crash-safe records) have tests of their own.
+        // tbl_pending_stock, tbl_started_sale and tbl_claimed_sale (the crash-safe records) have tests of their own.
         q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
-                                 "AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale')"));
+                                 "AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_claimed_sale')"));
         q.addBindValue(schema);
         q.exec();
         QStringList tables;
