@@ -293,7 +293,7 @@ bool SavedSales::recoverStartedSale()
         return false;
     }
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
-    query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID, PAYMENT_TYPE FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
+    query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
                                  "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
     query.bindValue(QStringLiteral(":id"), saleId);
@@ -307,7 +307,7 @@ bool SavedSales::recoverStartedSale()
         return false;
     }
     const bool invoice = query.value(0).toInt() == 1;
-    const bool neverPaid = query.value(1).toDouble() == 0.0 && query.value(2).toString().isEmpty();
+    const bool neverPaid = query.value(1).toDouble() == 0.0;
     query.finish();
     if (ui.pushInvoiceMode->isChecked() != invoice || screen.invoiceMode != invoice) {
         ui.pushInvoiceMode->setChecked(invoice);
