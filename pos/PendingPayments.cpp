@@ -276,15 +276,18 @@ bool PendingPayments::openClaimed(const QString& saleId, const std::function<boo
 
 bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load)
 {
+    // The sale counts as on screen from here: a refresh while it loads (the
+    // previous sale held again) leaves it alone.
+    claimedOnScreens.insert(saleId);
     screen.pendingPaymentOpen = true;
     const bool opened = load() && screen.transactionId == saleId;
     screen.pendingPaymentOpen = false;
     if (opened) {
         openedSaleId = saleId;
         openedSaleName = name;
-        claimedOnScreens.insert(saleId);
     } else {
         // A sale that did not open stays held.
+        claimedOnScreens.remove(saleId);
         holdAgain(saleId, name);
         heldAgain = true;
     }

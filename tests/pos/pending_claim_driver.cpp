@@ -3,7 +3,9 @@
 // the pending list and answers "LISTED <id>" when held sale <id> has its
 // button; "OPEN <id>" presses that button and, when the sale opened, pays its
 // total and saves, answering "PAID <id> <result>" or "REFUSED <id> <status
-// text>". Anything else ends it.
+// text>"; "SALE <id>" opens the sale as the sales list's Open in POS does and
+// keeps it on screen, answering "OPENED <id>" or "REFUSED <id> <status text>".
+// Anything else ends it.
 //
 //   pending_claim_driver --inventory <schema> --sales <schema> --terminal <id>
 //
@@ -82,6 +84,19 @@ int main(int argc, char** argv)
         if (command.startsWith(QLatin1String("LIST "))) {
             refresh->click();
             std::printf("%s %s\n", heldButton(saleId) ? "LISTED" : "MISSING", qPrintable(saleId));
+            std::fflush(stdout);
+            continue;
+        }
+        if (command.startsWith(QLatin1String("SALE "))) {
+            screen.openSale(saleId, false);
+            if (screen.transactionId == saleId) {
+                std::printf("OPENED %s\n", qPrintable(saleId));
+            } else {
+                std::printf("REFUSED %s %s\n", qPrintable(saleId),
+                            qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))
+                                           ->property("text")
+                                           .toString()));
+            }
             std::fflush(stdout);
             continue;
         }
