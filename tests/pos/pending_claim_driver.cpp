@@ -77,6 +77,10 @@ int main(int argc, char** argv)
         }
         return nullptr;
     };
+    auto refused = [&screen](const QString& saleId) {
+        std::printf("REFUSED %s %s\n", qPrintable(saleId),
+                    qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))->property("text").toString()));
+    };
     std::string line;
     while (std::getline(std::cin, line)) {
         const QString command = QString::fromStdString(line).trimmed();
@@ -92,10 +96,7 @@ int main(int argc, char** argv)
             if (screen.transactionId == saleId) {
                 std::printf("OPENED %s\n", qPrintable(saleId));
             } else {
-                std::printf("REFUSED %s %s\n", qPrintable(saleId),
-                            qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))
-                                           ->property("text")
-                                           .toString()));
+                refused(saleId);
             }
             std::fflush(stdout);
             continue;
@@ -115,10 +116,7 @@ int main(int argc, char** argv)
             const int result = screen.on_pushButtonPay_clicked();
             std::printf("PAID %s %d\n", qPrintable(saleId), result);
         } else {
-            std::printf("REFUSED %s %s\n", qPrintable(saleId),
-                        qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))
-                                       ->property("text")
-                                       .toString()));
+            refused(saleId);
         }
         std::fflush(stdout);
     }
