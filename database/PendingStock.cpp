@@ -617,6 +617,129 @@ qlonglong PendingStock::startedSale()
     return saleId;
 }
 
+bool PendingStock::adoptSale(qlonglong saleId)
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlDatabase* sales = manager->salesDatabase();
+    const QString salesDb = nonNull(salesName(*sales));
+
+    struct Line
+    {
+        int itemIndex = 0;
+        QString code;
+        int itemsPerUnit = 1;
+        qint64 subUnits = 0;
+    };
+    std::vector<Line> lines;
+    QSqlQuery* read = statements->get(
+        sales, QStringLiteral("SELECT ITEM_INDEX, BAR_CODE, QUANTITY, SUB_ITEMS, ITEMS_PER_UNIT, RETURNED FROM tbl_22 "
+                              "WHERE TRANSACTION_ID = :transaction_id"));
+    read->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!read->exec()) {
+        logError(QStringLiteral("Reading sale lines: "), read->lastError());
+        return false;
+    }
+    while (read->next()) {
+        Line line;
+        line.itemIndex = read->value(0).toInt();
+        line.code = read->value(1).toString();
+        line.itemsPerUnit = std::max(1, read->value(4).toInt());
+        const qint64 taken = read->value(2).toLongLong() * line.itemsPerUnit + read->value(3).toLongLong();
+        // A sold line took its sub-units out; a returned one put them in.
+        line.subUnits = read->value(5).toInt() == 1 ? taken : -taken;
+        lines.push_back(line);
+    }
+    read->finish();
+
+    if (!inventory->transaction()) {
+        logError(QStringLiteral("Taking over the stock changes of a sale: "), inventory->lastError());
+        return false;
+    }
+    bool ok = true;
+    // Records of any terminal: an entry's becomes this terminal's; a
+    // deletion's line has its stock back already.
+    QSet<int> recorded;
+    QSqlQuery* records = statements->get(
+        inventory, QStringLiteral("SELECT ID, ITEM_INDEX, KIND FROM tbl_pending_stock WHERE SALES_DB = :sales_db "
+                                  "AND TRANSACTION_ID = :transaction_id"));
+    records->bindValue(QStringLiteral(":sales_db"), salesDb);
+    records->bindValue(QStringLiteral(":transaction_id"), saleId);
+    std::vector<qlonglong> entries;
+    ok = records->exec();
+    while (ok && records->next()) {
+        recorded.insert(records->value(1).toInt());
+        if (records->value(2).toInt() == int(Kind::Entry)) {
+            entries.push_back(records->value(0).toLongLong());
+        }
+    }
+    if (!ok) {
+        logError(QStringLiteral("Reading pending stock changes: "), records->lastError());
+    }
+    records->finish();
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+        QSqlQuery* adopt = statements->get(
+            inventory, QStringLiteral("UPDATE tbl_pending_stock SET TERMINAL_ID = :terminal_id, HOST_NAME = :host_name "
+                                      "WHERE ID = :id AND SALES_DB = :sales_db"));
+        bindIdentity(adopt, salesDb);
+        adopt->bindValue(QStringLiteral(":id"), entries[i]);
+        ok = adopt->exec();
+        if (!ok) {
+            logError(QStringLiteral("Taking over a stock change: "), adopt->lastError());
+        }
+    }
+    // A settled line gets a record again: its line will be gone.
+    for (size_t i = 0; ok && i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (recorded.contains(line.itemIndex) || line.subUnits == 0) {
+            continue;
+        }
+        QSqlQuery* stock = statements->get(
+            inventory, QStringLiteral("SELECT i.ID, p.SERVICE_ITEM FROM tbl_10 i INNER JOIN tbl_3 p ON p.ID = i.PRODUCT_ID "
+                                      "WHERE i.BAR_CODE = :bar_code"));
+        stock->bindValue(QStringLiteral(":bar_code"), line.code);
+        ok = stock->exec();
+        if (!ok) {
+            logError(QStringLiteral("Reading stock data: "), stock->lastError());
+            break;
+        }
+        // A service or a stock row deleted since holds no stock to give back.
+        const bool found = stock->next() && stock->value(1).toInt() == 0;
+        const qlonglong stockId = found ? stock->value(0).toLongLong() : 0;
+        stock->finish();
+        if (!found) {
+            continue;
+        }
+        SqlStatement* record = statements->statement(inventory, RECORD_INSERT);
+        bindIdentity(record, salesDb);
+        record->bindValue(QStringLiteral(":transaction_id"), saleId);
+        record->bindValue(QStringLiteral(":item_index"), line.itemIndex);
+        record->bindValue(QStringLiteral(":kind"), int(Kind::Entry));
+        record->bindValue(QStringLiteral(":stock_id"), stockId);
+        record->bindValue(QStringLiteral(":items_per_unit"), line.itemsPerUnit);
+        record->bindValue(QStringLiteral(":sub_units"), line.subUnits);
+        record->bindValue(QStringLiteral(":created"), nowText());
+        ok = record->exec();
+        if (!ok) {
+            logError(QStringLiteral("Recording a stock change: "), record->lastError());
+        }
+    }
+    if (ok && !inventory->commit()) {
+        logError(QStringLiteral("Taking over the stock changes of a sale: "), inventory->lastError());
+        ok = false;
+    }
+    if (!ok) {
+        inventory->rollback();
+    }
+    return ok;
+}
+
+bool PendingStock::settleSale(qlonglong saleId)
+{
+    CDBManager* manager = CDBManager::instance();
+    return settleRecords(*manager->inventoryDatabase(), *manager->salesDatabase(), saleId);
+}
+
 bool PendingStock::settle(qlonglong saleId)
 {
     if (!recorded && !mustSettle) {

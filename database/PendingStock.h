@@ -93,6 +93,15 @@ public:
     bool dropClaim(qlonglong saleId);
     QList<QPair<qlonglong, QString>> claims(bool* ok);
 
+    // Before an open sale is deleted with its lines (the sales list): every
+    // stock change its lines made becomes a record of this terminal (an
+    // entry's record of another terminal is taken over, a settled line gets
+    // a new one), so that settleSale() after the delete gives the stock back
+    // exactly once, and after a failed delete only drops the records.
+    bool adoptSale(qlonglong saleId);
+    // Settles this terminal's records of `saleId` alone.
+    bool settleSale(qlonglong saleId);
+
     // Settling of every record of this terminal on the given connections.
     static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
     // Called by the database manager after it opened `database`: an
