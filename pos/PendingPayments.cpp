@@ -186,6 +186,7 @@ void PendingPayments::hold()
     createButtons();
 
     // The header written is the save: the held sale leaves the screen.
+    CDBManager::instance()->checkpoint();
     screen.saleState = 2;
     screen.saleModified = false;
     screen.showStatusMessage(CPOS::tr("Saved successfully"), false, true);
