@@ -110,11 +110,7 @@ CPOS::CPOS(QWidget* parent)
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
-    // The screen keeps the number format it was built with: its texts are
-    // read back with the format they were written in, also after a
-    // settings change that restarts it.
-    screenLocale = std::make_unique<QLocale>(*context->locale);
-    locale = screenLocale.get();
+    locale = context->locale;
 
     // Form and touch scrolling.
     ui->setupUi(this);
@@ -931,9 +927,10 @@ void CPOS::updateReceiptStatus()
 
 void CPOS::applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated)
 {
-    const int status = SaleTotals::paymentStatus(*locale, ui->lineEditTotal->text(), ui->lineEditAdjustment->text(),
-                                                 ui->lineEditPaid->text(), ui->lineEditChange->text(),
-                                                 finalAmountPrecision);
+    // The total is the number held, never its text: the locale may have
+    // changed since it was written (settings saved from this screen).
+    const int status = SaleTotals::paymentStatus(grandTotal, typedAmount(ui->lineEditAdjustment),
+                                                 typedAmount(ui->lineEditPaid), finalAmountPrecision, decimalPlaces);
     if (status >= 0) {
         combo->setCurrentIndex(status);
     }

@@ -37,6 +37,7 @@ class SaleModes;
 class SavedSales;
 class QComboBox;
 class QDateTimeEdit;
+class QLineEdit;
 class CustomerScreen;
 class ElectronicScale;
 class NumberPad;
@@ -522,6 +523,8 @@ private:
     void showModeDetailsPage();
     void collapseSpacerAfter(QWidget* widget);
     void applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated);
+    // A paid or adjustment box's amount in the application locale; 0 when it is not a number.
+    double typedAmount(const QLineEdit* edit) const;
     void updateTimestamp(QDateTimeEdit* edit, const QString& success);
     void markModified();
     SalesModel* cartModel() const;
@@ -561,8 +564,6 @@ private:
     std::unique_ptr<SaleModes> saleModes;
     std::unique_ptr<ProductButtons> productButtons;
     std::unique_ptr<PendingPayments> pendingPayments;
-    // The number format `locale` points to, copied at construction.
-    std::unique_ptr<QLocale> screenLocale;
     // The line a reverse transaction takes back (tbl_22 ID and ITEM_INDEX).
     qlonglong reversalLineId = 0;
     int reversalItemIndex = 0;
