@@ -130,6 +130,49 @@ private slots:
         DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
     }
 
+    // A held sale on screen is held again by the restart and claimed again
+    // by the restarted screen.
+    void settingsRestartKeepsAHeldSale()
+    {
+        DialogRegistry::instance().registerRunner(QStringLiteral("settings"),
+                                                  [](QWidget*, const QVariant&) { return 1; });
+        const qlonglong saleId = PosFixture::addSaleRow(false);
+        QVERIFY(PosFixture::addPendingRow(saleId, 1, QStringLiteral("Booth")));
+        const QString id = QString::number(saleId);
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        screen->openSale(id, false);
+        QCOMPARE(screen->transactionId, id);
+        PosFixture::scan(screen.get(), QStringLiteral("INK"));
+        QCOMPARE(screen->transactionId, id);
+
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->openSettings();
+        QVERIFY(answerer.waitUntilDone());
+        answerer.answerMessageBox(QMessageBox::Yes);
+        QMetaObject::invokeMethod(screen.get(), "on_pushButtonClose_clicked", Qt::QueuedConnection);
+        QVERIFY(answerer.waitUntilDone());
+        QTRY_VERIFY(mainWindow.calls.contains(QStringLiteral("onRestartPOS()")));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+                     .toString(),
+                 QStringLiteral("Booth"));
+        screen.reset();
+
+        auto restarted = std::make_unique<CPOS>(nullptr);
+        restarted->openSale(id, false);
+        QCOMPARE(restarted->transactionId, id);
+        QCOMPARE(cartRows(restarted.get()), 1);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+                     .toInt(),
+                 0);
+        QVERIFY(restarted->prepareClose());
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+                     .toInt(),
+                 1);
+        PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
+        DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+    }
+
     // A sale left with lines and never stored keeps this terminal's
     // started-sale record while another sale is rung up, and comes back on
     // the next screen of a later run: its lines, its stock taken once, the
