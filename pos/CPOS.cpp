@@ -237,8 +237,10 @@ CPOS::CPOS(QWidget* parent)
     // looks as it does after the lock puts the style sheet back.
     QMetaObject::invokeMethod(
         this, [this]() { setStyleSheet(styleSheet()); }, Qt::QueuedConnection);
-    // A sale this terminal left unsaved (a crash) comes back first.
+    // A sale this terminal left unsaved (a crash) comes back first; the sale
+    // a restart for new settings handed over is opened.
     savedSales->recoverStartedSale();
+    savedSales->openRestarted();
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);
 }
 
@@ -568,10 +570,8 @@ void CPOS::on_pushButtonClose_clicked()
         return;
     }
     // A restart for new settings opens the sale on screen again, as stored now.
-    MainWindow* host = CAppContext::instance()->mainWindow;
-    if (restartRequested && host && !transactionId.isEmpty() && !itemIndexes.empty()) {
-        SavedSales::reopenAfterRestart(transactionId);
-        host->setPosRestartState(transactionId, invoiceMode);
+    if (restartRequested && !transactionId.isEmpty() && !itemIndexes.empty()) {
+        SavedSales::reopenAfterRestart(transactionId, invoiceMode);
     }
 
     close();

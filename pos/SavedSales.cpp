@@ -40,6 +40,7 @@ const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
 QSet<QString> salesStartedHere;
 // The sale a restarting screen hands to the next one.
 QString restartedSaleId;
+bool restartedInvoiceMode = false;
 const int SAVED_SALES_MODULE = 3;
 
 void processSavedSalesEvents()
@@ -280,9 +281,23 @@ void SavedSales::offerAgain(const QString& saleId)
     salesStartedHere.remove(saleId);
 }
 
-void SavedSales::reopenAfterRestart(const QString& saleId)
+void SavedSales::reopenAfterRestart(const QString& saleId, bool invoiceMode)
 {
     restartedSaleId = saleId;
+    restartedInvoiceMode = invoiceMode;
+}
+
+void SavedSales::openRestarted()
+{
+    if (restartedSaleId.isEmpty()) {
+        return;
+    }
+    const QString saleId = restartedSaleId;
+    restartedSaleId.clear();
+    openSale(saleId, restartedInvoiceMode);
+    if (screen.transactionId == saleId) {
+        screen.showStatusMessage(CPOS::tr("The sale on screen before the restart has been opened again."), false, true);
+    }
 }
 
 bool SavedSales::recoverStartedSale()
@@ -357,11 +372,7 @@ void SavedSales::openSale(const QString& saleId, bool invoiceMode)
         }
     }
     // A held sale is claimed as the pending buttons claim it.
-    const bool opened = screen.pendingPayments->openClaimed(saleId, [&]() { return load(saleId, invoiceMode); });
-    if (opened && saleId == restartedSaleId) {
-        screen.showStatusMessage(CPOS::tr("The sale on screen before the restart has been opened again."), false, true);
-    }
-    restartedSaleId.clear();
+    screen.pendingPayments->openClaimed(saleId, [&]() { return load(saleId, invoiceMode); });
     ui.tabWidget->setCurrentIndex(screen.showPosButtons ? 1 : 0);
     QTimer::singleShot(100, &screen, &CPOS::ResizeTableViewColumns);
 }

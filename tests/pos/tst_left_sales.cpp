@@ -108,7 +108,6 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         QTRY_VERIFY(mainWindow.calls.contains(QStringLiteral("onRestartPOS()")));
-        QVERIFY(mainWindow.calls.contains(QStringLiteral("setPosRestartState(%1,false)").arg(id)));
 
         const QVariantList stored = saleRow(id);
         QCOMPARE(stored.value(0).toInt(), 0);
@@ -116,10 +115,9 @@ private slots:
         QCOMPARE(stored.value(2).toDouble(), 0.0);
         screen.reset();
 
-        // The main window hands the sale to the new screen, built with the new settings.
+        // The restarted screen, built with the new settings, opens the sale.
         QCOMPARE(CAppContext::instance()->locale->decimalPoint(), QChar(','));
         auto restarted = std::make_unique<CPOS>(nullptr);
-        restarted->openSale(id, false);
         QCOMPARE(restarted->transactionId, id);
         QCOMPARE(cartRows(restarted.get()), 1);
         QCOMPARE(PosFixture::text(restarted.get(), QStringLiteral("lineEditTotal")), QStringLiteral("1,20"));
@@ -159,7 +157,6 @@ private slots:
         screen.reset();
 
         auto restarted = std::make_unique<CPOS>(nullptr);
-        restarted->openSale(id, false);
         QCOMPARE(restarted->transactionId, id);
         QCOMPARE(cartRows(restarted.get()), 1);
         QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
