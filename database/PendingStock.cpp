@@ -168,7 +168,11 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                                      "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)")
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
                                      "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
-                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))");
+                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
+                                     "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
+                                     "TRANSACTION_ID INTEGER NOT NULL, PAYMENT_NAME TEXT NOT NULL, "
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID))");
     } else {
         // The character set is the schema's own, like every other table's.
         statements << QStringLiteral(
@@ -181,7 +185,12 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
                                      "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
                                      "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
-                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB");
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB")
+                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
+                                     "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
+                                     "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
+                                     "PAYMENT_NAME VARCHAR(50) NOT NULL, "
+                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID)) ENGINE=InnoDB");
     }
     for (const QString& statement : statements) {
         if (!query.exec(statement)) {
@@ -520,14 +529,41 @@ void PendingStock::bindIdentity(Statement* query, const QString& salesDb) const
     query->bindValue(QStringLiteral(":sales_db"), salesDb);
 }
 
-bool PendingStock::noteStartedSale(qlonglong saleId)
+QSqlQuery* PendingStock::identityStatement(const QString& sql)
 {
     CDBManager* manager = CDBManager::instance();
-    QSqlDatabase* inventory = manager->inventoryDatabase();
-    QSqlQuery* query = statements->get(
-        inventory, QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID) "
-                                  "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
+    QSqlQuery* query = statements->get(manager->inventoryDatabase(), sql);
     bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
+    return query;
+}
+
+bool PendingStock::noteStartedSale(qlonglong saleId)
+{
+    QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
+    // A sale still open with lines (left by a crash, or left while the server
+    // could not be reached) keeps the record until it is opened again.
+    const qlonglong noted = startedSale();
+    if (noted > 0 && noted != saleId) {
+        QSqlQuery* open = statements->get(
+            sales, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
+                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
+                                  "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
+        open->bindValue(QStringLiteral(":id"), noted);
+        open->bindValue(QStringLiteral(":line_sale_id"), noted);
+        open->bindValue(QStringLiteral(":held_sale_id"), noted);
+        if (!open->exec() || !open->next()) {
+            logError(QStringLiteral("Reading the started sale: "), open->lastError());
+            return false;
+        }
+        const bool keep = open->value(0).toLongLong() > 0;
+        open->finish();
+        if (keep) {
+            return false;
+        }
+    }
+    QSqlQuery* query =
+        identityStatement(QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, "
+                                         "TRANSACTION_ID) VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
     query->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!query->exec()) {
         logError(QStringLiteral("Noting the started sale: "), query->lastError());
@@ -536,14 +572,56 @@ bool PendingStock::noteStartedSale(qlonglong saleId)
     return true;
 }
 
+bool PendingStock::noteClaim(qlonglong saleId, const QString& paymentName)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("REPLACE INTO tbl_claimed_sale (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID, PAYMENT_NAME) "
+                       "VALUES (:terminal_id, :host_name, :sales_db, :transaction_id, :payment_name)"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    query->bindValue(QStringLiteral(":payment_name"), paymentName);
+    if (!query->exec()) {
+        logError(QStringLiteral("Noting a claimed sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool PendingStock::dropClaim(qlonglong saleId)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("DELETE FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
+                       "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Dropping a claimed sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+QList<QPair<qlonglong, QString>> PendingStock::claims(bool* ok)
+{
+    QList<QPair<qlonglong, QString>> found;
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("SELECT TRANSACTION_ID, PAYMENT_NAME FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id "
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
+    *ok = query->exec();
+    if (!*ok) {
+        logError(QStringLiteral("Reading claimed sales: "), query->lastError());
+        return found;
+    }
+    while (query->next()) {
+        found.append(qMakePair(query->value(0).toLongLong(), query->value(1).toString()));
+    }
+    query->finish();
+    return found;
+}
+
 qlonglong PendingStock::startedSale()
 {
-    CDBManager* manager = CDBManager::instance();
-    QSqlDatabase* inventory = manager->inventoryDatabase();
-    QSqlQuery* query = statements->get(
-        inventory, QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
-                                  "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
-    bindIdentity(query, nonNull(salesName(*manager->salesDatabase())));
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
     if (!query->exec()) {
         logError(QStringLiteral("Reading the started sale: "), query->lastError());
         return 0;
@@ -551,6 +629,129 @@ qlonglong PendingStock::startedSale()
     const qlonglong saleId = query->next() ? query->value(0).toLongLong() : 0;
     query->finish();
     return saleId;
+}
+
+bool PendingStock::adoptSale(qlonglong saleId)
+{
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* inventory = manager->inventoryDatabase();
+    QSqlDatabase* sales = manager->salesDatabase();
+    const QString salesDb = nonNull(salesName(*sales));
+
+    struct Line
+    {
+        int itemIndex = 0;
+        QString code;
+        int itemsPerUnit = 1;
+        qint64 subUnits = 0;
+    };
+    std::vector<Line> lines;
+    QSqlQuery* read = statements->get(
+        sales, QStringLiteral("SELECT ITEM_INDEX, BAR_CODE, QUANTITY, SUB_ITEMS, ITEMS_PER_UNIT, RETURNED FROM tbl_22 "
+                              "WHERE TRANSACTION_ID = :transaction_id"));
+    read->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!read->exec()) {
+        logError(QStringLiteral("Reading sale lines: "), read->lastError());
+        return false;
+    }
+    while (read->next()) {
+        Line line;
+        line.itemIndex = read->value(0).toInt();
+        line.code = read->value(1).toString();
+        line.itemsPerUnit = std::max(1, read->value(4).toInt());
+        const qint64 taken = read->value(2).toLongLong() * line.itemsPerUnit + read->value(3).toLongLong();
+        // A sold line took its sub-units out; a returned one put them in.
+        line.subUnits = read->value(5).toInt() == 1 ? taken : -taken;
+        lines.push_back(line);
+    }
+    read->finish();
+
+    if (!inventory->transaction()) {
+        logError(QStringLiteral("Taking over the stock changes of a sale: "), inventory->lastError());
+        return false;
+    }
+    bool ok = true;
+    // Records of any terminal: an entry's becomes this terminal's; a
+    // deletion's line has its stock back already.
+    QSet<int> recorded;
+    QSqlQuery* records = statements->get(
+        inventory, QStringLiteral("SELECT ID, ITEM_INDEX, KIND FROM tbl_pending_stock WHERE SALES_DB = :sales_db "
+                                  "AND TRANSACTION_ID = :transaction_id"));
+    records->bindValue(QStringLiteral(":sales_db"), salesDb);
+    records->bindValue(QStringLiteral(":transaction_id"), saleId);
+    std::vector<qlonglong> entries;
+    ok = records->exec();
+    while (ok && records->next()) {
+        recorded.insert(records->value(1).toInt());
+        if (records->value(2).toInt() == int(Kind::Entry)) {
+            entries.push_back(records->value(0).toLongLong());
+        }
+    }
+    if (!ok) {
+        logError(QStringLiteral("Reading pending stock changes: "), records->lastError());
+    }
+    records->finish();
+    for (size_t i = 0; ok && i < entries.size(); ++i) {
+        QSqlQuery* adopt = statements->get(
+            inventory, QStringLiteral("UPDATE tbl_pending_stock SET TERMINAL_ID = :terminal_id, HOST_NAME = :host_name "
+                                      "WHERE ID = :id AND SALES_DB = :sales_db"));
+        bindIdentity(adopt, salesDb);
+        adopt->bindValue(QStringLiteral(":id"), entries[i]);
+        ok = adopt->exec();
+        if (!ok) {
+            logError(QStringLiteral("Taking over a stock change: "), adopt->lastError());
+        }
+    }
+    // A settled line gets a record again: its line will be gone.
+    for (size_t i = 0; ok && i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (recorded.contains(line.itemIndex) || line.subUnits == 0) {
+            continue;
+        }
+        QSqlQuery* stock = statements->get(
+            inventory, QStringLiteral("SELECT i.ID, p.SERVICE_ITEM FROM tbl_10 i INNER JOIN tbl_3 p ON p.ID = i.PRODUCT_ID "
+                                      "WHERE i.BAR_CODE = :bar_code"));
+        stock->bindValue(QStringLiteral(":bar_code"), line.code);
+        ok = stock->exec();
+        if (!ok) {
+            logError(QStringLiteral("Reading stock data: "), stock->lastError());
+            break;
+        }
+        // A service or a stock row deleted since holds no stock to give back.
+        const bool found = stock->next() && stock->value(1).toInt() == 0;
+        const qlonglong stockId = found ? stock->value(0).toLongLong() : 0;
+        stock->finish();
+        if (!found) {
+            continue;
+        }
+        SqlStatement* record = statements->statement(inventory, RECORD_INSERT);
+        bindIdentity(record, salesDb);
+        record->bindValue(QStringLiteral(":transaction_id"), saleId);
+        record->bindValue(QStringLiteral(":item_index"), line.itemIndex);
+        record->bindValue(QStringLiteral(":kind"), int(Kind::Entry));
+        record->bindValue(QStringLiteral(":stock_id"), stockId);
+        record->bindValue(QStringLiteral(":items_per_unit"), line.itemsPerUnit);
+        record->bindValue(QStringLiteral(":sub_units"), line.subUnits);
+        record->bindValue(QStringLiteral(":created"), nowText());
+        ok = record->exec();
+        if (!ok) {
+            logError(QStringLiteral("Recording a stock change: "), record->lastError());
+        }
+    }
+    if (ok && !inventory->commit()) {
+        logError(QStringLiteral("Taking over the stock changes of a sale: "), inventory->lastError());
+        ok = false;
+    }
+    if (!ok) {
+        inventory->rollback();
+    }
+    return ok;
+}
+
+bool PendingStock::settleSale(qlonglong saleId)
+{
+    CDBManager* manager = CDBManager::instance();
+    return settleRecords(*manager->inventoryDatabase(), *manager->salesDatabase(), saleId);
 }
 
 bool PendingStock::settle(qlonglong saleId)

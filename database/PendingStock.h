@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -78,9 +80,27 @@ public:
 
     // The sale this terminal started last (tbl_started_sale, beside the
     // records, under the same identity), so that a sale left open by a crash
-    // can be found again. 0 when none is known or the read failed.
+    // can be found again. 0 when none is known or the read failed. A noted
+    // sale that is still open with lines and not held is not replaced: false.
     bool noteStartedSale(qlonglong saleId);
     qlonglong startedSale();
+
+    // Held sales this terminal took from tbl_23 (tbl_claimed_sale, under the
+    // same identity) with their payment names, noted before the claim and
+    // dropped once the sale is paid or held again, so that a crash never
+    // loses one.
+    bool noteClaim(qlonglong saleId, const QString& paymentName);
+    bool dropClaim(qlonglong saleId);
+    QList<QPair<qlonglong, QString>> claims(bool* ok);
+
+    // Before an open sale is deleted with its lines (the sales list): every
+    // stock change its lines made becomes a record of this terminal (an
+    // entry's record of another terminal is taken over, a settled line gets
+    // a new one), so that settleSale() after the delete gives the stock back
+    // exactly once, and after a failed delete only drops the records.
+    bool adoptSale(qlonglong saleId);
+    // Settles this terminal's records of `saleId` alone.
+    bool settleSale(qlonglong saleId);
 
     // Settling of every record of this terminal on the given connections.
     static bool settleAll(QSqlDatabase& inventory, QSqlDatabase& sales);
@@ -114,6 +134,8 @@ private:
     Result applyChange(QSqlDatabase& inventory, qlonglong stockId, int itemsPerUnit, qint64 change,
                        bool requireAvailable, qint64 requested, qint64* quantityNow, qint64* subItemsNow);
     bool reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglong stockId, int itemsPerUnit, qint64 change);
+    // A statement on the inventory connection with this terminal's identity bound.
+    QSqlQuery* identityStatement(const QString& sql);
     // Binds this terminal's identity: terminal id, host name and sales database.
     template <typename Statement>
     void bindIdentity(Statement* query, const QString& salesDb) const;

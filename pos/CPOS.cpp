@@ -243,8 +243,10 @@ CPOS::CPOS(QWidget* parent)
     // looks as it does after the lock puts the style sheet back.
     QMetaObject::invokeMethod(
         this, [this]() { setStyleSheet(styleSheet()); }, Qt::QueuedConnection);
-    // A sale this terminal left unsaved (a crash) comes back first.
+    // A sale this terminal left unsaved (a crash) comes back first; the sale
+    // a restart for new settings handed over is opened.
     savedSales->recoverStartedSale();
+    savedSales->openRestarted();
     QTimer::singleShot(1500, this, &CPOS::ShowOrHidePOSButtons);
 }
 
@@ -255,6 +257,8 @@ CPOS::~CPOS()
     if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
         qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
     }
+    // A claimed held sale that is not paid is held again on every way out.
+    pendingPayments->left(transactionId);
     // The base destructor still hides the window, and the focus leaving the
     // scanner box would call this screen's slots after its members are gone.
     for (QWidget* child : findChildren<QWidget*>()) {
@@ -574,6 +578,10 @@ void CPOS::on_pushButtonClose_clicked()
     }
     if (!prepareClose()) {
         return;
+    }
+    // A restart for new settings opens the sale on screen again, as stored now.
+    if (restartRequested && !transactionId.isEmpty() && !itemIndexes.empty()) {
+        SavedSales::reopenAfterRestart(transactionId, invoiceMode);
     }
 
     close();
@@ -928,9 +936,10 @@ void CPOS::updateReceiptStatus()
 
 void CPOS::applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated)
 {
-    const int status = SaleTotals::paymentStatus(*locale, ui->lineEditTotal->text(), ui->lineEditAdjustment->text(),
-                                                 ui->lineEditPaid->text(), ui->lineEditChange->text(),
-                                                 finalAmountPrecision);
+    // The total is the number held, never its text: the locale may have
+    // changed since it was written (settings saved from this screen).
+    const int status = SaleTotals::paymentStatus(grandTotal, typedAmount(ui->lineEditAdjustment),
+                                                 typedAmount(ui->lineEditPaid), finalAmountPrecision, decimalPlaces);
     if (status >= 0) {
         combo->setCurrentIndex(status);
     }
@@ -1145,6 +1154,9 @@ void CPOS::updateTimestamp(QDateTimeEdit* edit, const QString& success)
     }
     const bool updated = saleRecord->updateTimestamp(transactionId, edit->dateTime());
     QMessageBox::information(this, tr("Timestamp"), updated ? success : tr("Error occurred. Failed to update timestamp"));
+    if (!updated && saleRecord->conflict() != SaleRecord::Conflict::None) {
+        savedSales->showConflict(saleRecord->conflict() == SaleRecord::Conflict::Deleted);
+    }
 }
 
 // ---------------------------------------------------------------- item entry

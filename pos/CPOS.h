@@ -36,6 +36,7 @@ class SaleModes;
 class SavedSales;
 class QComboBox;
 class QDateTimeEdit;
+class QLineEdit;
 class CustomerScreen;
 class ElectronicScale;
 class NumberPad;
@@ -521,6 +522,8 @@ private:
     void showModeDetailsPage();
     void collapseSpacerAfter(QWidget* widget);
     void applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated);
+    // A paid or adjustment box's amount in the application locale; 0 when it is not a number.
+    double typedAmount(const QLineEdit* edit) const;
     void updateTimestamp(QDateTimeEdit* edit, const QString& success);
     void markModified();
     SalesModel* cartModel() const;

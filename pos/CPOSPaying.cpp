@@ -26,15 +26,17 @@ const int PAYING_SALES_MANAGEMENT = 3;
 
 }
 
+double CPOS::typedAmount(const QLineEdit* edit) const
+{
+    bool ok = false;
+    const double value = locale->toDouble(edit->text(), &ok);
+    return ok ? value : 0.0;
+}
+
 void CPOS::on_lineEditPaid_textChanged(QString)
 {
-    auto amount = [this](QLineEdit* edit) {
-        bool ok = false;
-        const double value = locale->toDouble(edit->text(), &ok);
-        return ok ? value : 0.0;
-    };
-    ui->lineEditChange->setText(SaleTotals::dueText(*locale, grandTotal, amount(ui->lineEditPaid),
-                                                    amount(ui->lineEditAdjustment), finalAmountPrecision));
+    ui->lineEditChange->setText(SaleTotals::dueText(*locale, grandTotal, typedAmount(ui->lineEditPaid),
+                                                    typedAmount(ui->lineEditAdjustment), finalAmountPrecision));
     if (invoiceMode) {
         updateInvoiceStatus();
     } else {

@@ -7,6 +7,7 @@
 #include "LogCategories.h"
 #include "PosButtonStyle.h"
 #include "PosForm.h"
+#include "PendingStock.h"
 #include "PosTips.h"
 #include "ReportParameterDialog.h"
 #include "SaleRecord.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMutex>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -34,6 +36,8 @@ namespace {
 const int PENDING_SALES_MANAGEMENT = 3;
 // PAYMENT_NAME holds at most 50 characters.
 const int PAYMENT_NAME_LENGTH = 50;
+// Held sales claimed by the screens of this process that are still on screen.
+QSet<QString> claimedOnScreens;
 
 bool pendingNetworkMode()
 {
@@ -124,33 +128,8 @@ void PendingPayments::hold()
         return;
     }
 
-    QSqlQuery* query = CDBManager::instance()->salesQuery();
-    query->prepare(QStringLiteral(
-        "INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) VALUES (:transaction_id, :button_index, "
-        ":payment_name)"));
-    query->bindValue(QStringLiteral(":transaction_id"), screen.transactionId.toLongLong());
-    query->bindValue(QStringLiteral(":button_index"), index);
-    query->bindValue(QStringLiteral(":payment_name"), name);
-    if (!query->exec()) {
-        qCDebug(corvaloPos).noquote() << query->lastError().driverText();
-        screen.showStatusMessage(CPOS::tr("Error occurred while creating pending payment."), true, true);
-        return;
-    }
-
-    if (openedSaleId == screen.transactionId) {
-        openedSaleId.clear();
-    }
-
-    PendingPaymentEntry entry;
-    entry.buttonIndex = index;
-    entry.transactionId = screen.transactionId;
-    entry.paymentName = name;
-    screen.pendingPaymentIds.append(entry);
-    setTitle(countTitle());
-    clearButtons();
-    createButtons();
-
-    // The sale's header, as a save writes it.
+    // The sale's header, as a save writes it, and its held row commit together:
+    // a refused hold leaves nothing held.
     if (screen.invoiceMode) {
         screen.updateInvoiceStatus();
     } else {
@@ -158,23 +137,59 @@ void PendingPayments::hold()
     }
     const QDateTime now = QDateTime::currentDateTime();
     const SaleRecord::Header header = PosForm::saleHeader(screen, ui, paid, adjustment);
-    if (!screen.saleRecord->writeHeader(screen.transactionId, header, now)) {
+    const QString saleId = screen.transactionId;
+    // Set when the held row's insert failed.
+    bool insertFailed = false;
+    auto insertHeld = [&]() {
+        QSqlQuery* query = CDBManager::instance()->salesQuery();
+        query->prepare(QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) "
+                                      "VALUES (:transaction_id, :button_index, :payment_name)"));
+        query->bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
+        query->bindValue(QStringLiteral(":button_index"), index);
+        query->bindValue(QStringLiteral(":payment_name"), name);
+        const bool inserted = query->exec();
+        if (!inserted) {
+            qCDebug(corvaloPos).noquote() << query->lastError().driverText();
+        }
+        query->finish();
+        insertFailed = !inserted;
+        return inserted;
+    };
+    if (!screen.saleRecord->writeHeader(saleId, header, now, insertHeld)) {
         screen.saleState = 1;
         if (screen.saleRecord->conflict() != SaleRecord::Conflict::None) {
             screen.savedSales->showConflict(screen.saleRecord->conflict() == SaleRecord::Conflict::Deleted);
             return;
         }
-        screen.showStatusMessage(CPOS::tr("Error occurred while adding to pending payments."), true, true);
+        screen.showStatusMessage(insertFailed ? CPOS::tr("Error occurred while creating pending payment.")
+                                             : CPOS::tr("Error occurred while adding to pending payments."),
+                                 true, true);
         return;
     }
     ui.dateTimeInvoiceLastUpdated->setDateTime(now);
     ui.dateTimeReceiptLastUpdated->setDateTime(now);
 
-    // A save that fails keeps the held sale on screen.
-    const int saved = screen.saveTransaction();
-    if (saved == 1 || saved == 4) {
-        return;
+    // A claimed sale held again here is no longer this terminal's.
+    if (openedSaleId == saleId) {
+        openedSaleId.clear();
+        claimedOnScreens.remove(saleId);
+        screen.pendingStock->dropClaim(saleId.toLongLong());
     }
+
+    PendingPaymentEntry entry;
+    entry.buttonIndex = index;
+    entry.transactionId = saleId;
+    entry.paymentName = name;
+    screen.pendingPaymentIds.append(entry);
+    setTitle(countTitle());
+    clearButtons();
+    createButtons();
+
+    // The header written is the save: the held sale leaves the screen.
+    CDBManager::instance()->checkpoint();
+    screen.saleState = 2;
+    screen.saleModified = false;
+    screen.showStatusMessage(CPOS::tr("Saved successfully"), false, true);
     screen.resetSale(true, true);
 }
 
@@ -211,46 +226,149 @@ void PendingPayments::open(const QString& saleId)
     }
     setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending Payments") : countTitle());
 
+    const Claim claimed = claim(saleId, name);
+    clearButtons();
+    createButtons();
+
+    if (claimed == Claim::Claimed) {
+        loadClaimed(saleId, name, [&]() {
+            return screen.invoiceMode ? screen.savedSales->openInvoice(saleId) : screen.savedSales->openReceipt(saleId);
+        });
+    }
+    if (network) {
+        screen.pendingPaymentsLock.unlock();
+    }
+    // A sale held again while this one opened shows in the list.
+    if (heldAgain) {
+        heldAgain = false;
+        refresh();
+    }
+    if (claimed != Claim::Claimed) {
+        refuseClaim(claimed);
+    }
+}
+
+bool PendingPayments::openClaimed(const QString& saleId, const std::function<bool()>& load)
+{
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = :transaction_id"));
+    query.bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
+    if (!query.exec()) {
+        logPendingSqlError(query.lastError());
+        screen.showStatusMessage(CPOS::tr("Error occurred while opening pending payment. Please check sales database."),
+                                 true, true);
+        return false;
+    }
+    if (!query.next()) {
+        return load();
+    }
+    const QString name = query.value(0).toString();
+    query.finish();
+
+    const Claim claimed = claim(saleId, name);
+    if (claimed != Claim::Claimed) {
+        refuseClaim(claimed);
+        return false;
+    }
+    const bool opened = loadClaimed(saleId, name, load);
+    refresh();
+    return opened;
+}
+
+bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load)
+{
+    // The sale counts as on screen from here: a refresh while it loads (the
+    // previous sale held again) leaves it alone.
+    claimedOnScreens.insert(saleId);
+    screen.pendingPaymentOpen = true;
+    const bool opened = load() && screen.transactionId == saleId;
+    screen.pendingPaymentOpen = false;
+    if (opened) {
+        openedSaleId = saleId;
+        openedSaleName = name;
+    } else {
+        // A sale that did not open stays held.
+        claimedOnScreens.remove(saleId);
+        holdAgain(saleId, name);
+        heldAgain = true;
+    }
+    return opened;
+}
+
+void PendingPayments::refuseClaim(Claim claimed)
+{
+    refresh();
+    screen.showStatusMessage(claimed == Claim::Taken
+                                 ? CPOS::tr("This sale has already been opened on another terminal.")
+                                 : CPOS::tr("Error occurred while opening pending payment. Please check "
+                                            "sales database."),
+                             true, true);
+}
+
+PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QString& name)
+{
+    // The note comes first: a crash after the delete still finds the sale.
+    const qlonglong id = saleId.toLongLong();
+    if (!screen.pendingStock->noteClaim(id, name.left(PAYMENT_NAME_LENGTH))) {
+        return Claim::Failed;
+    }
     // The delete claims the held sale: only the terminal whose delete
     // removed its row opens it.
     QSqlQuery* query = CDBManager::instance()->salesQuery();
     query->prepare(QStringLiteral("DELETE FROM tbl_23 WHERE TRANSACTION_ID = :transaction_id"));
-    query->bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
+    query->bindValue(QStringLiteral(":transaction_id"), id);
     const bool executed = query->exec();
     const bool claimed = executed && query->numRowsAffected() > 0;
     if (!executed) {
         logPendingSqlError(query->lastError());
     }
     query->finish();
-    clearButtons();
-    createButtons();
-
-    if (claimed) {
-        screen.pendingPaymentOpen = true;
-        if (!saleId.isEmpty()) {
-            const bool opened = screen.invoiceMode ? screen.savedSales->openInvoice(saleId)
-                                                   : screen.savedSales->openReceipt(saleId);
-            if (opened) {
-                openedSaleId = screen.transactionId;
-                openedSaleName = name;
-            }
-        }
-        screen.pendingPaymentOpen = false;
-    }
-    if (network) {
-        screen.pendingPaymentsLock.unlock();
-    }
-    // A sale held again while this one opened shows in the list.
-    if (heldAgain && claimed) {
-        heldAgain = false;
-        refresh();
-    }
     if (!claimed) {
-        refresh();
-        screen.showStatusMessage(executed ? CPOS::tr("This sale has already been opened on another terminal.")
-                                          : CPOS::tr("Error occurred while opening pending payment. Please check "
-                                                     "sales database."),
-                                 true, true);
+        screen.pendingStock->dropClaim(id);
+        return executed ? Claim::Taken : Claim::Failed;
+    }
+    return Claim::Claimed;
+}
+
+bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
+{
+    const qlonglong id = saleId.toLongLong();
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral("SELECT STATUS, (SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = :held_id) "
+                                 "FROM tbl_21 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":held_id"), id);
+    query.bindValue(QStringLiteral(":id"), id);
+    if (!query.exec()) {
+        logPendingSqlError(query.lastError());
+        return false;
+    }
+    // A sale stored as PAID, deleted meanwhile or held already is not held again.
+    if (query.next() && query.value(0).toInt() != 2 && query.value(1).toLongLong() == 0) {
+        query.finish();
+        query.prepare(QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) "
+                                     "VALUES (:transaction_id, :button_index, :payment_name)"));
+        query.bindValue(QStringLiteral(":transaction_id"), id);
+        query.bindValue(QStringLiteral(":button_index"), nextIndex(screen.pendingPaymentIds));
+        query.bindValue(QStringLiteral(":payment_name"), name.left(PAYMENT_NAME_LENGTH));
+        if (!query.exec()) {
+            logPendingSqlError(query.lastError());
+            return false;
+        }
+    }
+    query.finish();
+    screen.pendingStock->dropClaim(id);
+    return true;
+}
+
+void PendingPayments::holdLeftClaims()
+{
+    bool ok = false;
+    const QList<QPair<qlonglong, QString>> claims = screen.pendingStock->claims(&ok);
+    for (const auto& claimed : claims) {
+        const QString saleId = QString::number(claimed.first);
+        if (!claimedOnScreens.contains(saleId)) {
+            holdAgain(saleId, claimed.second);
+        }
     }
 }
 
@@ -265,24 +383,8 @@ void PendingPayments::left(const QString& saleId)
         return;
     }
     openedSaleId.clear();
-    QSqlQuery query(*CDBManager::instance()->salesDatabase());
-    query.prepare(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = :id"));
-    query.bindValue(QStringLiteral(":id"), saleId.toLongLong());
-    if (!query.exec()) {
-        logPendingSqlError(query.lastError());
-    }
-    // A sale stored as PAID, or deleted meanwhile, is not held again.
-    if (!query.next() || query.value(0).toInt() == 2) {
-        return;
-    }
-    query.finish();
-    query.prepare(QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) "
-                                 "VALUES (:transaction_id, :button_index, :payment_name)"));
-    query.bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
-    query.bindValue(QStringLiteral(":button_index"), nextIndex(screen.pendingPaymentIds));
-    query.bindValue(QStringLiteral(":payment_name"), openedSaleName.left(PAYMENT_NAME_LENGTH));
-    if (!query.exec()) {
-        logPendingSqlError(query.lastError());
+    claimedOnScreens.remove(saleId);
+    if (!holdAgain(saleId, openedSaleName)) {
         screen.showStatusMessage(CPOS::tr("Error occurred while creating pending payment."), true, true);
         return;
     }
@@ -297,6 +399,9 @@ void PendingPayments::refresh()
     if (network && !screen.pendingPaymentsLock.tryLock()) {
         return;
     }
+    // Sales claimed here and left while the server could not be reached, or
+    // by a crash, are held again first.
+    holdLeftClaims();
     clearButtons();
     screen.pendingPaymentIds.clear();
     QSqlQuery query(*CDBManager::instance()->salesDatabase());

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class CPOS;
 class QGridLayout;
 
@@ -26,15 +28,23 @@ public:
     void hold();
     // Opens the held sale `saleId` after saving a changed sale on screen.
     void open(const QString& saleId);
+    // Every other road that opens sale `saleId` (the searches, the sales
+    // list): `load` opens it, and when it is held it is claimed first as the
+    // pending buttons claim it. False, with a status message, when another
+    // terminal has it or the claim failed; a held sale that `load` does not
+    // open is held again.
+    bool openClaimed(const QString& saleId, const std::function<bool()>& load);
     // Reloads the list of the current mode; returns at once while an open
     // holds the list (network mode).
     void refresh();
     void clearButtons();
     void createButtons();
 
-    // Sale `saleId` leaves the screen (a new sale, another sale, closing).
-    // When it was opened from the pending page and is not stored as PAID,
-    // it is held again under its name.
+    // Sale `saleId` leaves the screen (a new sale, another sale, closing,
+    // the screen destroyed). When it was claimed and is not stored as PAID,
+    // it is held again under its name; when that cannot be done now (no
+    // server), the next refresh on this terminal does it, in this run or
+    // after a restart.
     void left(const QString& saleId);
     // The name a sale opened from the pending page was held under, while
     // it is on screen; empty for any other sale.
@@ -44,6 +54,18 @@ public:
     static int nextIndex(const QList<PendingPaymentEntry>& entries);
 
 private:
+    enum class Claim { Claimed, Taken, Failed };
+    // Notes the claim for this terminal, then deletes the sale's tbl_23 rows.
+    Claim claim(const QString& saleId, const QString& name);
+    // Holds a claimed sale again unless it is PAID or gone, and drops the
+    // note; false when the database could not be reached (the note stays).
+    bool holdAgain(const QString& saleId, const QString& name);
+    // Claims of this terminal whose sale no screen of this process shows.
+    void holdLeftClaims();
+    // Opens claimed sale `saleId` through `load`; held again when it does not open.
+    bool loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load);
+    // Reloads the list and says why the claim failed.
+    void refuseClaim(Claim claimed);
     void setTitle(const QString& title);
     QString countTitle() const;
     QGridLayout* grid() const;

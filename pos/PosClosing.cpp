@@ -8,6 +8,7 @@
 #include "LogCategories.h"
 #include "MainWindow.h"
 #include "PendingPayments.h"
+#include "SavedSales.h"
 #include "ui_CPOS.h"
 #include "PreparedQueries.h"
 
@@ -106,7 +107,12 @@ bool PosClosing::prepareClose(bool userCloses)
     }
     const int result = screen.saveTransaction();
     if (result == 4 && userCloses && salesServerUnreachable()) {
-        return leaveUnsaved();
+        if (!leaveUnsaved()) {
+            return false;
+        }
+        // A sale never stored comes back on this terminal's next sales screen.
+        SavedSales::offerAgain(screen.transactionId);
+        return true;
     }
     if (result == 1 || result == 4) {
         return false;

@@ -1,4 +1,5 @@
 #include "PosForm.h"
+#include "SaleTotals.h"
 
 #include "CAppContext.h"
 #include "CDBManager.h"
@@ -144,7 +145,6 @@ void PosForm::dress(CPOS& screen, Ui::CPOS& form)
 void PosForm::finish(CPOS& screen, Ui::CPOS& form)
 {
     CAppContext* context = CAppContext::instance();
-    QSettings* settings = context->settings;
 
     // Default buttons.
     for (QPushButton* button : screen.findChildren<QPushButton*>()) {
@@ -167,9 +167,15 @@ void PosForm::finish(CPOS& screen, Ui::CPOS& form)
         form.comboPaymentType->setEnabled(false);
     }
     // Payment type: chosen in the payment dialog.
+    showDefaultPaymentType(form);
+    form.comboPaymentType->setEnabled(false);
+}
+
+void PosForm::showDefaultPaymentType(Ui::CPOS& form)
+{
+    const QSettings* settings = CAppContext::instance()->settings;
     form.comboPaymentType->setCurrentText(
         settings->value(QStringLiteral("default_payment_method"), CPOS::tr("CASH")).toString());
-    form.comboPaymentType->setEnabled(false);
 }
 
 void PosForm::clearDetails(Ui::CPOS& form)
@@ -249,15 +255,16 @@ void PosForm::showTip(Tip tip, QWidget* parent)
 SaleRecord::Header PosForm::saleHeader(const CPOS& screen, const Ui::CPOS& form, double paid, double adjustment)
 {
     CAppContext* context = CAppContext::instance();
-    QLocale* locale = context->locale;
-    auto amount = [locale](QLineEdit* edit) { return locale->toDouble(edit->text()); };
+    // Totals are the numbers held, rounded as their boxes show them, never
+    // read back from the boxes: the locale may have changed since.
+    auto rounded = [](double value, int decimals) { return QString::number(value, 'f', decimals).toDouble(); };
     SaleRecord::Header header;
     header.userId = context->userName();
     header.customer = screen.customerName.isEmpty() ? QStringLiteral("NOT SELECTED") : screen.customerName;
-    header.grandTotal = amount(form.lineEditTotal);
+    header.grandTotal = rounded(screen.grandTotal, screen.finalAmountPrecision);
     header.paid = paid;
-    header.amountDue = amount(form.lineEditChange);
-    header.totalTax = amount(form.lineEditTax);
+    header.amountDue = SaleTotals::due(screen.grandTotal, paid, adjustment, screen.finalAmountPrecision);
+    header.totalTax = rounded(screen.totalTax, screen.decimalPlaces);
     header.invoiceMode = screen.invoiceMode;
     header.status = screen.invoiceMode ? form.comboInvoiceStatus->currentIndex() : form.comboReceiptStatus->currentIndex();
     const QString dateFormat = QStringLiteral("yyyy-MM-dd");

@@ -29,6 +29,8 @@ public:
     // The screen's tips (each shown until the user turns it off).
     enum Tip { StartTip, ShortcutKeysTip, ButtonsLayoutTip };
     static void showTip(Tip tip, QWidget* parent);
+    // The payment type a new sale starts on ("default_payment_method").
+    static void showDefaultPaymentType(Ui::CPOS& form);
     // The details tabs of a new sale: empty texts, statuses "NOT PAID", today's dates.
     static void clearDetails(Ui::CPOS& form);
     // What a save writes, read from the boxes of the sale's mode.

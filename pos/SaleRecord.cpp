@@ -133,7 +133,59 @@ bool SaleRecord::save(const QString& id, const Header& header)
     return true;
 }
 
-bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified)
+bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified,
+                             const std::function<bool()>& alongside)
+{
+    return checkedWrite(id, alongside, [&]() {
+        QSqlQuery* query = CDBManager::instance()->salesQuery();
+        query->prepare(ItemEntrySql::saleUpdate());
+        query->bindValue(QStringLiteral(":user_id"), header.userId);
+        query->bindValue(QStringLiteral(":customer"), header.customer);
+        query->bindValue(QStringLiteral(":grand_total"), header.grandTotal);
+        query->bindValue(QStringLiteral(":paid"), header.paid);
+        query->bindValue(QStringLiteral(":amount_due"), header.amountDue);
+        query->bindValue(QStringLiteral(":total_tax"), header.totalTax);
+        query->bindValue(QStringLiteral(":invoice_mode"), header.invoiceMode ? 1 : 0);
+        query->bindValue(QStringLiteral(":status"), header.status);
+        query->bindValue(QStringLiteral(":sent_date"), header.sentDate);
+        query->bindValue(QStringLiteral(":due_date"), header.dueDate);
+        query->bindValue(QStringLiteral(":ship_to_customer_addr"), header.shipToCustomerAddress);
+        query->bindValue(QStringLiteral(":ship_name"), header.shipName);
+        query->bindValue(QStringLiteral(":ship_address"), header.shipAddress);
+        query->bindValue(QStringLiteral(":ship_contact"), header.shipContact);
+        query->bindValue(QStringLiteral(":ship_via"), header.shipVia);
+        query->bindValue(QStringLiteral(":notes"), header.notes);
+        query->bindValue(QStringLiteral(":reference_number"), header.referenceNumber);
+        query->bindValue(QStringLiteral(":customer_id"), header.customerId);
+        query->bindValue(QStringLiteral(":total_discount"), header.totalDiscount);
+        query->bindValue(QStringLiteral(":payment_type"), header.paymentType);
+        query->bindValue(QStringLiteral(":store_id"), header.storeId);
+        query->bindValue(QStringLiteral(":terminal_id"), header.terminalId);
+        query->bindValue(QStringLiteral(":total_adjustment"), header.totalAdjustment);
+        query->bindValue(QStringLiteral(":last_modified"), lastModified.toString(STAMP_FORMAT));
+        query->bindValue(QStringLiteral(":id"), id.toLongLong());
+        return execUpdate(query, id);
+    });
+}
+
+bool SaleRecord::execUpdate(QSqlQuery* query, const QString& id)
+{
+    bool saved = query->exec();
+    if (!saved) {
+        logRecordSqlError(query->lastError());
+    } else if (query->numRowsAffected() == 0) {
+        // A server counts only changed rows: make sure the sale is still there.
+        saved = rowExists(id);
+        if (!saved) {
+            qCDebug(corvaloPos) << "Sale" << id << "no such row";
+        }
+    }
+    query->finish();
+    return saved;
+}
+
+bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& alongside,
+                              const std::function<bool()>& write)
 {
     lastConflict = Conflict::None;
     QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
@@ -141,11 +193,12 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
     // written in the same transaction: a change by another terminal, also
     // within the same second, is not overwritten.
     const bool check = !rememberedId.isEmpty() && rememberedId == id;
+    const bool inTransaction = check || alongside;
+    if (inTransaction && !sales->transaction()) {
+        logRecordSqlError(sales->lastError());
+        return false;
+    }
     if (check) {
-        if (!sales->transaction()) {
-            logRecordSqlError(sales->lastError());
-            return false;
-        }
         QString row;
         bool found = false;
         if (!readRow(id, sales->driverName() != QLatin1String("QSQLITE"), &row, &found)) {
@@ -159,48 +212,10 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
             return false;
         }
     }
-    QSqlQuery* query = CDBManager::instance()->salesQuery();
-    query->prepare(ItemEntrySql::saleUpdate());
-    query->bindValue(QStringLiteral(":user_id"), header.userId);
-    query->bindValue(QStringLiteral(":customer"), header.customer);
-    query->bindValue(QStringLiteral(":grand_total"), header.grandTotal);
-    query->bindValue(QStringLiteral(":paid"), header.paid);
-    query->bindValue(QStringLiteral(":amount_due"), header.amountDue);
-    query->bindValue(QStringLiteral(":total_tax"), header.totalTax);
-    query->bindValue(QStringLiteral(":invoice_mode"), header.invoiceMode ? 1 : 0);
-    query->bindValue(QStringLiteral(":status"), header.status);
-    query->bindValue(QStringLiteral(":sent_date"), header.sentDate);
-    query->bindValue(QStringLiteral(":due_date"), header.dueDate);
-    query->bindValue(QStringLiteral(":ship_to_customer_addr"), header.shipToCustomerAddress);
-    query->bindValue(QStringLiteral(":ship_name"), header.shipName);
-    query->bindValue(QStringLiteral(":ship_address"), header.shipAddress);
-    query->bindValue(QStringLiteral(":ship_contact"), header.shipContact);
-    query->bindValue(QStringLiteral(":ship_via"), header.shipVia);
-    query->bindValue(QStringLiteral(":notes"), header.notes);
-    query->bindValue(QStringLiteral(":reference_number"), header.referenceNumber);
-    query->bindValue(QStringLiteral(":customer_id"), header.customerId);
-    query->bindValue(QStringLiteral(":total_discount"), header.totalDiscount);
-    query->bindValue(QStringLiteral(":payment_type"), header.paymentType);
-    query->bindValue(QStringLiteral(":store_id"), header.storeId);
-    query->bindValue(QStringLiteral(":terminal_id"), header.terminalId);
-    query->bindValue(QStringLiteral(":total_adjustment"), header.totalAdjustment);
-    query->bindValue(QStringLiteral(":last_modified"), lastModified.toString(STAMP_FORMAT));
-    query->bindValue(QStringLiteral(":id"), id.toLongLong());
-
-    bool saved = query->exec();
-    if (!saved) {
-        logRecordSqlError(query->lastError());
-    } else if (query->numRowsAffected() == 0) {
-        // A server counts only changed rows: make sure the sale is still there.
-        saved = rowExists(id);
-        if (!saved) {
-            qCDebug(corvaloPos) << "Sale" << id << "no such row";
-        }
-    }
-    query->finish();
+    bool saved = write() && (!alongside || alongside());
     QString row;
     bool found = false;
-    if (check) {
+    if (inTransaction) {
         if (saved) {
             saved = readRow(id, false, &row, &found) && found;
         }
@@ -220,6 +235,12 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
         rememberedRow = row;
     }
     return saved;
+}
+
+void SaleRecord::remember(const QString& id, const QSqlRecord& row)
+{
+    rememberedId = id;
+    rememberedRow = rowText(row);
 }
 
 void SaleRecord::remember(const QString& id)
@@ -248,15 +269,19 @@ bool SaleRecord::readRow(const QString& id, bool lock, QString* row, bool* found
     *found = query.next();
     row->clear();
     if (*found) {
-        const QSqlRecord record = query.record();
-        QStringList values;
-        for (int column = 0; column < record.count(); ++column) {
-            const QVariant value = record.value(column);
-            values << (value.isNull() ? QStringLiteral("\\N") : value.toString());
-        }
-        *row = values.join(QChar(0x1f));
+        *row = rowText(query.record());
     }
     return true;
+}
+
+QString SaleRecord::rowText(const QSqlRecord& record)
+{
+    QStringList values;
+    for (int column = 0; column < record.count(); ++column) {
+        const QVariant value = record.value(column);
+        values << (value.isNull() ? QStringLiteral("\\N") : value.toString());
+    }
+    return values.join(QChar(0x1f));
 }
 
 bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
@@ -264,21 +289,15 @@ bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
     if (id.isEmpty()) {
         return false;
     }
-    QSqlQuery* query = CDBManager::instance()->salesQuery();
-    query->prepare(
-        QStringLiteral("UPDATE tbl_21 SET TIME_STAMP = :time_stamp, LAST_MODIFIED = :last_modified WHERE ID = :id"));
-    query->bindValue(QStringLiteral(":time_stamp"), stamp.toString(STAMP_FORMAT));
-    query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
-    query->bindValue(QStringLiteral(":id"), id.toLongLong());
-    if (!query->exec()) {
-        logRecordSqlError(query->lastError());
-        return false;
-    }
-    const bool updated = query->numRowsAffected() > 0 || rowExists(id);
-    if (updated && rememberedId == id) {
-        remember(id);
-    }
-    return updated;
+    return checkedWrite(id, {}, [&]() {
+        QSqlQuery* query = CDBManager::instance()->salesQuery();
+        query->prepare(QStringLiteral(
+            "UPDATE tbl_21 SET TIME_STAMP = :time_stamp, LAST_MODIFIED = :last_modified WHERE ID = :id"));
+        query->bindValue(QStringLiteral(":time_stamp"), stamp.toString(STAMP_FORMAT));
+        query->bindValue(QStringLiteral(":last_modified"), QDateTime::currentDateTime().toString(STAMP_FORMAT));
+        query->bindValue(QStringLiteral(":id"), id.toLongLong());
+        return execUpdate(query, id);
+    });
 }
 
 void SaleRecord::leave(const QString& id)

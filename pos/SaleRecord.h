@@ -3,9 +3,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class PendingStock;
 class QDateTime;
 class QLocale;
+class QSqlQuery;
+class QSqlRecord;
 
 // The sale's row in tbl_21, apart from the form: starting it (status -1),
 // writing the screen's header fields into it, correcting its time stamp,
@@ -89,14 +93,19 @@ public:
     // success the sale's recorded stock changes are settled.
     bool save(const QString& id, const Header& header);
     // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
-    // a row that is not there fails. Nothing is settled.
-    bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified);
+    // a row that is not there fails. Nothing is settled. `alongside` (a
+    // write of the sales database) commits with the header or not at all.
+    bool writeHeader(const QString& id, const Header& header, const QDateTime& lastModified,
+                     const std::function<bool()>& alongside = {});
     // Reads row `id` as it is now: the next write of its header is refused
     // when another terminal changed or deleted it meanwhile.
     void remember(const QString& id);
+    // The same with the row as this screen read it (SELECT * of tbl_21).
+    void remember(const QString& id, const QSqlRecord& row);
     Conflict conflict() const { return lastConflict; }
 
-    // Sets TIME_STAMP of row `id`; false when it failed or there is no such row.
+    // Sets TIME_STAMP of row `id`, checked as a save is; false when it failed,
+    // there is no such row or another terminal changed it (conflict()).
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
     // settled.
@@ -105,8 +114,14 @@ public:
 private:
     bool rowExists(const QString& id);
     double storedAmount(const QString& id, const QString& select);
+    // Runs `write` (an update of row `id`) and `alongside`, checked against
+    // the remembered row in one transaction, and remembers the row written.
+    bool checkedWrite(const QString& id, const std::function<bool()>& alongside, const std::function<bool()>& write);
+    // Executes an update of row `id`; a row that is not there fails.
+    bool execUpdate(QSqlQuery* query, const QString& id);
     // The whole row as text; `found` false when there is no such row.
     static bool readRow(const QString& id, bool lock, QString* row, bool* found);
+    static QString rowText(const QSqlRecord& record);
 
     QString rememberedId;
     QString rememberedRow;

@@ -20,6 +20,18 @@ QString SaleTotals::dueText(const QLocale& locale, double grandTotal, double pai
     return locale.toString(locale.toDouble(text), 'f', precision);
 }
 
+double SaleTotals::due(double grandTotal, double paid, double adjustment, int precision)
+{
+    return dueText(QLocale::c(), grandTotal, paid, adjustment, precision).toDouble();
+}
+
+int SaleTotals::paymentStatus(double grandTotal, double adjustment, double paid, int precision, int decimals)
+{
+    const QLocale c = QLocale::c();
+    return paymentStatus(c, c.toString(grandTotal, 'f', precision), c.toString(adjustment, 'f', decimals),
+                         c.toString(paid, 'g', 17), dueText(c, grandTotal, paid, adjustment, precision), precision);
+}
+
 int SaleTotals::paymentStatus(const QLocale& locale, const QString& total, const QString& adjustment,
                               const QString& paid, const QString& due, int precision)
 {

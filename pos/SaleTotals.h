@@ -33,6 +33,12 @@ public:
     // status stays as it is.
     static int paymentStatus(const QLocale& locale, const QString& total, const QString& adjustment,
                              const QString& paid, const QString& due, int precision);
+    // The same rule over the amounts as numbers, each rounded as its box
+    // shows it (the total and the due amount to `precision` decimals, the
+    // adjustment to `decimals`), whatever locale the boxes were written in.
+    static int paymentStatus(double grandTotal, double adjustment, double paid, int precision, int decimals);
+    // Grand total minus paid minus adjustment, rounded as the due box shows it.
+    static double due(double grandTotal, double paid, double adjustment, int precision);
 
     double grandTotal = 0.0;
     double totalTax = 0.0;

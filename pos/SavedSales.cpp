@@ -11,6 +11,7 @@
 #include "PendingPayments.h"
 #include "PendingStock.h"
 #include "PosClosing.h"
+#include "PosForm.h"
 #include "Progress.h"
 #include "SaleCustomer.h"
 #include "SaleModes.h"
@@ -37,6 +38,9 @@ namespace {
 const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
 // Sales started by screens of this process: not left by a crash.
 QSet<QString> salesStartedHere;
+// The sale a restarting screen hands to the next one.
+QString restartedSaleId;
+bool restartedInvoiceMode = false;
 const int SAVED_SALES_MODULE = 3;
 
 void processSavedSalesEvents()
@@ -117,11 +121,8 @@ void SavedSales::search(bool invoice)
     if (saved == 1 || saved == 4) {
         return;
     }
-    if (invoice) {
-        openInvoice(saleId);
-    } else {
-        openReceipt(saleId);
-    }
+    // A held sale is claimed as the pending buttons claim it.
+    screen.pendingPayments->openClaimed(saleId, [&]() { return load(saleId, invoice); });
 }
 
 bool SavedSales::openInvoice(const QString& saleId) { return load(saleId, true); }
@@ -168,7 +169,8 @@ bool SavedSales::load(const QString& saleId, bool invoice)
     }
     screen.saleLoaded = false;
     screen.transactionId = normalizedId;
-    screen.saleRecord->remember(normalizedId);
+    // The row remembered for the next save's check is the one shown.
+    screen.saleRecord->remember(normalizedId, row);
 
     // The customer of the previous sale goes before the row's texts come in.
     screen.saleCustomer->releaseQuietly();
@@ -280,6 +282,25 @@ void SavedSales::offerAgain(const QString& saleId)
     salesStartedHere.remove(saleId);
 }
 
+void SavedSales::reopenAfterRestart(const QString& saleId, bool invoiceMode)
+{
+    restartedSaleId = saleId;
+    restartedInvoiceMode = invoiceMode;
+}
+
+void SavedSales::openRestarted()
+{
+    if (restartedSaleId.isEmpty()) {
+        return;
+    }
+    const QString saleId = restartedSaleId;
+    restartedSaleId.clear();
+    openSale(saleId, restartedInvoiceMode);
+    if (screen.transactionId == saleId) {
+        screen.showStatusMessage(CPOS::tr("The sale on screen before the restart has been opened again."), false, true);
+    }
+}
+
 bool SavedSales::recoverStartedSale()
 {
     const qlonglong saleId = screen.pendingStock->startedSale();
@@ -288,7 +309,7 @@ bool SavedSales::recoverStartedSale()
         return false;
     }
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
-    query.prepare(QStringLiteral("SELECT INVOICE_MODE FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
+    query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
                                  "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
     query.bindValue(QStringLiteral(":id"), saleId);
@@ -302,6 +323,7 @@ bool SavedSales::recoverStartedSale()
         return false;
     }
     const bool invoice = query.value(0).toInt() == 1;
+    const bool neverPaid = query.value(1).toDouble() == 0.0;
     query.finish();
     if (ui.pushInvoiceMode->isChecked() != invoice || screen.invoiceMode != invoice) {
         ui.pushInvoiceMode->setChecked(invoice);
@@ -312,6 +334,10 @@ bool SavedSales::recoverStartedSale()
     const QString id = QString::number(saleId);
     if (!load(id, invoice)) {
         return false;
+    }
+    // A sale never paid starts on the payment type of a new sale, not on OTHER.
+    if (neverPaid) {
+        PosForm::showDefaultPaymentType(ui);
     }
     // The row holds no totals yet: they come from its lines, and closing saves them.
     screen.recalculateTotals();
@@ -346,11 +372,8 @@ void SavedSales::openSale(const QString& saleId, bool invoiceMode)
             return;
         }
     }
-    if (invoiceMode) {
-        openInvoice(saleId);
-    } else {
-        openReceipt(saleId);
-    }
+    // A held sale is claimed as the pending buttons claim it.
+    screen.pendingPayments->openClaimed(saleId, [&]() { return load(saleId, invoiceMode); });
     ui.tabWidget->setCurrentIndex(screen.showPosButtons ? 1 : 0);
     QTimer::singleShot(100, &screen, &CPOS::ResizeTableViewColumns);
 }

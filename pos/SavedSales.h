@@ -39,6 +39,11 @@ public:
     // unsaved (its database could not be reached) to be offered again.
     static void startedHere(const QString& saleId);
     static void offerAgain(const QString& saleId);
+    // The sale a screen restarting for new settings hands to the next
+    // screen of the process, which opens it as the sales list's request
+    // does, with a note on the status line.
+    static void reopenAfterRestart(const QString& saleId, bool invoiceMode);
+    void openRestarted();
     // After a save refused because another terminal changed the sale: it is
     // shown again as stored; when it was deleted there, a new sale starts.
     // Either way the status line says what happened.

@@ -2,6 +2,8 @@
 
 #include "CDBManager.h"
 #include "LogCategories.h"
+#include "PendingStock.h"
+#include "PreparedQueries.h"
 
 #include <QDebug>
 #include <QLatin1String>
@@ -24,6 +26,27 @@ namespace SalesStore {
 
 bool deleteSales(const QList<qlonglong>& ids)
 {
+    // The stock an open sale's lines took comes back once, whether or not
+    // its till has settled their changes: they become this terminal's
+    // records first, settled after the delete.
+    bool readOk = true;
+    const QList<qlonglong> open = openSales(ids, &readOk);
+    if (!readOk) {
+        return false;
+    }
+    PreparedQueries statements;
+    PendingStock pendingStock(&statements);
+    for (const qlonglong id : open) {
+        if (!pendingStock.adoptSale(id)) {
+            qCDebug(corvaloReports).noquote() << "sales delete failed: the stock changes of sale" << id
+                                              << "could not be taken over";
+            for (const qlonglong adopted : open) {
+                pendingStock.settleSale(adopted);
+            }
+            return false;
+        }
+    }
+
     QSqlDatabase db = *CDBManager::instance()->salesDatabase();
     bool ok = db.transaction();
     QString error = ok ? QString() : db.lastError().text();
@@ -49,6 +72,12 @@ bool deleteSales(const QList<qlonglong>& ids)
     if (!ok) {
         db.rollback();
         qCDebug(corvaloReports).noquote() << "sales delete failed:" << error;
+    }
+    for (const qlonglong id : open) {
+        if (!pendingStock.settleSale(id)) {
+            qCDebug(corvaloReports).noquote() << "the stock of deleted sale" << id
+                                              << "comes back at the next settling of this terminal";
+        }
     }
     return ok;
 }

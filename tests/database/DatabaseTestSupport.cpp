@@ -90,11 +90,11 @@ QStringList columnsOf(QSqlDatabase& db, const QString& table)
 
 QStringList tablesOf(QSqlDatabase& db)
 {
-    // tbl_pending_stock, tbl_started_sale and tbl_card_charge (the crash-safe records)
-    // have tests of their own.
+    // The crash-safe records (tbl_pending_stock, tbl_started_sale, tbl_claimed_sale)
+    // and tbl_card_charge have tests of their own.
     return strings(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
                                              "AND name NOT LIKE 'sqlite_%' AND name NOT IN ('tbl_pending_stock', "
-                                             "'tbl_started_sale', 'tbl_card_charge') "
+                                             "'tbl_started_sale', 'tbl_claimed_sale', 'tbl_card_charge') "
                                              "ORDER BY name")));
 }
 

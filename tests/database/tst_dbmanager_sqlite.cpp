@@ -208,10 +208,11 @@ QStringList tableNames(QSqlDatabase& db)
 {
     QStringList names;
     QSqlQuery q(db);
-    // tbl_pending_stock, tbl_started_sale and tbl_card_charge (the crash-safe records)
-    // have tests of their own.
+    // The crash-safe records (tbl_pending_stock, tbl_started_sale, tbl_claimed_sale)
+    // and tbl_card_charge have tests of their own.
     q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name <> 'sqlite_sequence' "
-                          "AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_card_charge')"));
+                          "AND name NOT IN ('tbl_pending_stock', 'tbl_started_sale', 'tbl_claimed_sale', "
+                          "'tbl_card_charge')"));
     while (q.next()) {
         names << q.value(0).toString();
     }

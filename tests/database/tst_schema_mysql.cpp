@@ -257,11 +257,11 @@ void compareSchema(const QString& schema, const TableSpec (&expected)[N])
         expectedTables << QString::fromLatin1(t.table);
     }
     expectedTables.sort();
-    // tbl_pending_stock, tbl_started_sale and tbl_card_charge (the crash-safe records)
-    // have tests of their own.
+    // The crash-safe records (tbl_pending_stock, tbl_started_sale, tbl_claimed_sale)
+    // and tbl_card_charge have tests of their own.
     QStringList tables = rows("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = " + literal(schema)
                               + " AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale', "
-                                "'tbl_card_charge')");
+                                "'tbl_claimed_sale', 'tbl_card_charge')");
     tables.sort();
     QCOMPARE(tables, expectedTables);
 

@@ -98,11 +98,11 @@ class TestUpgradeMysql : public QObject
     {
         QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
         QSqlQuery q(admin);
-        // tbl_pending_stock, tbl_started_sale and tbl_card_charge (the crash-safe records)
-        // have tests of their own.
+        // The crash-safe records (tbl_pending_stock, tbl_started_sale, tbl_claimed_sale)
+        // and tbl_card_charge have tests of their own.
         q.prepare(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
                                  "AND TABLE_NAME NOT IN ('tbl_pending_stock', 'tbl_started_sale', "
-                                 "'tbl_card_charge')"));
+                                 "'tbl_claimed_sale', 'tbl_card_charge')"));
         q.addBindValue(schema);
         q.exec();
         QStringList tables;

@@ -3,7 +3,9 @@
 // the pending list and answers "LISTED <id>" when held sale <id> has its
 // button; "OPEN <id>" presses that button and, when the sale opened, pays its
 // total and saves, answering "PAID <id> <result>" or "REFUSED <id> <status
-// text>". Anything else ends it.
+// text>"; "SALE <id>" opens the sale as the sales list's Open in POS does and
+// keeps it on screen, answering "OPENED <id>" or "REFUSED <id> <status text>".
+// Anything else ends it.
 //
 //   pending_claim_driver --inventory <schema> --sales <schema> --terminal <id>
 //
@@ -75,6 +77,10 @@ int main(int argc, char** argv)
         }
         return nullptr;
     };
+    auto refused = [&screen](const QString& saleId) {
+        std::printf("REFUSED %s %s\n", qPrintable(saleId),
+                    qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))->property("text").toString()));
+    };
     std::string line;
     while (std::getline(std::cin, line)) {
         const QString command = QString::fromStdString(line).trimmed();
@@ -82,6 +88,16 @@ int main(int argc, char** argv)
         if (command.startsWith(QLatin1String("LIST "))) {
             refresh->click();
             std::printf("%s %s\n", heldButton(saleId) ? "LISTED" : "MISSING", qPrintable(saleId));
+            std::fflush(stdout);
+            continue;
+        }
+        if (command.startsWith(QLatin1String("SALE "))) {
+            screen.openSale(saleId, false);
+            if (screen.transactionId == saleId) {
+                std::printf("OPENED %s\n", qPrintable(saleId));
+            } else {
+                refused(saleId);
+            }
             std::fflush(stdout);
             continue;
         }
@@ -100,10 +116,7 @@ int main(int argc, char** argv)
             const int result = screen.on_pushButtonPay_clicked();
             std::printf("PAID %s %d\n", qPrintable(saleId), result);
         } else {
-            std::printf("REFUSED %s %s\n", qPrintable(saleId),
-                        qPrintable(screen.findChild<QWidget*>(QStringLiteral("labelStatus"))
-                                       ->property("text")
-                                       .toString()));
+            refused(saleId);
         }
         std::fflush(stdout);
     }

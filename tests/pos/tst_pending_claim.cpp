@@ -38,6 +38,28 @@ class TestPendingClaim : public QObject
         return QString::fromLocal8Bit(till->readLine()).trimmed();
     }
 
+    // Till `i` (terminal T<i+1>, settings folder till<i+1>) on the schemas.
+    void startTill(int i, const QString& inventory, const QString& sales)
+    {
+        const QString home = TestEnvironment::root() + QStringLiteral("/till%1").arg(i + 1);
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        tills[i] = std::make_unique<QProcess>();
+        tills[i]->setProcessEnvironment(environment);
+        tills[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        tills[i]->start(QStringLiteral(PENDING_CLAIM_DRIVER),
+                        {QStringLiteral("--inventory"), inventory, QStringLiteral("--sales"), sales,
+                         QStringLiteral("--terminal"), QStringLiteral("T%1").arg(i + 1)});
+    }
+
+    void ask(int i, const QByteArray& command)
+    {
+        tills[i]->write(command + "\n");
+    }
+
 private slots:
     void initTestCase()
     {
@@ -65,18 +87,7 @@ private slots:
         QVERIFY(PosFixture::createMysqlDatabases(inventory, sales));
 
         for (int i = 0; i < 2; ++i) {
-            const QString home = TestEnvironment::root() + QStringLiteral("/till%1").arg(i + 1);
-            QDir().mkpath(home + QStringLiteral("/.config"));
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("HOME"), home);
-            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-            tills[i] = std::make_unique<QProcess>();
-            tills[i]->setProcessEnvironment(environment);
-            tills[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            tills[i]->start(QStringLiteral(PENDING_CLAIM_DRIVER),
-                            {QStringLiteral("--inventory"), inventory, QStringLiteral("--sales"), sales,
-                             QStringLiteral("--terminal"), QStringLiteral("T%1").arg(i + 1)});
+            startTill(i, inventory, sales);
         }
         for (auto& till : tills) {
             QCOMPARE(nextLine(till.get()), QStringLiteral("READY"));
@@ -125,6 +136,42 @@ private slots:
         }
         // One payment per round and nothing else paid.
         QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE PAID <> 0")).toInt(), 10);
+    }
+
+    // Opened by Open in POS, a held sale is claimed: the other till cannot
+    // open it from its pending list. Killed with the sale on screen, the
+    // till holds it again when it starts.
+    void claimedByOpenInPosAndHeldAgainAfterAKill()
+    {
+        const qlonglong saleId = PosFixture::addSaleRow(false);
+        QVERIFY(saleId > 0);
+        QVERIFY(PosFixture::addPendingRow(saleId, 1, QStringLiteral("Corner")));
+        const QByteArray id = QByteArray::number(saleId);
+        ask(1, "LIST " + id);
+        QCOMPARE(nextLine(tills[1].get()), QStringLiteral("LISTED %1").arg(saleId));
+
+        ask(0, "SALE " + id);
+        QCOMPARE(nextLine(tills[0].get()), QStringLiteral("OPENED %1").arg(saleId));
+        ask(1, "OPEN " + id);
+        QCOMPARE(nextLine(tills[1].get()),
+                 QStringLiteral("REFUSED %1 This sale has already been opened on another terminal.").arg(saleId));
+
+        tills[0]->kill();
+        QVERIFY(tills[0]->waitForFinished(30000));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = ?"),
+                                        {saleId})
+                     .toInt(),
+                 0);
+        startTill(0, QStringLiteral("corvalo_check_claim_inv"), QStringLiteral("corvalo_check_claim_sales"));
+        QCOMPARE(nextLine(tills[0].get()), QStringLiteral("READY"));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"),
+                                        {saleId})
+                     .toString(),
+                 QStringLiteral("Corner"));
+        ask(1, "LIST " + id);
+        QCOMPARE(nextLine(tills[1].get()), QStringLiteral("LISTED %1").arg(saleId));
+        ask(1, "OPEN " + id);
+        QCOMPARE(nextLine(tills[1].get()), QStringLiteral("PAID %1 0").arg(saleId));
         PosFixture::closeDatabases();
     }
 };

@@ -137,6 +137,14 @@ private slots:
         file.close();
         QCOMPARE(count, 0);
         QCOMPARE(file.size(), qint64(0));
+
+        // Left unpaid when the screen goes, it is held again under its name.
+        screen.reset();
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"),
+                                        {held})
+                     .toString(),
+                 QStringLiteral("Terrace"));
+        PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
     }
 
     void timedRefreshNeverWaits()

@@ -160,9 +160,9 @@ private slots:
         QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Error occurred while adding to pending payments."));
         QCOMPARE(screen->transactionId, sale);
         QCOMPARE(screen->saleState, 1);
-        // The row and its button stay.
-        QCOMPARE(heldRows(), 1);
-        QVERIFY(firstPendingButton(screen.get()));
+        // Header and held row go together: nothing is held, no button.
+        QCOMPARE(heldRows(), 0);
+        QVERIFY(!firstPendingButton(screen.get()));
     }
 };
 

@@ -249,6 +249,7 @@ private slots:
         QVERIFY(PosFixture::showActive(&host));
         PosFixture::scan(screen, QStringLiteral("TEA"));
         QVERIFY(screen->saleModified);
+        const QString leftId = screen->transactionId;
 
         QVERIFY(server.halt());
         ModalAnswerer answerer;
@@ -269,6 +270,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         QVERIFY(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE BAR_CODE = 'TEA'")).toInt()
                 == 1);
+
+        // The next sales screen of this run opens the left sale first, its stock taken once.
+        auto next = PosFixture::makeScreen();
+        QCOMPARE(next->transactionId, leftId);
+        QCOMPARE(next->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount(), 1);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("TEA")).first, qint64(99));
+        QCOMPARE(next->saveTransaction(), 0);
+    }
+
+    // A held sale left while the server is down is held again once it answers.
+    void heldSaleLeftWhileTheServerIsDown()
+    {
+        const qlonglong saleId = PosFixture::addSaleRow(false);
+        QVERIFY(PosFixture::addPendingRow(saleId, 1, QStringLiteral("Window")));
+        const QString id = QString::number(saleId);
+        auto screen = PosFixture::makeScreen();
+        screen->openSale(id, false);
+        QCOMPARE(screen->transactionId, id);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23")).toInt(), 0);
+
+        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        screen.reset();
+        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
+        auto next = PosFixture::makeScreen();
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+                     .toString(),
+                 QStringLiteral("Window"));
     }
 
 private:

@@ -8,7 +8,9 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -63,14 +65,25 @@ private:
         return nullptr;
     }
 
-    // A held receipt of 10.00 under `name`, opened on the screen from its button.
-    static QString openHeld(CPOS* screen, const QString& name)
+    // A held receipt of 10.00 under `name`.
+    static QString addHeld(const QString& name)
     {
         const qlonglong saleId = PosFixture::addSaleRow(false);
         PosFixture::salesRows(QStringLiteral("UPDATE tbl_21 SET GRAND_TOTAL = 10, AMOUNT_DUE = 10 WHERE ID = ?"),
                               {saleId});
         PosFixture::addPendingRow(saleId, 1, name);
-        const QString id = QString::number(saleId);
+        return QString::number(saleId);
+    }
+
+    // A held receipt of 10.00 under `name`, opened on the screen from its
+    // button, or from the sales list (the main window's request).
+    static QString openHeld(CPOS* screen, const QString& name, bool fromSalesList = false)
+    {
+        const QString id = addHeld(name);
+        if (fromSalesList) {
+            screen->openSale(id, false);
+            return screen->transactionId == id ? id : QString();
+        }
         screen->on_push_payments_refresh_clicked();
         CPosButton* button = pendingButton(screen, id);
         if (!button) {
@@ -78,6 +91,12 @@ private:
         }
         button->click();
         return screen->transactionId == id ? id : QString();
+    }
+
+    static QString heldName(const QString& id)
+    {
+        return PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+            .toString();
     }
 
 private slots:
@@ -164,6 +183,42 @@ private slots:
         QVERIFY(saleValue(id, QStringLiteral("STATUS")).toInt() >= 0);
     }
 
+    // The timestamp correction is checked as a save is: after another
+    // terminal's change it is refused and the sale is shown again as stored.
+    void timestampAfterAChangeElsewhere()
+    {
+        auto screen = PosFixture::makeScreen({}, {3});
+        PosFixture::scan(screen.get(), QStringLiteral("CHAIR"));
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QString id = screen->transactionId;
+        const QString stamp = saleValue(id, QStringLiteral("TIME_STAMP")).toString();
+        QVERIFY(elsewhere(QStringLiteral("UPDATE tbl_21 SET PAID = 100, STATUS = 2, TERMINAL_ID = 'T9' WHERE ID = ?"),
+                          {id}));
+        auto* edit = screen->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeReceiptTimeStamp"));
+        edit->setDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->on_pushUpdateReceiptTimestamp_clicked();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Error occurred. Failed to update timestamp"));
+        QCOMPARE(saleValue(id, QStringLiteral("TIME_STAMP")).toString(), stamp);
+        QCOMPARE(saleValue(id, QStringLiteral("TERMINAL_ID")).toString(), QStringLiteral("T9"));
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("This sale was changed on another terminal, and has not been saved here. It is "
+                                "shown again as stored."));
+        QCOMPARE(PosFixture::text(screen.get(), QStringLiteral("lineEditPaid")), QStringLiteral("100.00"));
+
+        // Shown again, the stored sale takes the correction.
+        edit->setDateTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->on_pushUpdateReceiptTimestamp_clicked();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Receipt timestamp updated successfully"));
+        QVERIFY(saleValue(id, QStringLiteral("TIME_STAMP")).toString().startsWith(QStringLiteral("2020-01-02")));
+        QCOMPARE(saleValue(id, QStringLiteral("PAID")).toDouble(), 100.0);
+    }
+
     // A held sale opened here and left without being paid goes back to the
     // pending page under its name; a paid one does not.
     void heldSaleLeftUnpaid_data()
@@ -171,11 +226,18 @@ private slots:
         QTest::addColumn<QString>("leaving");
         QTest::addColumn<bool>("paid");
         QTest::addColumn<bool>("heldAgain");
-        QTest::newRow("new sale") << "new" << false << true;
-        QTest::newRow("another held sale") << "held" << false << true;
-        QTest::newRow("closing") << "close" << false << true;
-        QTest::newRow("paid, new sale") << "new" << true << false;
-        QTest::newRow("paid, closing") << "close" << true << false;
+        QTest::addColumn<bool>("fromSalesList");
+        QTest::newRow("new sale") << "new" << false << true << false;
+        QTest::newRow("another held sale") << "held" << false << true << false;
+        QTest::newRow("closing") << "close" << false << true << false;
+        QTest::newRow("exit, screen destroyed") << "destroy" << false << true << false;
+        QTest::newRow("paid, new sale") << "new" << true << false << false;
+        QTest::newRow("paid, closing") << "close" << true << false << false;
+        QTest::newRow("paid, screen destroyed") << "destroy" << true << false << false;
+        QTest::newRow("sales list, new sale") << "new" << false << true << true;
+        QTest::newRow("sales list, closing") << "close" << false << true << true;
+        QTest::newRow("sales list, screen destroyed") << "destroy" << false << true << true;
+        QTest::newRow("sales list, paid, closing") << "close" << true << false << true;
     }
 
     void heldSaleLeftUnpaid()
@@ -183,8 +245,11 @@ private slots:
         QFETCH(QString, leaving);
         QFETCH(bool, paid);
         QFETCH(bool, heldAgain);
-        auto screen = PosFixture::makeScreen();
-        const QString id = openHeld(screen.get(), QStringLiteral("Table 7"));
+        QFETCH(bool, fromSalesList);
+        // Destroying a central screen is the main window's exit or mode switch.
+        auto screen = leaving == QLatin1String("destroy") ? PosFixture::makeScreen({{"launch_pos_full_screen", false}})
+                                                          : PosFixture::makeScreen();
+        const QString id = openHeld(screen.get(), QStringLiteral("Table 7"), fromSalesList);
         QVERIFY(!id.isEmpty());
         QCOMPARE(heldRows(id), 0);
         if (paid) {
@@ -198,6 +263,8 @@ private slots:
 
         if (leaving == QLatin1String("new")) {
             screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        } else if (leaving == QLatin1String("destroy")) {
+            screen.reset();
         } else if (leaving == QLatin1String("held")) {
             // The unpaid sale on screen is saved as it is on the way.
             ModalAnswerer answerer;
@@ -219,13 +286,57 @@ private slots:
         }
         QCOMPARE(heldRows(id), heldAgain ? 1 : 0);
         if (heldAgain) {
-            QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"),
-                                            {id})
-                         .toString(),
-                     QStringLiteral("Table 7"));
-            QVERIFY(pendingButton(screen.get(), id));
+            QCOMPARE(heldName(id), QStringLiteral("Table 7"));
+            QVERIFY(!screen || pendingButton(screen.get(), id));
         }
+        // Nothing is left to hold again on a later screen.
+        screen.reset();
+        auto next = PosFixture::makeScreen();
+        QCOMPARE(heldRows(id), heldAgain ? 1 : 0);
         PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
+    }
+
+    // A held sale whose open fails after the claim stays held.
+    void heldSaleFailedOpen()
+    {
+        auto screen = PosFixture::makeScreen();
+        const QString id = addHeld(QStringLiteral("Table 3"));
+        screen->on_push_payments_refresh_clicked();
+        CPosButton* button = pendingButton(screen.get(), id);
+        QVERIFY(button);
+        // Meanwhile it became an invoice: the receipt screen cannot open it.
+        QVERIFY(elsewhere(QStringLiteral("UPDATE tbl_21 SET INVOICE_MODE = 1 WHERE ID = ?"), {id}));
+        button->click();
+        QVERIFY(screen->transactionId != id);
+        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("This is not a valid receipt, but an invoice."));
+        QCOMPARE(heldRows(id), 1);
+        QCOMPARE(heldName(id), QStringLiteral("Table 3"));
+        PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
+    }
+
+    // A hold refused because another terminal changed the sale holds nothing.
+    void holdRefusedAfterAChangeElsewhere()
+    {
+        auto screen = PosFixture::makeScreen({}, {3});
+        PosFixture::scan(screen.get(), QStringLiteral("CHAIR"));
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QString id = screen->transactionId;
+        QVERIFY(elsewhere(QStringLiteral("UPDATE tbl_21 SET PAID = 100, STATUS = 2, TERMINAL_ID = 'T9' WHERE ID = ?"),
+                          {id}));
+        ModalAnswerer answerer;
+        answerer.answerWith([](QWidget* prompt) {
+            prompt->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+        });
+        QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("pushPayLater")), "click",
+                                  Qt::QueuedConnection);
+        QVERIFY(answerer.waitUntilDone());
+        QTRY_COMPARE(PosFixture::statusText(screen.get()),
+                     QStringLiteral("This sale was changed on another terminal, and has not been saved here. It is "
+                                    "shown again as stored."));
+        QCOMPARE(heldRows(id), 0);
+        QVERIFY(!pendingButton(screen.get(), id));
+        QCOMPARE(screen->transactionId, id);
+        QCOMPARE(saleValue(id, QStringLiteral("TERMINAL_ID")).toString(), QStringLiteral("T9"));
     }
 
     // Two screens of one process open the same held sale from their lists:
@@ -247,6 +358,33 @@ private slots:
         QCOMPARE(PosFixture::statusText(second.get()),
                  QStringLiteral("This sale has already been opened on another terminal."));
         QVERIFY(!pendingButton(second.get(), id));
+        PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
+    }
+
+    // Opened from the sales list, a held sale is claimed: the pending button
+    // of another screen, and the sales list there, are refused.
+    void heldSaleOpenedFromSalesListOnce()
+    {
+        auto first = PosFixture::makeScreen();
+        auto second = PosFixture::makeScreen();
+        const QString id = addHeld(QStringLiteral("Table 4"));
+        second->on_push_payments_refresh_clicked();
+        QVERIFY(pendingButton(second.get(), id));
+        first->openSale(id, false);
+        QCOMPARE(first->transactionId, id);
+        QCOMPARE(heldRows(id), 0);
+        pendingButton(second.get(), id)->click();
+        QVERIFY(second->transactionId != id);
+        QCOMPARE(PosFixture::statusText(second.get()),
+                 QStringLiteral("This sale has already been opened on another terminal."));
+        // Closed unpaid on the first screen, it is held again and opens on the second.
+        QVERIFY(first->prepareClose());
+        QCOMPARE(heldName(id), QStringLiteral("Table 4"));
+        second->openSale(id, false);
+        QCOMPARE(second->transactionId, id);
+        QCOMPARE(heldRows(id), 0);
+        QVERIFY(second->prepareClose());
+        PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_23"));
     }
 
     // Taking back a line whose stock row has gone, or whose product lost the
