@@ -38,6 +38,9 @@ namespace {
 const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
 // Sales started by screens of this process: not left by a crash.
 QSet<QString> salesStartedHere;
+// Sales of this process that a screen left unsaved, to be opened by the next
+// screen even when this terminal's started-sale record names an older one.
+QStringList salesOfferedAgain;
 // The sale a restarting screen hands to the next one.
 QString restartedSaleId;
 bool restartedInvoiceMode = false;
@@ -280,6 +283,9 @@ void SavedSales::startedHere(const QString& saleId)
 void SavedSales::offerAgain(const QString& saleId)
 {
     salesStartedHere.remove(saleId);
+    if (!salesOfferedAgain.contains(saleId)) {
+        salesOfferedAgain.append(saleId);
+    }
 }
 
 void SavedSales::reopenAfterRestart(const QString& saleId, bool invoiceMode)
@@ -303,11 +309,22 @@ void SavedSales::openRestarted()
 
 bool SavedSales::recoverStartedSale()
 {
+    for (const QString& offered : QStringList(salesOfferedAgain)) {
+        if (offered != screen.transactionId && recoverSale(offered.toLongLong())) {
+            salesOfferedAgain.removeAll(offered);
+            return true;
+        }
+    }
     const qlonglong saleId = screen.pendingStock->startedSale();
     if (saleId <= 0 || QString::number(saleId) == screen.transactionId
         || salesStartedHere.contains(QString::number(saleId))) {
         return false;
     }
+    return recoverSale(saleId);
+}
+
+bool SavedSales::recoverSale(qlonglong saleId)
+{
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
     query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "

@@ -30,10 +30,11 @@ public:
     bool openReceipt(const QString& saleId);
     // The main window's request: the mode first, then the sale.
     void openSale(const QString& saleId, bool invoiceMode);
-    // Opens again this terminal's last started sale when it was never saved
-    // (still open), has lines and is not held: a sale left by a crash or a
-    // killed program. A sale started by this process is not such a sale
-    // unless offerAgain() named it. True when a sale was recovered.
+    // Opens again a sale that offerAgain() named, or else this terminal's last
+    // started sale when it was never saved (still open), has lines and is not
+    // held: a sale left by a crash or a killed program. A sale started by
+    // this process is not such a sale unless offerAgain() named it. True when
+    // a sale was recovered.
     bool recoverStartedSale();
     // Sales started by this process, and one of them that a screen left
     // unsaved (its database could not be reached) to be offered again.
@@ -51,6 +52,8 @@ public:
 
 private:
     bool load(const QString& saleId, bool invoice);
+    // Opens sale `saleId` again when it is still open, has lines and is not held.
+    bool recoverSale(qlonglong saleId);
 
     CPOS& screen;
     Ui::CPOS& ui;

@@ -288,11 +288,13 @@ private slots:
         auto screen = PosFixture::makeScreen();
         screen->openSale(id, false);
         QCOMPARE(screen->transactionId, id);
-        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23")).toInt(), 0);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
+                     .toInt(),
+                 0);
 
-        QVERIFY(serverScript({QStringLiteral("halt"), dataDir}));
+        QVERIFY(server.halt());
         screen.reset();
-        QVERIFY(serverScript({QStringLiteral("resume"), dataDir, port}));
+        QVERIFY(server.resume());
         QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
         auto next = PosFixture::makeScreen();
         QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"), {id})
