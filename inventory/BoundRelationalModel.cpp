@@ -1,5 +1,6 @@
 #include "BoundRelationalModel.h"
 
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 
 #include <QDebug>
@@ -36,5 +37,6 @@ bool BoundRelationalModel::select()
     beginResetModel();
     setQuery(query);
     endResetModel();
+    DatabaseSupport::readWhole(this);
     return ok && !lastError().isValid();
 }
