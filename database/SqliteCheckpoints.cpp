@@ -1,6 +1,5 @@
 #include "SqliteCheckpoints.h"
 
-#include "DatabaseSupport.h"
 #include "LogCategories.h"
 
 #include <QDebug>
@@ -30,22 +29,23 @@ int onCommit(void* context, sqlite3* handle, const char* database, int pages)
 }
 
 // The whole log copied: the pragma answers (busy, log frames, frames copied).
-bool checkpointFile(QSqlDatabase& db)
+// Otherwise `why` says what stopped it.
+bool checkpointFile(QSqlDatabase& db, QString* why)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"))) {
-        DatabaseSupport::logSqlError(query.lastError());
+        *why = query.lastError().databaseText() + QStringLiteral("    ") + query.lastError().driverText();
         return false;
     }
     if (!query.next()) {
+        *why = QStringLiteral("no answer");
         return false;
     }
     const int busy = query.value(0).toInt();
     const int logFrames = query.value(1).toInt();
     const int copied = query.value(2).toInt();
     if (busy != 0 || copied < logFrames) {
-        qCDebug(corvaloDatabase).noquote() << "checkpoint of" << db.databaseName() << "copied" << copied << "of"
-                                           << logFrames << "log frames; tried again";
+        *why = QStringLiteral("%1 of %2 log frames copied").arg(copied).arg(logFrames);
         return false;
     }
     return true;
@@ -77,10 +77,16 @@ bool SqliteCheckpoints::run()
     timer.stop();
     bool complete = true;
     for (QSqlDatabase* db : connections()) {
-        if (db && db->isOpen() && !checkpointFile(*db)) {
+        QString why;
+        if (db && db->isOpen() && !checkpointFile(*db, &why)) {
             complete = false;
+            // Said once, not at every try.
+            if (!retrying) {
+                qCDebug(corvaloDatabase).noquote() << "checkpoint of" << db->databaseName() << "incomplete, tried again:" << why;
+            }
         }
     }
+    retrying = !complete;
     if (!complete) {
         timer.start();
     }

@@ -41,4 +41,6 @@ private slots:
 private:
     std::function<QList<QSqlDatabase*>()> connections;
     QTimer timer;
+    // The last run was incomplete; its reason is not repeated.
+    bool retrying = false;
 };

@@ -131,6 +131,33 @@ private slots:
         }
     }
 
+    // A checkpoint that another reader holds back is tried again until the
+    // file holds the change.
+    void checkpointTriedAgain()
+    {
+        QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
+        const QString note = QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE NOTES = 'again'");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(PosFixture::salesPath());
+            QVERIFY(holder.open());
+            QVERIFY(holder.transaction());
+            QSqlQuery read(holder);
+            QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_21")) && read.next());
+
+            QSqlQuery write(*sales);
+            QVERIFY(write.exec(QStringLiteral("UPDATE tbl_21 SET NOTES = 'again' WHERE ID = (SELECT MIN(ID) FROM tbl_21)")));
+            CDBManager::instance()->checkpoint();
+            QCOMPARE(fromCopy(PosFixture::salesPath(), note).toInt(), 0);
+
+            read.finish();
+            holder.commit();
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QTRY_COMPARE_WITH_TIMEOUT(fromCopy(PosFixture::salesPath(), note).toInt(), 1, 15000);
+    }
+
     void copyHoldsTheSale()
     {
         auto screen = PosFixture::makeScreen();
