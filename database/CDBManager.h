@@ -64,7 +64,8 @@ public:
     virtual void closeServer() = 0;
     // Moves committed work from the write-ahead logs into the database files,
     // without waiting for readers, so that a copy of a file holds it. Called
-    // once a sale is saved; nothing to do on a server.
+    // once a sale is saved (the SQLite back end also runs one shortly after
+    // every commit); nothing to do on a server.
     virtual void checkpoint();
 
 protected:

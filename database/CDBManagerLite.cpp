@@ -9,6 +9,7 @@
 #include "PendingStock.h"
 #include "SampleDatabases.h"
 #include "SchemaVersionCheck.h"
+#include "SqliteCheckpoints.h"
 #include "SqliteIndexes.h"
 #include "SqliteSchema.h"
 
@@ -88,7 +89,10 @@ bool databaseFileExists(const QString& path)
 
 }
 
-CDBManagerLite::CDBManagerLite() = default;
+CDBManagerLite::CDBManagerLite()
+    : checkpoints(new SqliteCheckpoints([this] { return QList<QSqlDatabase*>{inventoryDb, salesDb}; }))
+{
+}
 
 // At the end of the process no statement may run any more; SQLite's own
 // close of the last connection still empties the log into the file.
@@ -325,6 +329,7 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
             qCDebug(corvaloDatabase).noquote() << "Lookup indexes not created:" << error;
         }
         if (open) {
+            checkpoints->watch(*db);
             PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
         }
     }
@@ -334,14 +339,7 @@ QSqlDatabase* CDBManagerLite::openDatabase(int kind)
 
 void CDBManagerLite::checkpoint()
 {
-    for (int kind : {InventoryKind, SalesKind}) {
-        QSqlDatabase* db = connection(kind);
-        if (db && db->isOpen()) {
-            QString error;
-            QSqlQuery query(*db);
-            exec(query, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"), error);
-        }
-    }
+    checkpoints->run();
 }
 
 // Every committed change goes into the file before it closes, so no -wal
@@ -369,9 +367,13 @@ void CDBManagerLite::finishLog(int kind)
     if (QSqlQuery* shared = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery) {
         shared->finish();
     }
+    // A backup's copy reads the file for a while; waiting for it would
+    // freeze the window.
     QString error;
     QSqlQuery query(*db);
-    exec(query, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
+    if (exec(query, QStringLiteral("PRAGMA busy_timeout = 0"), error)) {
+        exec(query, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), error);
+    }
 }
 
 void CDBManagerLite::setServerCredentials(QString, QString, int, QString) {}

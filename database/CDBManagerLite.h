@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 
 #include <functional>
+#include <memory>
 #include <QSqlDatabase>
 #include <QString>
 
 class QSqlQuery;
+class SqliteCheckpoints;
 
 // Single-user back end: the inventory and sales databases are SQLite files,
 // each named by a folder setting and a file-name setting.
@@ -31,7 +33,8 @@ public:
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
     void closeServer() override;
-    // A passive checkpoint of both open files.
+    // A passive checkpoint of both open files; one that could not copy the
+    // whole log is tried again soon. Commits also lead to one shortly after.
     void checkpoint() override;
 
     // Fills a new database: runs its statements on `query` and returns false,
@@ -47,10 +50,14 @@ protected:
     QSqlDatabase* openDatabase(int kind) override;
 
 private:
-    // Checkpoints the open connection of `kind` and empties its log.
+    // Checkpoints the open connection of `kind` and empties its log when no
+    // other connection reads it; never waits for one (the last connection to
+    // close the file empties the log then).
     void finishLog(int kind);
     // Makes the file for `name` in the folder of the setting `folderKey`, filled
     // by `fill`, and records its file name under `activeKey`.
     bool createActiveFile(const QString& name, const QString& folderKey, const QString& activeKey, const Filler& fill,
                           QString& error);
+
+    std::unique_ptr<SqliteCheckpoints> checkpoints;
 };

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRelationalTableModel>
 #include <QStringList>
 #include <QVariant>
 #include <QSqlDatabase>
@@ -16,6 +17,21 @@
 #include <QLatin1String>
 
 namespace DatabaseSupport {
+
+void readWhole(QSqlQueryModel* model)
+{
+    while (model->canFetchMore()) {
+        model->fetchMore();
+    }
+    // The name lists a relational model reads for its relation columns.
+    if (auto* relational = qobject_cast<QSqlRelationalTableModel*>(model)) {
+        for (int column = 0; column < relational->columnCount(); ++column) {
+            if (QSqlTableModel* names = relational->relationModel(column)) {
+                readWhole(names);
+            }
+        }
+    }
+}
 
 void loadContaining(QSqlQueryModel* model, QString select, const QStringList& columns, const QString& filter)
 {
@@ -31,9 +47,7 @@ void loadContaining(QSqlQueryModel* model, QString select, const QStringList& co
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
     execBound(query, select, values);
     model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    readWhole(model);
 }
 
 bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)

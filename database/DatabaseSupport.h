@@ -21,6 +21,11 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
 // The same with values bound by placeholder name.
 bool execNamed(QSqlQuery& query, const QString& sql, const QVariantMap& values);
 
+// Fetches every row of `model`, and of the name lists a relational model
+// reads for its relation columns. SQLite finishes a statement once its last
+// row is read; one left part-way holds a read lock that keeps checkpoints back.
+void readWhole(QSqlQueryModel* model);
+
 // Fills `model` with `select` on the inventory database, every row fetched;
 // with a `filter`, only rows where one of `columns` contains it (bound).
 void loadContaining(QSqlQueryModel* model, QString select, const QStringList& columns, const QString& filter);

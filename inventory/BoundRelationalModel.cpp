@@ -1,6 +1,7 @@
 #include "BoundRelationalModel.h"
 
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 
 #include <QDebug>
@@ -37,5 +38,6 @@ bool BoundRelationalModel::select()
     beginResetModel();
     setQuery(query);
     endResetModel();
+    DatabaseSupport::readWhole(this);
     return ok && !lastError().isValid();
 }

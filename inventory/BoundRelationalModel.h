@@ -7,7 +7,8 @@
 #include <QString>
 
 // A relational table model whose filter may hold "?" placeholders: select()
-// prepares the model's own statement, binds the values and runs it.
+// prepares the model's own statement, binds the values and runs it, and reads
+// every row.
 class BoundRelationalModel : public QSqlRelationalTableModel
 {
     Q_OBJECT

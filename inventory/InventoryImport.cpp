@@ -7,6 +7,7 @@
 #include "InventoryCodes.h"
 #include "LogCategories.h"
 #include "MysqlConnection.h"
+#include "ProductStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,7 +30,6 @@
 
 namespace {
 
-const QString PLACEHOLDER_CODE = QStringLiteral("AAAAAAAAAAAAAAAAAAAA");
 const int COLUMNS = 32;
 const int MAX_ATTEMPTS = 10;
 
@@ -632,7 +632,7 @@ InventoryImport::Step InventoryImport::importProduct(Values& v, QString* product
         // (On a server the delete's gap lock would make importers deadlock.)
         QSqlQuery& leftover =
             prepared(QStringLiteral("placeholder"), QStringLiteral("DELETE FROM tbl_3 WHERE PRODUCT_CODE = ?"));
-        leftover.addBindValue(PLACEHOLDER_CODE);
+        leftover.addBindValue(ProductStore::placeholderCode());
         if (!exec(leftover)) {
             return failed("Error at line %1. Error occurred while adding the product.");
         }
@@ -643,7 +643,7 @@ InventoryImport::Step InventoryImport::importProduct(Values& v, QString* product
         QStringLiteral("INSERT INTO tbl_3 (CATEGORY_ID, PRODUCT_CODE, NAME, ITEMS_PER_UNIT, DESCRIPTION, IMAGE_FILE, "
                        "TAX_RATE, UNIT_NAME, SUB_UNIT_NAME, PRINT_UNIT_NAME, SERVICE_ITEM, ATTRIB_1_ID, ATTRIB_2_ID, "
                        "ATTRIB_3_ID, SUB_CAT_ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    bindProduct(insert, v.generateCode ? PLACEHOLDER_CODE : v.productCode);
+    bindProduct(insert, v.generateCode ? ProductStore::temporaryCode() : v.productCode);
     if (!exec(insert)) {
         return failed("Error at line %1. Error occurred while adding the product.");
     }

@@ -9,6 +9,7 @@
 #include "CDBManager.h"
 #include "ColumnConfigFile.h"
 #include "ConfigSettings.h"
+#include "DatabaseSupport.h"
 #include "ErrorDialog.h"
 #include "InventoryCsv.h"
 #include "InventoryImporter.h"
@@ -216,6 +217,7 @@ void InventoryManagement::runCurrentQuery()
         qCDebug(corvaloInventory) << "inventory list:" << query.lastError().text();
     }
     model->setQuery(query);
+    DatabaseSupport::readWhole(model);
 }
 
 void InventoryManagement::refreshTable()

@@ -252,6 +252,11 @@ QString ProductStore::placeholderCode()
     return QStringLiteral("AAAAAAAAAAAAAAAAAAAA");
 }
 
+QString ProductStore::temporaryCode()
+{
+    return placeholderCode() + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
 ProductStore::AddOutcome ProductStore::add(const ProductValues& values, bool generateCode, const QString& copySource)
 {
     // Two terminals adding at once can deadlock on the product table's code
@@ -291,9 +296,7 @@ ProductStore::AddOutcome ProductStore::addOnce(const ProductValues& values, bool
         ":a1, :a2, :a3, :subcat)"));
     ProductValues row = values;
     if (generateCode) {
-        // A placeholder of this add alone: two terminals adding at once never
-        // wait on one another's code in the unique index.
-        row.code = placeholderCode() + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(16);
+        row.code = temporaryCode();
     }
     bindProduct(insert, row);
     if (!insert.exec()) {

@@ -30,10 +30,12 @@ struct ProductValues
 class ProductStore
 {
 public:
-    // The code a product with a generated code holds until its final code is
-    // set (followed by a suffix of that add alone; rows left by older versions
-    // hold it bare).
+    // The placeholder of generated codes, as rows left by older versions hold it.
     static QString placeholderCode();
+    // The code a product with a generated code holds until its final code is
+    // set in the same transaction: the placeholder followed by a suffix of
+    // that add alone, so two adds at once never meet in the unique index.
+    static QString temporaryCode();
 
     enum class AddResult { Added, InsertFailed, CodeFailed, StockFailed };
     struct AddOutcome

@@ -63,7 +63,10 @@ qlonglong CustomerStore::salesCount(qlonglong id)
         || !query->next()) {
         return -1;
     }
-    return query->value(0).toLongLong();
+    const qlonglong count = query->value(0).toLongLong();
+    // The shared query outlives this call: its statement is ended here.
+    query->finish();
+    return count;
 }
 
 qlonglong CustomerStore::count()

@@ -16,7 +16,10 @@ QVariant ExpenseStore::categoryId(const QString& name)
         || !query->next()) {
         return QVariant();
     }
-    return query->value(0);
+    const QVariant id = query->value(0);
+    // The shared query outlives this call: its statement is ended here.
+    query->finish();
+    return id;
 }
 
 QVariant ExpenseStore::addCategory(const QString& name)

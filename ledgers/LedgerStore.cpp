@@ -184,7 +184,10 @@ bool LedgerStore::referenceExists(const LedgerKind& kind, const QVariant& refere
     QSqlQuery* query = kind.customer ? CDBManager::instance()->salesQuery() : CDBManager::instance()->inventoryQuery();
     const QString sql = kind.customer ? QStringLiteral("SELECT ID FROM tbl_21 WHERE ID = ?")
                                       : QStringLiteral("SELECT ID FROM tbl_14 WHERE ID = ?");
-    return DatabaseSupport::execBound(*query, sql, {reference}) && query->next();
+    const bool found = DatabaseSupport::execBound(*query, sql, {reference}) && query->next();
+    // The shared query outlives this call: its statement is ended here.
+    query->finish();
+    return found;
 }
 
 bool LedgerStore::deleteLedger(const LedgerKind& kind, qlonglong ledgerId)

@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CPOS.h"
+#include "DatabaseSupport.h"
 #include "ErrorDialog.h"
 
 #include "ui_CPOS.h"
@@ -314,4 +315,5 @@ void PosForm::setUpCategoryFilter(Ui::CPOS& form, QObject* owner)
     form.comboCategory->setModel(model);
     form.comboCategory->setModelColumn(1);
     model->select();
+    DatabaseSupport::readWhole(model);
 }

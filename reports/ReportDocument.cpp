@@ -4,6 +4,7 @@
 #include "ui_ReportViewer.h"
 
 #include "CAppContext.h"
+#include "FinancialSums.h"
 #include "MainWindow.h"
 #include "Progress.h"
 #include "ReportType.h"
@@ -181,6 +182,15 @@ QString ReportDocument::labelText(const char* objectName) const
     return label ? escapedText(label->text()) : QString();
 }
 
+QString ReportDocument::amountText(const char* objectName) const
+{
+    auto* label = m_viewer->findChild<QLabel*>(QLatin1String(objectName));
+    if (label && label->text() == FinancialSums::notAvailable()) {
+        return labelText(objectName);
+    }
+    return m_currency + labelText(objectName);
+}
+
 QString ReportDocument::withFigure(QString heading, const QString& figure)
 {
     const int end = heading.lastIndexOf(QLatin1String("</h3>"));
@@ -191,45 +201,39 @@ void ReportDocument::writeFinancial(QTextStream& out)
 {
     Ui::ReportViewer* ui = m_viewer->ui;
     if (ui->group_summary->isVisibleTo(m_viewer)) {
-        const QString& currency = m_currency;
         const QString tax = escapedText(m_viewer->taxName);
         out << "<br><br>" << "<h3>" << tr("Sales Summary : ") << "</h3>";
-        out << "<br>" << tr("Total Sales : ") << currency << labelText("labelTotalSales");
+        out << "<br>" << tr("Total Sales : ") << amountText("labelTotalSales");
         out << "<br><br>" << tr("Total Items Sold : ") << labelText("labelItemsSold");
-        out << "<br><br>" << tr("Total Purchase Cost (for sold items) : ") << currency
-            << labelText("labelPurchaseCost");
+        out << "<br><br>" << tr("Total Purchase Cost (for sold items) : ") << amountText("labelPurchaseCost");
         if (m_viewer->taxEnabled) {
-            out << "<br><br>" << tr("Total %1 (for sold items): ").arg(tax) << currency
-                << labelText("labelEditSalesTax");
+            out << "<br><br>" << tr("Total %1 (for sold items): ").arg(tax) << amountText("labelEditSalesTax");
         }
-        out << "<br><br>" << tr("Total Discount (for sold items): ") << currency << labelText("labelDiscount");
+        out << "<br><br>" << tr("Total Discount (for sold items): ") << amountText("labelDiscount");
         out << "<br><br>" << "<h3>" << tr("Returns Summary : ") << "</h3>";
-        out << "<br>" << tr("Total Returns : ") << currency << labelText("labelTotalReturns");
+        out << "<br>" << tr("Total Returns : ") << amountText("labelTotalReturns");
         out << "<br><br>" << tr("Total Items Returned : ") << labelText("labelItemsReturned");
-        out << "<br><br>" << tr("Total Purchase Cost (for returned items) : ") << currency
-            << labelText("labelPurchaseCost_return");
+        out << "<br><br>" << tr("Total Purchase Cost (for returned items) : ") << amountText("labelPurchaseCost_return");
         if (m_viewer->taxEnabled) {
-            out << "<br><br>" << tr("Total %1 (for returned items): ").arg(tax) << currency
-                << labelText("labelEditSalesTax_return");
+            out << "<br><br>" << tr("Total %1 (for returned items): ").arg(tax) << amountText("labelEditSalesTax_return");
         }
-        out << "<br><br>" << tr("Total Discount (for returned items) : ") << currency
-            << labelText("labelDiscount_return");
+        out << "<br><br>" << tr("Total Discount (for returned items) : ") << amountText("labelDiscount_return");
         // Each figure inside its heading's block: a page never ends between the two.
         out << "<br>"
             << withFigure(tr("<h3 style='display-inline'>Total Adjustments: </h3>"),
-                          currency + labelText("labelEditAdjustments"));
+                          amountText("labelEditAdjustments"));
         out << "<br>"
             << withFigure(tr("<h3 style='display-inline'>Total Received Amount: </h3>"),
-                          currency + labelText("label_total_recieved_amount"));
+                          amountText("label_total_recieved_amount"));
         out << "<br>"
             << withFigure(tr("<h3 style='display-inline'>Total Pending Amount: </h3>"),
-                          currency + labelText("label_total_pending_amount"));
+                          amountText("label_total_pending_amount"));
         out << "<br>"
             << withFigure("<h3>" + tr("Net Sales (Sales - Adjustments - Returns) : ") + "</h3>",
-                          currency + labelText("labelNetSales"));
+                          amountText("labelNetSales"));
         out << "<br>"
             << withFigure("<h3>" + tr("Gross Profit (Net Sales - Net Purchase Cost) : ") + "</h3>",
-                          currency + labelText("label_gross_profit"));
+                          amountText("label_gross_profit"));
         out << "<br><br><br><br>" << "<br><br><br><br><br>";
     }
 

@@ -35,6 +35,9 @@ private:
     // cells through the view's own (sorting) model.
     void writeTable(QTextStream& out, QTableView* view, QAbstractItemModel* source, Progress& busy);
     QString labelText(const char* objectName) const;
+    // The label's amount with the currency sign; a figure that could not be
+    // read stands alone.
+    QString amountText(const char* objectName) const;
     // A heading with its figure placed inside the heading's block.
     static QString withFigure(QString heading, const QString& figure);
 

@@ -1,6 +1,7 @@
 #include "SalesSqlTableModel.h"
 
 #include "CAppContext.h"
+#include "DatabaseSupport.h"
 #include "SalesCellText.h"
 
 #include <QColor>
@@ -37,6 +38,15 @@ SalesSqlTableModel::SalesSqlTableModel(QObject* parent, QSqlDatabase db)
     , decimalPlaces(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
     , locale(CAppContext::instance()->locale ? *CAppContext::instance()->locale : QLocale())
 {
+}
+
+bool SalesSqlTableModel::select()
+{
+    if (!QSqlRelationalTableModel::select()) {
+        return false;
+    }
+    DatabaseSupport::readWhole(this);
+    return true;
 }
 
 QVariant SalesSqlTableModel::text(int column, const QVariant& stored) const

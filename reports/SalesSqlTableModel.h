@@ -19,6 +19,8 @@ public:
     SalesSqlTableModel(QObject* parent, QSqlDatabase db);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Reads every row, so no statement stays open behind the list.
+    bool select() override;
 
     // Columns of tbl_21 the model formats.
     enum Column {

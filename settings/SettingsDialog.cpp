@@ -214,12 +214,14 @@ int SettingsDialog::savePages()
     return -1;
 }
 
-bool SettingsDialog::writeStore()
+bool SettingsDialog::writeStore(const QVariantMap& before)
 {
     QSettings* store = appSettings();
     if (SettingsStoreWrite::write(store)) {
         return true;
     }
+    // What was not written is not in force either.
+    SettingsStoreWrite::restore(store, before);
     qWarning().noquote() << "settings file not written:" << store->fileName() << "status" << store->status();
     QMessageBox::warning(this, tr("Settings"),
                          tr("The settings could not be written to %1. Please check that the disk is not full and "
@@ -258,8 +260,9 @@ void SettingsDialog::on_pushClose_clicked()
 
 void SettingsDialog::on_pushSave_clicked()
 {
+    const QVariantMap before = SettingsStoreWrite::ownValues(appSettings());
     const int refused = savePages();
-    if (!writeStore()) {
+    if (!writeStore(before)) {
         return;
     }
     if (finishSaving()) {
@@ -277,8 +280,9 @@ void SettingsDialog::on_pushSave_clicked()
 
 void SettingsDialog::on_pushApply_clicked()
 {
+    const QVariantMap before = SettingsStoreWrite::ownValues(appSettings());
     const int refused = savePages();
-    if (!writeStore()) {
+    if (!writeStore(before)) {
         return;
     }
     if (finishSaving()) {

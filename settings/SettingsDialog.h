@@ -2,6 +2,7 @@
 
 #include "CorvaloDialog.h"
 
+#include <QVariantMap>
 #include <QWidget>
 
 class QListWidgetItem;
@@ -49,8 +50,9 @@ private:
     void createIcons();
     // Saves the pages in row order; the row of the first page that refused, or -1.
     int savePages();
-    // Writes the store to its file; false, after a warning, when it could not.
-    bool writeStore();
+    // Writes the store to its file; false, after a warning, when it could not,
+    // and the store holds `before` (its own keys as they were) again.
+    bool writeStore(const QVariantMap& before);
     // Starts the program again when a page asked for it; true when a new
     // program started and this one is ending.
     bool finishSaving();

@@ -9,28 +9,88 @@
 
 namespace {
 
+// The store's own file only while it lives.
+class OwnFileOnly
+{
+public:
+    explicit OwnFileOnly(QSettings* store) : store(store), fallbacks(store->fallbacksEnabled())
+    {
+        store->setFallbacksEnabled(false);
+    }
+    ~OwnFileOnly() { store->setFallbacksEnabled(fallbacks); }
+
+private:
+    QSettings* store;
+    bool fallbacks;
+};
+
 // The file read on its own: a second QSettings on the same path would share
-// the store's in-memory copy, so a copy of the file is read instead.
+// the store's in-memory copy, so a copy of the file is read instead. The
+// store's values are written to a file of the same format and read back, so
+// both sides compare as the format gives them back (lists, sizes and
+// rectangles included).
 bool fileHolds(QSettings* store)
 {
     QTemporaryDir folder;
     const QString copy = folder.filePath(QStringLiteral("check.conf"));
+    const QString expectedPath = folder.filePath(QStringLiteral("expected.conf"));
     if (!folder.isValid() || !QFile::copy(store->fileName(), copy)) {
         return false;
     }
+    {
+        const QVariantMap values = SettingsStoreWrite::ownValues(store);
+        QSettings expected(expectedPath, store->format());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            expected.setValue(it.key(), it.value());
+        }
+        expected.sync();
+        if (expected.status() != QSettings::NoError) {
+            return false;
+        }
+    }
     const QSettings onDisk(copy, store->format());
-    if (onDisk.status() != QSettings::NoError) {
+    const QSettings expected(expectedPath, store->format());
+    if (onDisk.status() != QSettings::NoError || expected.status() != QSettings::NoError) {
         return false;
     }
-    const QStringList keys = store->allKeys();
+    QStringList diskKeys = onDisk.allKeys();
+    QStringList keys = expected.allKeys();
+    diskKeys.sort();
+    keys.sort();
+    if (diskKeys != keys) {
+        return false;
+    }
     for (const QString& key : keys) {
-        if (!onDisk.contains(key) || onDisk.value(key).toString() != store->value(key).toString()) {
+        if (onDisk.value(key) != expected.value(key)) {
             return false;
         }
     }
     return true;
 }
 
+}
+
+QVariantMap SettingsStoreWrite::ownValues(QSettings* store)
+{
+    const OwnFileOnly own(store);
+    QVariantMap values;
+    for (const QString& key : store->allKeys()) {
+        values.insert(key, store->value(key));
+    }
+    return values;
+}
+
+void SettingsStoreWrite::restore(QSettings* store, const QVariantMap& values)
+{
+    const OwnFileOnly own(store);
+    for (const QString& key : store->allKeys()) {
+        if (!values.contains(key)) {
+            store->remove(key);
+        }
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        store->setValue(it.key(), it.value());
+    }
 }
 
 bool SettingsStoreWrite::write(QSettings* store)

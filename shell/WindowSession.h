@@ -42,17 +42,16 @@ public:
     static void showLoggedOutWidgets(MainWindow& window, const QString& buttonStyle);
     // The navigator's module buttons and Ledgers (not shift or Login/Logout).
     static void setNavigatorButtonsEnabled(MainWindow& window, bool enabled);
-    // After a login: the module commands back (those still to come stay
-    // off), then the home screen.
+    // After a login: every module command back on, then the home screen.
     static void enableModules(MainWindow& window);
     // Switches Login/Logout, the launch action and the navigator button
     // between the two states.
     static void updateLoginLogoutButton(MainWindow& window);
-    // Every Tools entry on or off (commands still to come stay off).
+    // Every Tools entry on or off.
     static void setToolsCommandsEnabled(MainWindow& window, bool enabled);
     // A session that cannot be checked against the database: nobody logged in
     // with modules 12 and 13, warning (when not empty) shown, and of the Tools
-    // menu only the given commands (plus Settings while it can be opened).
+    // menu only the given commands and Settings.
     static void enterRepairState(MainWindow& window, const QString& warning,
                                  std::initializer_list<const char*> repairCommands);
     // The login on the inventory database: one that is not open runs

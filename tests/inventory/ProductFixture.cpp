@@ -185,14 +185,17 @@ void click(QWidget* dialog, const QString& name)
 
 QString status(QWidget* dialog)
 {
-    QTest::qWait(250);
     return text(dialog, QStringLiteral("labelStatus"));
 }
 
 QString statusColour(QWidget* dialog)
 {
-    QTest::qWait(250);
-    return child(dialog, QStringLiteral("labelStatus"))->styleSheet();
+    // A new message shows grey until its kind's colour replaces it.
+    QWidget* label = child(dialog, QStringLiteral("labelStatus"));
+    if (!QTest::qWaitFor([label] { return label->styleSheet() != QLatin1String("QLabel { color: gray; }"); }, 10000)) {
+        return QStringLiteral("(still grey)");
+    }
+    return label->styleSheet();
 }
 
 void fillNew(QWidget* dialog, const QString& name, const QString& category, const QString& code)

@@ -34,7 +34,8 @@ void setText(QWidget* dialog, const QString& name, const QString& text);
 QString text(QWidget* dialog, const QString& name);
 void setChecked(QWidget* dialog, const QString& name, bool checked);
 void click(QWidget* dialog, const QString& name);
-// The status line once its colour has settled.
+// The status line's text, and its colour once the kind's colour replaced the
+// first grey.
 QString status(QWidget* dialog);
 QString statusColour(QWidget* dialog);
 

@@ -352,7 +352,7 @@ private slots:
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toInt(), 400);
         QCOMPARE(rows.value(1).toInt(), 400);
-        QVERIFY(rows.exec("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE = 'AAAAAAAAAAAAAAAAAAAA'"));
+        QVERIFY(rows.exec("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE LIKE 'AAAAAAAAAAAAAAAAAAAA%'"));
         QVERIFY(rows.next());
         QCOMPARE(rows.value(0).toInt(), 0);
         QVERIFY(rows.exec("SELECT COUNT(*) FROM tbl_10 i JOIN tbl_3 p ON i.PRODUCT_ID = p.ID WHERE p.NAME LIKE 'Twin %' "

@@ -55,7 +55,6 @@ class TestLookupLists : public QObject
 
     static QString status(ManageCategories& dialog)
     {
-        QTest::qWait(250);
         return dialog.ui->labelStatus->text();
     }
 

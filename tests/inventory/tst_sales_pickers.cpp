@@ -13,6 +13,7 @@
 #include "ui_InventoryManagement.h"
 #include "ui_ProductSelector.h"
 
+#include <QLabel>
 #include <QDir>
 #include <QGridLayout>
 #include <QPushButton>
@@ -175,7 +176,10 @@ private slots:
         const QString chosen = runProductSelector(screen.get(), [&](QWidget* modal) {
             auto* selector = qobject_cast<ProductSelector*>(modal);
             selector->ui->push_select->click();
-            QTest::qWait(300);
+            QLabel* line = selector->ui->label_status;
+            // The message shows grey until its kind's colour replaces it.
+            QVERIFY(QTest::qWaitFor([line] { return line->styleSheet() != QLatin1String("QLabel { color: gray; }"); },
+                                    10000));
             status = selector->ui->label_status->text();
             style = selector->ui->label_status->styleSheet();
             stayedOpen = selector->isVisible();

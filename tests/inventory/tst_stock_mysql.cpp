@@ -20,7 +20,6 @@ namespace {
 
 QString status(CAddNewItemsBatch* dialog)
 {
-    QTest::qWait(250);
     return dialog->ui->labelStatus->text();
 }
 

@@ -85,7 +85,8 @@ private slots:
         dialog.ui->textDescription->setPlainText("Fuel");
         QTest::mouseClick(dialog.ui->pushAdd, Qt::LeftButton);
         QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("$50 added under Transport category "));
-        QTest::qWait(300); // the status line takes its colour after 200 ms
+        // The status line takes its colour after 200 ms.
+        QTRY_COMPARE(dialog.ui->labelStatus->styleSheet(), QStringLiteral("QLabel { color: green; }"));
         Artifacts::saveScreenshot(&dialog, "expense_dialog");
         QCOMPARE(LedgerFixture::lines("SELECT c.NAME, e.DATED, e.AMOUNT FROM tbl_17 e JOIN tbl_16 c "
                                       "ON c.ID = e.CATEGORY_ID WHERE e.DESCRIPTION = 'Fuel'"),

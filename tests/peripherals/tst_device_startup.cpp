@@ -11,6 +11,7 @@
 #include "RecordingMainWindow.h"
 #include "SocatPair.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -243,7 +244,8 @@ private slots:
         WaitWindowWatch waits;
         auto screen = PosFixture::makeScreen({{"cd_connected_to_receipt_printer", 1}, {"cd_port", "NONE"}});
         QVERIFY(!screen->usesSerialCashDrawer());
-        QTest::qWait(700);
+        // Past the screen's start-up steps for the drawer (200 ms) and the scale (400 ms).
+        QVERIFY(timersPassed(700));
         QVERIFY(!screen->cashDrawer);
         QVERIFY(screen->findChildren<CashDrawer*>().isEmpty());
         QVERIFY(waits.texts.isEmpty());

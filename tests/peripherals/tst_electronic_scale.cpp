@@ -117,8 +117,10 @@ private slots:
         QVERIFY(pair.write("S 3.125kg\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
         QCOMPARE(reading(spy, 1), QStringList({"3", "125"}));
-        QTest::qWait(1300);
-        QCOMPARE(spy.count(), 2);
+        // Nothing more came of the first two windows: the next reading is the next frame's.
+        QVERIFY(pair.write("S 4.500kg\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 5000);
+        QCOMPARE(reading(spy, 2), QStringList({"4", "500"}));
     }
 
     // With reading off a reading is consumed without a signal.

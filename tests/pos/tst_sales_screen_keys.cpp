@@ -6,6 +6,7 @@
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -133,6 +134,9 @@ private slots:
         auto screen = PosFixture::makeScreen();
         screen->resize(1354, 727);
         QVERIFY(PosFixture::showActive(screen.get()));
+        // Past the screen's own start-up focus step (200 ms), which would take
+        // the focus back to the scanner line.
+        QVERIFY(timersPassed(300));
         auto* scanner = screen->findChild<QLineEdit*>(QStringLiteral("lineBarcodeScannerInput"));
         auto* quantity = screen->findChild<QLineEdit*>(QStringLiteral("lineEditItems"));
         auto* search = screen->findChild<QComboBox*>(QStringLiteral("comboBoxProducts"));

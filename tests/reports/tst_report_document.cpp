@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "FinancialSums.h"
 #include "MessageCapture.h"
 #include "MessageSettings.h"
 #include "ModalAnswerer.h"
@@ -341,6 +342,11 @@ private slots:
                            "<h3 style='display-inline'>Total Pending Amount: $1,149.57</h3>",
                            "<br><br><br><br><br><br><br><br><br><h3>RETURNS GROUPED BY CATEGORY</h3><br><table"}
             << QStringList{"SALES GROUPED BY"};
+        QTest::newRow("financial, sales not read")
+            << "unread"
+            << QStringList{"<br>Total Sales : NOT AVAILABLE<br>", "<br><br>Total Discount (for sold items): $3.00",
+                           "<h3>Net Sales (Sales - Adjustments - Returns) : NOT AVAILABLE</h3>"}
+            << QStringList{"$NOT AVAILABLE"};
         QTest::newRow("product sales and returns")
             << "products"
             << QStringList{"<br><b>START DATE :</b> " + from, "<b>END DATE :</b> " + to + "<h3>SALES GROUPED BY PRODUCT</h3><br>"}
@@ -359,9 +365,11 @@ private slots:
             viewer->reportSql = ReportFixture::stockValueSql();
             viewer->loadReport(true, false);
             viewer->ui->comboBoxVendors->setCurrentIndex(viewer->ui->comboBoxVendors->findText("Drinks"));
-        } else if (kind == "returns" || kind == "products") {
+        } else if (kind == "returns" || kind == "products" || kind == "unread") {
             viewer = financial(day, kind == "products");
-            if (kind == "returns") {
+            if (kind == "unread") {
+                viewer->setSalesSummary(FinancialSums::notAvailable(), "50.00", "3.00", "7.50", "10", "-2");
+            } else if (kind == "returns") {
                 viewer->ui->tabWidget->setCurrentIndex(1);
             } else {
                 viewer->ui->radioProduct->setChecked(true);

@@ -11,6 +11,7 @@
 #include "ReportVeiwerModelSubItems.h"
 #include "ReportViewer.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 #include "ui_ReportViewer.h"
 
 #include <QCheckBox>
@@ -258,7 +259,8 @@ private slots:
         const int seen = answerer.records().size();
         {
             ReportViewer viewer(&mainWindow);
-            QTest::qWait(700);
+            // Past the viewer's tip timer (500 ms).
+            QVERIFY(timersPassed(700));
         }
         QCOMPARE(answerer.records().size(), seen);
     }

@@ -5,6 +5,8 @@
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
 #include "SettingsPage.h"
+#include "SettingsStore.h"
+#include "Constants.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
@@ -17,6 +19,8 @@
 #include <QObject>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QIODevice>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QString>
@@ -228,12 +232,28 @@ private slots:
     }
 
     // A store whose file cannot be written: both saves warn and keep the
-    // dialog open, `saved` stays false; once the file can be written again
-    // the next save lands and closes.
+    // dialog open, `saved` stays false and the store keeps the values it had;
+    // once the file can be written again the next save lands and closes, also
+    // with a system-wide settings file beside the user's.
     void unwritableStore()
     {
+        const QString system = TestEnvironment::root() + QStringLiteral("/system");
+        QVERIFY(QDir().mkpath(system + QLatin1Char('/') + ORGANIZATION_NAME));
+        QFile systemFile(system + QLatin1Char('/') + ORGANIZATION_NAME + QLatin1Char('/') + APPLICATION_NAME
+                         + QStringLiteral(".conf"));
+        QVERIFY(systemFile.open(QIODevice::WriteOnly));
+        systemFile.write("[General]\nsystem_wide=1\n");
+        systemFile.close();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, system);
+        const auto store = openSettingsStore();
+        QVERIFY(store->contains(QStringLiteral("system_wide")));
+        QSettings* const previous = CAppContext::instance()->settings;
+        CAppContext::instance()->settings = store.get();
+        const auto putBack = qScopeGuard([previous] { CAppContext::instance()->settings = previous; });
+        store->setValue(QStringLiteral("store_id"), QStringLiteral("Shop 1"));
+
         const QString path = TestEnvironment::settingsFile();
-        SettingsFixture::store()->sync();
+        store->sync();
         QFile::remove(path);
         // A folder where the file should be: as a read-only disk, even for root.
         QVERIFY(QDir().mkpath(path));
@@ -252,6 +272,7 @@ private slots:
                      qPrintable(answerer.last().text));
             QVERIFY(dialog.isVisible());
             QVERIFY(!dialog.saved);
+            QCOMPARE(store->value(QStringLiteral("store_id")).toString(), QStringLiteral("Shop 1"));
         }
         QCOMPARE(answerer.records().size(), 2);
 

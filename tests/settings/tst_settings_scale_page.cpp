@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "ElectronicScale.h"
 #include "ElectronicScalePage.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
@@ -138,8 +139,11 @@ private slots:
         QCOMPARE(answerer.last().title, QStringLiteral("Test"));
         QCOMPARE(answerer.last().text, QStringLiteral("Error occurred while opening electronic scale port. Please "
                                                       "check all parameters and try again."));
+        // No scale of the page holds its port open, so the frame cannot reach the page.
+        for (const ElectronicScale* scale : page.findChildren<ElectronicScale*>()) {
+            QVERIFY(!scale->isPortOpen());
+        }
         pair.write("ST01250\r\n");
-        QTest::qWait(200);
         QVERIFY(settingsChild<QLineEdit>(&page, "lineReading")->text().isEmpty());
     }
 

@@ -30,8 +30,8 @@
 #include <QVariant>
 #include <QWidget>
 
-// The permission gate of every available command, the commands still to come
-// as the user sees them, and the help links.
+// The permission gate of every command, every command available after an
+// administrator's login, and the help links.
 class TestCommandsGates : public QObject
 {
     Q_OBJECT

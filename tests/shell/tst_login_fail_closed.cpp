@@ -24,8 +24,9 @@
 #include <QVariant>
 
 // An inventory that cannot be read grants nobody a session: the window stays
-// logged out, says why, and leaves only the database command. A readable
-// database without an administrator still opens the built-in session.
+// logged out, says why, and leaves only the database command and Settings.
+// A readable database without an administrator still opens the built-in
+// session.
 class TestLoginFailClosed : public QObject
 {
     Q_OBJECT
