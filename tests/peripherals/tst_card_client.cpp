@@ -3,6 +3,7 @@
 #include "ChargeItProPayementProcessor.h"
 #include "MessageCapture.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -267,7 +268,8 @@ private slots:
                                       "\"pos_base_url_cip\") is not an http or https address."));
         QCOMPARE(client.configurationProblem(), errors.at(0).at(0).toString());
         QVERIFY(!client.outcomeUnknown());
-        QTest::qWait(300);
+        // The client's own timers have had their turn, and sent nothing.
+        QVERIFY(timersPassed(300));
         QCOMPARE(errors.count(), 1);
         QVERIFY(service.log().isEmpty());
     }
@@ -340,7 +342,8 @@ private slots:
 
         QCOMPARE(outcomes(&client, 6000), QStringList{expected});
         QVERIFY2(endedAt >= 0 && endedAt <= withinMs, qPrintable(QString::number(endedAt)));
-        QTest::qWait(600);
+        // Any poll the client still had due has had its turn.
+        QVERIFY(timersPassed(600));
         const qint64 end = launchedAt + endedAt;
         QStringList sent;
         for (const CardServiceStandIn::Logged& request : service.log()) {
@@ -425,7 +428,10 @@ private slots:
         MessageCapture capture;
         client.launchTransaction(QStringLiteral("CREDIT CARD"), 2);
         QCOMPARE(outcomes(&client, 3000), QStringList{"ok|NEW|X5"});
-        QTest::qWait(600);
+        // The earlier attempt's late reply arrives and is dropped.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            capture.messages().contains(QStringLiteral("Reply of an earlier payment attempt dropped, HTTP status 200")),
+            5000);
         QCOMPARE(service.count(QStringLiteral("/transactionresult/OLD")), 0);
         const QStringList messages = capture.messages();
         QVERIFY2(messages.contains(QStringLiteral("Reply of an earlier payment attempt dropped, HTTP status 200")),
