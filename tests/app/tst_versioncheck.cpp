@@ -3,6 +3,7 @@
 #include "ModalAnswerer.h"
 #include "SettingsFile.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 #include "VersionChecker.h"
 
 #include <QSettings>
@@ -71,7 +72,7 @@ private slots:
             QVERIFY(checker.currentClient());
             QVERIFY(conf.contains(QStringLiteral("\nlast_version_check=%1\n").arg(today.day())));
             QVERIFY(server.waitForRequests(1));
-            QTest::qWait(200);
+            QVERIFY(timersPassed(200));
             QCOMPARE(server.requests().size(), 1);
         } else {
             QVERIFY(!checker.currentClient());
@@ -80,7 +81,7 @@ private slots:
             } else {
                 QVERIFY(conf.contains(QStringLiteral("\nlast_version_check=%1\n").arg(stored)));
             }
-            QTest::qWait(200);
+            QVERIFY(timersPassed(200));
             QCOMPARE(server.requests().size(), 0);
         }
         // An up-to-date answer shows nothing.

@@ -5,6 +5,7 @@
 #include "ModalAnswerer.h"
 #include "Progress.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 #include "UrlRecorder.h"
 #include "VersionChecker.h"
 
@@ -78,8 +79,8 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
     }
 
-    // Processes events for a while so that a box that should not come would.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // Lets every timer due within `ms` have its turn, so that a box that should not come would.
+    static void settle(int ms = 300) { QVERIFY(timersPassed(ms)); }
 
     void replyCases(bool aboutBox)
     {

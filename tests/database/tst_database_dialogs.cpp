@@ -6,6 +6,7 @@
 #include "RecordingMainWindow.h"
 #include "SettingsFile.h"
 #include "TestMain.h"
+#include "TimersPassed.h"
 
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
@@ -189,7 +190,7 @@ private slots:
             ModalAnswerer answerer;
             ManageDatabasesLite changeOnly(window, true);
             changeOnly.show();
-            QTest::qWait(1800);
+            QVERIFY(timersPassed(1800));
             QVERIFY2(answerer.records().isEmpty(), qPrintable(answerer.failures().join('\n')));
         }
         {
