@@ -8,7 +8,10 @@
 #include "CDBManager.h"
 #include "HomeScreen.h"
 #include "LedgerFixture.h"
+#include "ManageCategories.h"
 #include "ManageCustomers.h"
+#include "ManageRoles.h"
+#include "ManageUsers.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "OwnMysqlServer.h"
@@ -24,6 +27,9 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSqlTableModel>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
@@ -31,6 +37,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 class TestReconnectBackOffice : public QObject
 {
@@ -68,6 +77,16 @@ class TestReconnectBackOffice : public QObject
             record.append(field);
         }
         return record;
+    }
+
+    // The table model behind a page's list, through a sorting proxy if any.
+    static QSqlTableModel* listModel(QWidget* page)
+    {
+        QAbstractItemModel* model = page->findChild<QTableView*>(QStringLiteral("tableView"))->model();
+        if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model)) {
+            model = proxy->sourceModel();
+        }
+        return qobject_cast<QSqlTableModel*>(model);
     }
 
     // Queues the entry dialog, filled and saved, and the message that follows.
@@ -168,6 +187,39 @@ private slots:
         QCOMPARE(LedgerFixture::lines("SELECT DETAILS FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}),
                  QStringList{"after"});
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // A page whose list is read only through its own model: a refresh
+    // during the outage fails, the first one after it reads the rows again.
+    void listRefresh_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("categories list") << 0;
+        QTest::newRow("users list") << 1;
+        QTest::newRow("roles list") << 2;
+    }
+
+    void listRefresh()
+    {
+        QFETCH(int, page);
+        const std::function<QWidget*()> open[] = {
+            [this] { return new ManageCategories(&window, 1); },
+            [this] { return new ManageUsers(&window); },
+            [this] { return new ManageRoles(&window); },
+        };
+        std::unique_ptr<QWidget> shown(open[page]());
+        shown->show();
+        QSqlTableModel* model = listModel(shown.get());
+        QVERIFY(model);
+        const int rows = model->rowCount();
+
+        QVERIFY(server.halt());
+        QVERIFY(!model->select());
+        QVERIFY(model->lastError().isValid());
+        QVERIFY(server.resume());
+
+        QVERIFY2(model->select(), qPrintable(model->lastError().text()));
+        QCOMPARE(model->rowCount(), rows);
     }
 
     void homeScreenFigures()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlTableModel>
+
+// A table model kept by a screen: each select first passes the connection
+// manager's open check, so a link lost to the server is opened again.
+class CheckedTableModel : public QSqlTableModel
+{
+    Q_OBJECT
+
+public:
+    CheckedTableModel(QObject* parent, QSqlDatabase db);
+
+    bool select() override;
+    void setSort(int column, Qt::SortOrder order) override;
+
+private:
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+};
