@@ -1,7 +1,11 @@
 #pragma once
 
+#include "KeptTableShape.h"
+
+#include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlRelation>
 #include <QSqlRelationalTableModel>
 
 // A relational table model kept by a screen: each select first passes the
@@ -15,4 +19,12 @@ public:
     CheckedRelationalModel(QObject* parent, QSqlDatabase db);
 
     bool select() override;
+    void setSort(int column, Qt::SortOrder order) override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
+    void setRelation(int column, const QSqlRelation& relation) override;
+
+private:
+    KeptTableShape shape;
+    QMap<int, QSqlRelation> relations;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeptTableShape.h"
+
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlTableModel>
@@ -15,8 +17,9 @@ public:
 
     bool select() override;
     void setSort(int column, Qt::SortOrder order) override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
 private:
-    int sortColumn = -1;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    KeptTableShape shape;
 };

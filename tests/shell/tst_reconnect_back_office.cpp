@@ -89,6 +89,21 @@ class TestReconnectBackOffice : public QObject
         return qobject_cast<QSqlTableModel*>(model);
     }
 
+    // Captions and cells as a list shows them.
+    static QStringList shown(const QAbstractItemModel* model)
+    {
+        QStringList texts;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            texts << model->headerData(c, Qt::Horizontal).toString();
+        }
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                texts << model->index(r, c).data().toString();
+            }
+        }
+        return texts;
+    }
+
     // Queues the entry dialog, filled and saved, and the message that follows.
     static void queueEntry(ModalAnswerer& answerer, const QString& details)
     {
@@ -189,8 +204,9 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
     }
 
-    // A page whose list is read only through its own model: a refresh
-    // during the outage fails, the first one after it reads the rows again.
+    // A page's list refresh, which reads only through the page's own
+    // model: during the outage it fails and keeps the rows shown, the first
+    // one after it shows the same captions and rows (role names included).
     void listRefresh_data()
     {
         QTest::addColumn<int>("page");
@@ -202,16 +218,20 @@ private slots:
     void listRefresh()
     {
         QFETCH(int, page);
+        QVERIFY(LedgerFixture::exec(QStringLiteral("INSERT IGNORE INTO tbl_2 (ID, NAME) VALUES (1, 'Drinks')")));
+        QVERIFY(LedgerFixture::exec(QStringLiteral("INSERT IGNORE INTO tbl_12 (FIRST_NAME, LAST_NAME, LOGIN_NAME, "
+                                                   "PASSWORD, ROLE_ID) VALUES ('Ann', 'Till', 'ANN', 'x', 2)")));
         const std::function<QWidget*()> open[] = {
             [this] { return new ManageCategories(&window, 1); },
             [this] { return new ManageUsers(&window); },
             [this] { return new ManageRoles(&window); },
         };
-        std::unique_ptr<QWidget> shown(open[page]());
-        shown->show();
-        QSqlTableModel* model = listModel(shown.get());
+        std::unique_ptr<QWidget> screen(open[page]());
+        screen->show();
+        QSqlTableModel* model = listModel(screen.get());
         QVERIFY(model);
-        const int rows = model->rowCount();
+        const QStringList before = shown(model);
+        QVERIFY(model->rowCount() > 0);
 
         QVERIFY(server.halt());
         QVERIFY(!model->select());
@@ -219,7 +239,7 @@ private slots:
         QVERIFY(server.resume());
 
         QVERIFY2(model->select(), qPrintable(model->lastError().text()));
-        QCOMPARE(model->rowCount(), rows);
+        QCOMPARE(shown(model), before);
     }
 
     void homeScreenFigures()
