@@ -5,6 +5,7 @@
 // of this test's own.
 #include "AddEditCustomerLedger.h"
 #include "AddEditExpenseDialog.h"
+#include "CAppContext.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
 #include "LedgerFixture.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QSettings>
 #include <QSortFilterProxyModel>
 #include <QSqlTableModel>
 #include <QSqlError>
@@ -240,6 +242,41 @@ private slots:
 
         QVERIFY2(model->select(), qPrintable(model->lastError().text()));
         QCOMPARE(shown(model), before);
+    }
+
+    // A user added during the outage is refused with its message; the add
+    // after it is stored and shows in the list the failed one refreshed.
+    void usersPageAdd()
+    {
+        LedgerFixture::loginAdministrator();
+        // No tip after the add.
+        CAppContext::instance()->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
+        ManageUsers page(&window);
+        page.show();
+        const auto fill = [&page] {
+            page.findChild<QLineEdit*>(QStringLiteral("editFirstName"))->setText(QStringLiteral("Bo"));
+            page.findChild<QLineEdit*>(QStringLiteral("editLastName"))->setText(QStringLiteral("Outage"));
+            page.findChild<QLineEdit*>(QStringLiteral("editLoginName"))->setText(QStringLiteral("BO"));
+            page.findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(QStringLiteral("pw"));
+            page.findChild<QLineEdit*>(QStringLiteral("editRepeastPassword"))->setText(QStringLiteral("pw"));
+            auto* roles = page.findChild<QComboBox*>(QStringLiteral("comboRole"));
+            roles->setCurrentIndex(roles->findText(QStringLiteral("SALES PERSON")));
+        };
+        fill();
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("This user can not be added to system"));
+        QVERIFY(server.resume());
+
+        fill();
+        page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_12 WHERE LOGIN_NAME = 'BO'").toInt(), 1);
+        QVERIFY(shown(listModel(&page)).contains(QStringLiteral("BO")));
     }
 
     void homeScreenFigures()
