@@ -4,6 +4,7 @@
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "ManageCategories.h"
 #include "ConfigSettings.h"
 #include "Constants.h"
@@ -240,7 +241,7 @@ void AddEditProductDialog::loadLookupCombos()
 
 void AddEditProductDialog::setupLookupCombo(QComboBox* combo, const QString& table)
 {
-    auto* model = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
+    auto* model = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     model->setTable(table);
     if (productNetworkMode()) {
         model->setSort(1, Qt::AscendingOrder);

@@ -3,6 +3,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "InventoryCodes.h"
@@ -86,7 +87,7 @@ CAddNewItemsBatch::CAddNewItemsBatch(QWidget* parent)
     ui->checkAutoGenerate->setChecked(true);
     ui->labelServiceItem->hide();
 
-    vendorModel = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
+    vendorModel = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     vendorModel->setTable(QStringLiteral("tbl_4"));
     if (networkMode()) {
         vendorModel->setSort(1, Qt::AscendingOrder);

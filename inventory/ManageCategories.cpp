@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "ConfigSettings.h"
 #include "LogCategories.h"
 #include "MainWindow.h"
@@ -34,7 +35,7 @@ ManageCategories::ManageCategories(QWidget* parent, int kind) : CorvaloDialog(pa
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);
     status = new StatusLine(ui->labelStatus);
 
-    model = new QSqlTableModel(nullptr, *CDBManager::instance()->inventoryDatabase());
+    model = new CheckedTableModel(nullptr, *CDBManager::instance()->inventoryDatabase());
     const bool network = CAppContext::instance()->databaseType == 2;
 
     ConfigSettings* config = ConfigSettings::instance();

@@ -3,6 +3,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "ExpenseStore.h"
 #include "ManageCategories.h"
 #include "StatusLine.h"
@@ -36,7 +37,7 @@ AddEditExpenseDialog::AddEditExpenseDialog(QWidget* parent)
     ui->date->setDisplayFormat(context->dateFormat());
     ui->date->setDate(QDate::currentDate());
 
-    categoryModel = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
+    categoryModel = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     categoryModel->setTable(QStringLiteral("tbl_16"));
     if (context->databaseType == 2) {
         categoryModel->setSort(1, Qt::AscendingOrder);

@@ -174,4 +174,7 @@ void PosClosing::lock()
         result = unlock(context->mainWindow, user);
     } while (result == 0);
     screen.setStyleSheet(styleSheet);
+    // Setting the style sheet polished the entry boxes again, which put back
+    // the heights their own rules give: the layout pass sets them again.
+    screen.AdjustSizes();
 }

@@ -8,7 +8,7 @@
 #include <QString>
 
 SalesDetailsSqlTableModel::SalesDetailsSqlTableModel(QObject* parent, QSqlDatabase db)
-    : QSqlRelationalTableModel(parent, db)
+    : CheckedRelationalModel(parent, db)
     , decimalPlaces(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
     , locale(CAppContext::instance()->locale ? *CAppContext::instance()->locale : QLocale())
 {

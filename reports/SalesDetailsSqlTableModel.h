@@ -4,13 +4,13 @@
 #include <QModelIndex>
 #include <QObject>
 #include <QSqlDatabase>
-#include <QSqlRelationalTableModel>
+#include "CheckedRelationalModel.h"
 #include <QVariant>
 
 // The sale lines of tbl_22 as the sales list shows them: the quantity with
 // digit grouping, money with the configured decimals, yes/no flags. Only the
 // display role is formatted.
-class SalesDetailsSqlTableModel : public QSqlRelationalTableModel
+class SalesDetailsSqlTableModel : public CheckedRelationalModel
 {
     Q_OBJECT
 

@@ -5,6 +5,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "ColumnChoice.h"
 #include "MainWindow.h"
 #include "RoleStore.h"
@@ -34,7 +35,7 @@
 ManageRoles::ManageRoles(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ManageRoles)
 {
     ui->setupUi(this);
-    model = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
+    model = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     model->setTable(QStringLiteral("tbl_11"));
     model->setHeaderData(1, Qt::Horizontal, tr("Roles"));
     if (!model->select()) {

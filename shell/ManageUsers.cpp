@@ -6,6 +6,8 @@
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedRelationalModel.h"
+#include "CheckedTableModel.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "ManageRoles.h"
@@ -63,7 +65,7 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QSqlDatabase database = *CDBManager::instance()->inventoryDatabase();
 
-    usersModel = new QSqlRelationalTableModel(this, database);
+    usersModel = new CheckedRelationalModel(this, database);
     usersModel->setTable(QStringLiteral("tbl_12"));
     usersModel->setRelation(UsersColumnRole,
                             QSqlRelation(QStringLiteral("tbl_11"), QStringLiteral("ID"), QStringLiteral("NAME")));
@@ -75,7 +77,7 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
         qCDebug(corvaloShell) << "users not read:" << usersModel->lastError().text();
     }
 
-    rolesModel = new QSqlTableModel(this, database);
+    rolesModel = new CheckedTableModel(this, database);
     rolesModel->setTable(QStringLiteral("tbl_11"));
     if (!rolesModel->select()) {
         qCDebug(corvaloShell) << "roles not read:" << rolesModel->lastError().text();

@@ -12,6 +12,8 @@
 #include "UnlockPrompt.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -160,6 +162,8 @@ private slots:
         CAppContext::instance()->loginName = QStringLiteral("CASHIER1");
         screen->resize(1354, 727);
         QVERIFY(PosFixture::showActive(screen.get()));
+        // The look compared is the one after the screen's start-up layout pass.
+        QVERIFY(PosFixture::settled(screen.get()));
         for (int i = 0; i < 4; ++i) {
             PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         }
@@ -169,9 +173,12 @@ private slots:
         auto settle = [&screen]() {
             QApplication::setActiveWindow(screen.get());
             QMetaObject::invokeMethod(screen.get(), "SetFocusOnBarCode");
-            return QTest::qWaitFor([&screen]() {
+            const bool focused = QTest::qWaitFor([&screen]() {
                 return screen->findChild<QWidget*>(QStringLiteral("lineBarcodeScannerInput"))->hasFocus();
             });
+            // Layouts follow changed sizes before the grab.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            return focused;
         };
         QVERIFY(settle());
         const QImage before = screen->grab().toImage();
@@ -188,6 +195,11 @@ private slots:
         QCOMPARE(styleWhileLocked, QStringLiteral("background:transparent;"));
         QMetaObject::invokeMethod(screen.get(), "ShowOrHidePOSButtons");
         QVERIFY(settle());
+        // The entry boxes keep the scanner line's height the layout pass gave them.
+        const int entryHeight = screen->findChild<QWidget*>(QStringLiteral("lineBarcodeScannerInput"))->height();
+        for (const char* box : {"lineEditDiscount", "lineEditItems"}) {
+            QCOMPARE(screen->findChild<QWidget*>(QString::fromLatin1(box))->height(), entryHeight);
+        }
         const QImage after = screen->grab().toImage();
         const QString name = theme.isEmpty() ? QStringLiteral("none") : QFileInfo(theme).baseName();
         before.save(Artifacts::path(QStringLiteral("before_lock_%1.png").arg(name)), "PNG");

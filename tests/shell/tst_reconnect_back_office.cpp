@@ -5,10 +5,14 @@
 // of this test's own.
 #include "AddEditCustomerLedger.h"
 #include "AddEditExpenseDialog.h"
+#include "CAppContext.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
 #include "LedgerFixture.h"
+#include "ManageCategories.h"
 #include "ManageCustomers.h"
+#include "ManageRoles.h"
+#include "ManageUsers.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "OwnMysqlServer.h"
@@ -24,6 +28,10 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QSqlTableModel>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
@@ -31,6 +39,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QVariant>
+
+#include <functional>
+#include <memory>
 
 class TestReconnectBackOffice : public QObject
 {
@@ -68,6 +79,31 @@ class TestReconnectBackOffice : public QObject
             record.append(field);
         }
         return record;
+    }
+
+    // The table model behind a page's list, through a sorting proxy if any.
+    static QSqlTableModel* listModel(QWidget* page)
+    {
+        QAbstractItemModel* model = page->findChild<QTableView*>(QStringLiteral("tableView"))->model();
+        if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model)) {
+            model = proxy->sourceModel();
+        }
+        return qobject_cast<QSqlTableModel*>(model);
+    }
+
+    // Captions and cells as a list shows them.
+    static QStringList shown(const QAbstractItemModel* model)
+    {
+        QStringList texts;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            texts << model->headerData(c, Qt::Horizontal).toString();
+        }
+        for (int r = 0; r < model->rowCount(); ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                texts << model->index(r, c).data().toString();
+            }
+        }
+        return texts;
     }
 
     // Queues the entry dialog, filled and saved, and the message that follows.
@@ -168,6 +204,79 @@ private slots:
         QCOMPARE(LedgerFixture::lines("SELECT DETAILS FROM tbl_9 WHERE LEDGER_ID = ?", {ledger}),
                  QStringList{"after"});
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // A page's list refresh, which reads only through the page's own
+    // model: during the outage it fails and keeps the rows shown, the first
+    // one after it shows the same captions and rows (role names included).
+    void listRefresh_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("categories list") << 0;
+        QTest::newRow("users list") << 1;
+        QTest::newRow("roles list") << 2;
+    }
+
+    void listRefresh()
+    {
+        QFETCH(int, page);
+        QVERIFY(LedgerFixture::exec(QStringLiteral("INSERT IGNORE INTO tbl_2 (ID, NAME) VALUES (1, 'Drinks')")));
+        QVERIFY(LedgerFixture::exec(QStringLiteral("INSERT IGNORE INTO tbl_12 (FIRST_NAME, LAST_NAME, LOGIN_NAME, "
+                                                   "PASSWORD, ROLE_ID) VALUES ('Ann', 'Till', 'ANN', 'x', 2)")));
+        const std::function<QWidget*()> open[] = {
+            [this] { return new ManageCategories(&window, 1); },
+            [this] { return new ManageUsers(&window); },
+            [this] { return new ManageRoles(&window); },
+        };
+        std::unique_ptr<QWidget> screen(open[page]());
+        screen->show();
+        QSqlTableModel* model = listModel(screen.get());
+        QVERIFY(model);
+        const QStringList before = shown(model);
+        QVERIFY(model->rowCount() > 0);
+
+        QVERIFY(server.halt());
+        QVERIFY(!model->select());
+        QVERIFY(model->lastError().isValid());
+        QVERIFY(server.resume());
+
+        QVERIFY2(model->select(), qPrintable(model->lastError().text()));
+        QCOMPARE(shown(model), before);
+    }
+
+    // A user added during the outage is refused with its message; the add
+    // after it is stored and shows in the list the failed one refreshed.
+    void usersPageAdd()
+    {
+        LedgerFixture::loginAdministrator();
+        // No tip after the add.
+        CAppContext::instance()->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
+        ManageUsers page(&window);
+        page.show();
+        const auto fill = [&page] {
+            page.findChild<QLineEdit*>(QStringLiteral("editFirstName"))->setText(QStringLiteral("Bo"));
+            page.findChild<QLineEdit*>(QStringLiteral("editLastName"))->setText(QStringLiteral("Outage"));
+            page.findChild<QLineEdit*>(QStringLiteral("editLoginName"))->setText(QStringLiteral("BO"));
+            page.findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(QStringLiteral("pw"));
+            page.findChild<QLineEdit*>(QStringLiteral("editRepeastPassword"))->setText(QStringLiteral("pw"));
+            auto* roles = page.findChild<QComboBox*>(QStringLiteral("comboRole"));
+            roles->setCurrentIndex(roles->findText(QStringLiteral("SALES PERSON")));
+        };
+        fill();
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("This user can not be added to system"));
+        QVERIFY(server.resume());
+
+        fill();
+        page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_12 WHERE LOGIN_NAME = 'BO'").toInt(), 1);
+        QVERIFY(shown(listModel(&page)).contains(QStringLiteral("BO")));
     }
 
     void homeScreenFigures()
