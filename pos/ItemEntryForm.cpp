@@ -142,11 +142,16 @@ void ItemEntryForm::enter()
 bool ItemEntryForm::validate()
 {
     const ItemEntry::Outcome check = screen.itemEntry->validate(input());
+    if (!check.added && check.clearCode) {
+        ui.lineEditBarCode->clear();
+    }
+    return shown(check);
+}
+
+bool ItemEntryForm::shown(const ItemEntry::Outcome& check)
+{
     if (check.added) {
         return true;
-    }
-    if (check.clearCode) {
-        ui.lineEditBarCode->clear();
     }
     screen.showStatusMessage(check.message, true, true);
     switch (check.focus) {

@@ -23,6 +23,9 @@ public:
     void enter();
     // The checks of the boxes; false after the message, with its box focused.
     bool validate();
+    // A check's outcome: true when it passed, else false after its message,
+    // with its box focused.
+    bool shown(const ItemEntry::Outcome& check);
 
 private:
     CPOS& screen;
