@@ -49,7 +49,8 @@ private slots:
         if (onServer) {
             CORVALO_REQUIRE_MYSQL();
         }
-        QVERIFY(PosFixture::createDatabases(onServer, QStringLiteral("corvalo_openstock"), &inventorySchema, &salesSchema));
+        QVERIFY(PosFixture::createDatabases(onServer, QStringLiteral("corvalo_openstock"), &inventorySchema,
+                                            &salesSchema));
         QVERIFY(PosFixture::addStock(PosFixture::stock("LAMP", "Lamp", 1, 20.0, 50)) > 0);
         QVERIFY(PosFixture::addStock(PosFixture::stock("BULB", "Bulb", 10, 2.0, 50)) > 0);
     }
