@@ -35,6 +35,28 @@ QSqlDatabase* sales()
     return manager ? manager->salesDatabase() : nullptr;
 }
 
+// `sql` over the sale's charges whose outcome is still open (:sale,
+// :launched, :unknown bound); false without a sales database or when it
+// fails, logged with `what`.
+bool runOnOpenCharges(QSqlQuery* result, qlonglong saleId, const QString& sql, const QString& what)
+{
+    QSqlDatabase* database = sales();
+    if (saleId <= 0 || !database || !database->isOpen()) {
+        return false;
+    }
+    QSqlQuery query(*database);
+    query.prepare(sql);
+    query.bindValue(QStringLiteral(":sale"), saleId);
+    query.bindValue(QStringLiteral(":launched"), int(CardCharges::Outcome::Launched));
+    query.bindValue(QStringLiteral(":unknown"), int(CardCharges::Outcome::Unknown));
+    const bool ran = query.exec();
+    if (!ran) {
+        logQueryError(what, query);
+    }
+    *result = query;
+    return ran;
+}
+
 }
 
 bool CardCharges::createTable(QSqlDatabase& database, QString* error)
@@ -228,18 +250,17 @@ double CardCharges::unstored(qlonglong saleId, int decimals, double* storedPaid)
 
 bool CardCharges::outcomeUnknown(qlonglong saleId)
 {
-    QSqlDatabase* database = cardcharges::sales();
-    if (saleId <= 0 || !database || !database->isOpen()) {
+    const QString what = QStringLiteral("Reading card charges:");
+    QSqlQuery query;
+    if (!cardcharges::runOnOpenCharges(
+            &query, saleId,
+            QStringLiteral("SELECT COUNT(*) FROM tbl_card_charge WHERE TRANSACTION_ID = :sale "
+                           "AND STATUS IN (:launched, :unknown) AND CHECKED = 0"),
+            what)) {
         return false;
     }
-    QSqlQuery query(*database);
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_card_charge WHERE TRANSACTION_ID = :sale "
-                                 "AND STATUS IN (:launched, :unknown) AND CHECKED = 0"));
-    query.bindValue(QStringLiteral(":sale"), saleId);
-    query.bindValue(QStringLiteral(":launched"), int(Outcome::Launched));
-    query.bindValue(QStringLiteral(":unknown"), int(Outcome::Unknown));
-    if (!query.exec() || !query.next()) {
-        cardcharges::logQueryError(QStringLiteral("Reading card charges:"), query);
+    if (!query.next()) {
+        cardcharges::logQueryError(what, query);
         return false;
     }
     return query.value(0).toLongLong() > 0;
@@ -247,21 +268,11 @@ bool CardCharges::outcomeUnknown(qlonglong saleId)
 
 bool CardCharges::markChecked(qlonglong saleId)
 {
-    QSqlDatabase* database = cardcharges::sales();
-    if (saleId <= 0 || !database || !database->isOpen()) {
-        return false;
-    }
-    QSqlQuery query(*database);
-    query.prepare(QStringLiteral("UPDATE tbl_card_charge SET CHECKED = 1 WHERE TRANSACTION_ID = :sale "
-                                 "AND STATUS IN (:launched, :unknown)"));
-    query.bindValue(QStringLiteral(":sale"), saleId);
-    query.bindValue(QStringLiteral(":launched"), int(Outcome::Launched));
-    query.bindValue(QStringLiteral(":unknown"), int(Outcome::Unknown));
-    if (!query.exec()) {
-        cardcharges::logQueryError(QStringLiteral("Recording a card check:"), query);
-        return false;
-    }
-    return true;
+    QSqlQuery query;
+    return cardcharges::runOnOpenCharges(&query, saleId,
+                                         QStringLiteral("UPDATE tbl_card_charge SET CHECKED = 1 WHERE TRANSACTION_ID "
+                                                        "= :sale AND STATUS IN (:launched, :unknown)"),
+                                         QStringLiteral("Recording a card check:"));
 }
 
 bool CardCharges::isCardType(const QString& paymentType)

@@ -13,6 +13,7 @@
 #include "CustomerScreen.h"
 #include "DialogRegistry.h"
 #include "ItemEntry.h"
+#include "ItemEntryForm.h"
 #include "ItemEntrySql.h"
 #include "LineEdits.h"
 #include "MainWindow.h"
@@ -143,6 +144,7 @@ CPOS::CPOS(QWidget* parent)
     entrySettings.decimalPlaces = decimalPlaces;
     entrySettings.currencySymbol = currencySymbol;
     itemEntry = std::make_unique<ItemEntry>(entrySettings, *locale, statements.get(), pendingStock.get());
+    entryForm = std::make_unique<ItemEntryForm>(*this, *ui);
     codeInput = std::make_unique<CodeInput>(*this, *ui, statements.get());
     lineEdits = std::make_unique<LineEdits>(*this, *ui);
     closing = std::make_unique<PosClosing>(*this, statements.get());
@@ -1189,160 +1191,9 @@ void CPOS::on_lineEditBarCode_returnPressed()
     }
 }
 
-ItemEntry::Input CPOS::entryInput() const
-{
-    ItemEntry::Input input;
-    input.code = ui->lineEditBarCode->text();
-    input.quantity = ui->lineEditItems->text();
-    input.subQuantity = ui->lineEditSubItems->text();
-    input.customPrice = ui->lineSelectedSalePrice->text();
-    input.percentDiscount = ui->lineEditDiscount->text();
-    input.amountDiscount = ui->lineEditAbsDiscount->text();
-    input.wholesale = ui->push_pricing->isChecked();
-    input.returnMode = ui->checkReturnMode->isChecked();
-    input.reversalMode = reversalMode;
-    input.reversingReturnedLine = reversingReturnedLine;
-    input.customTaxRateOn = ui->push_tax_rate->isChecked();
-    input.customTaxRate = customTaxRate;
-    input.customerSelected = ui->pushCustomers->isChecked();
-    input.customerDiscount = customerDiscount;
-    input.lineId = reversalLineId;
-    return input;
-}
-
-void CPOS::enterItem()
-{
-    const bool reversal = reversalMode || reversingReturnedLine;
-    // A reversal and a line edit's re-entry change the sale on screen, even a saved one.
-    const bool inSavedSale = saleState == 2 && (reversal || lineEditReentry);
-
-    // An item after a save starts the next sale.
-    if (saleState == 2 && !inSavedSale) {
-        const QString code = ui->lineEditBarCode->text();
-        const QString amountDiscount = ui->lineEditAbsDiscount->text();
-        const QString percentDiscount = ui->lineEditDiscount->text();
-        const QString quantityText = ui->lineEditItems->text();
-        const QString subQuantityText = ui->lineEditSubItems->text();
-        if (resetSale(true, true) != 0) {
-            return;
-        }
-        ui->lineEditBarCode->setText(code);
-        ui->lineEditAbsDiscount->setText(amountDiscount);
-        ui->lineEditDiscount->setText(percentDiscount);
-        ui->lineEditItems->setText(quantityText);
-        ui->lineEditSubItems->setText(subQuantityText);
-    }
-
-    if (!validateInput()) {
-        return;
-    }
-    if (transactionId.isEmpty()) {
-        startTransaction();
-        if (transactionId.isEmpty()) {
-            return;
-        }
-    }
-
-    ItemEntry::Prompts prompts;
-    prompts.confirmOutOfStock = [this]() {
-        return QMessageBox::warning(this, tr("Out of Stock Item"),
-                                    tr("This item is out of stock. Do you still want to proceed with the sale? Press "
-                                       "Yes to proceed, and No to cancel."),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton)
-               == QMessageBox::Yes;
-    };
-    prompts.notice = [this](const QString& notice) { showStatusMessage(notice, true, true); };
-    const int itemIndex = reversal ? reversalItemIndex : nextItemIndex();
-    const ItemEntry::Outcome entry =
-        itemEntry->enter(entryInput(), transactionId.toLongLong(), itemIndex, prompts);
-    if (!entry.added) {
-        showStatusMessage(entry.message, true, true);
-        if (entry.focus == ItemEntry::Field::AmountDiscount) {
-            ui->lineEditAbsDiscount->setFocus();
-        }
-        return;
-    }
-
-    refreshSalesTable();
-    // Columns sized to their contents and the last line in view: once the
-    // entry is done, before the cart is painted again.
-    if (!columnResizePending) {
-        columnResizePending = true;
-        QMetaObject::invokeMethod(this, &CPOS::ResizeTableViewColumns, Qt::QueuedConnection);
-    }
-    recalculateTotals();
-
-    const QString lineAmount = locale->toString(entry.lineAmount, 'f', decimalPlaces);
-    showPriceOnPole(lineAmount, ui->lineEditTotal->text());
-    if (customerScreenEnabled && customerScreen) {
-        customerScreen->showItem(entry.lineName, entry.quantityText, lineAmount, ui->lineEditTotal->text(),
-                                 entry.imageFile);
-    }
-    on_lineEditPaid_textChanged(ui->lineEditPaid->text());
-    if (!reversal) {
-        itemIndexes.push_back(itemIndex);
-    }
-
-    ui->lineEditBarCode->clear();
-    // A changed saved sale stays saved-and-modified: the next switch saves it first.
-    saleState = inSavedSale ? 2 : 1;
-    if (!entry.outOfStockNotice) {
-        ui->labelStatus->clear();
-        ui->labelStatus->hide();
-    }
-    ui->comboBoxProducts->clearEditText();
-    if (resetQuantity) {
-        ui->lineEditAbsDiscount->setText(QStringLiteral("0"));
-        ui->lineEditDiscount->setText(QStringLiteral("0"));
-        ui->lineEditItems->setText(QStringLiteral("1"));
-        ui->lineEditSubItems->setText(QStringLiteral("0"));
-        ui->lineSelectedSalePrice->clear();
-        ui->lineEdit_unit_cost->clear();
-    }
-
-    const QDateTime now = QDateTime::currentDateTime();
-    ui->dateTimeInvoiceLastUpdated->setDateTime(now);
-    ui->dateTimeReceiptLastUpdated->setDateTime(now);
-    saleModified = true;
-    lastEntryAdded = true;
-
-    // The search list shows stock; it is read again when next used.
-    if (!ui->comboBoxProducts->isHidden()) {
-        productSearchStale = true;
-    }
-}
-
-bool CPOS::validateInput()
-{
-    const ItemEntry::Outcome check = itemEntry->validate(entryInput());
-    if (check.added) {
-        return true;
-    }
-    if (check.clearCode) {
-        ui->lineEditBarCode->clear();
-    }
-    showStatusMessage(check.message, true, true);
-    switch (check.focus) {
-    case ItemEntry::Field::CustomPrice:
-        ui->lineSelectedSalePrice->setFocus();
-        break;
-    case ItemEntry::Field::PercentDiscount:
-        ui->lineEditDiscount->setFocus();
-        break;
-    case ItemEntry::Field::AmountDiscount:
-        ui->lineEditAbsDiscount->setFocus();
-        break;
-    case ItemEntry::Field::Quantity:
-        ui->lineEditItems->setFocus();
-        break;
-    case ItemEntry::Field::SubQuantity:
-        ui->lineEditSubItems->setFocus();
-        break;
-    case ItemEntry::Field::None:
-        break;
-    }
-    return false;
-}
+ItemEntry::Input CPOS::entryInput() const { return entryForm->input(); }
+void CPOS::enterItem() { entryForm->enter(); }
+bool CPOS::validateInput() { return entryForm->validate(); }
 
 int CPOS::nextItemIndex() const
 {

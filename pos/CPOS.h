@@ -27,6 +27,7 @@
 class Calculator;
 class CashDrawer;
 class CodeInput;
+class ItemEntryForm;
 class LineEdits;
 class PendingPayments;
 class PosClosing;
@@ -65,7 +66,8 @@ class CPOS;
 // message box. The rules live beside it in classes that need no form:
 // SaleRecord (the tbl_21 row: start, save, time stamp, adjustment cap, kept
 // card approval), ItemEntry (input check, price, discount, tax, the line and
-// its stock change through PendingStock), SaleTotals (sums, amount due,
+// its stock change through PendingStock) with ItemEntryForm (the entry
+// boxes read for it and a line's effect on the form), SaleTotals (sums, amount due,
 // payment status), with PosSettings (settings read once), PosForm (the form's
 // one-time setup), ProductSearch (the name search list) and SalesModel (the
 // cart), CodeInput with CodeLookup (scanner line, code dialog, name search,
@@ -500,7 +502,8 @@ private:
     friend class SaleTemplate;
     friend class SmallReceipt;
     friend class ReceiptOutput;
-    // The concerns of code input, line edits and closing work on the form.
+    // The concerns of item entry, code input, line edits and closing work on the form.
+    friend class ItemEntryForm;
     friend class CodeInput;
     friend class LineEdits;
     friend class PosClosing;
@@ -554,6 +557,7 @@ private:
     std::unique_ptr<PendingStock> pendingStock;
     std::unique_ptr<SaleRecord> saleRecord;
     std::unique_ptr<ItemEntry> itemEntry;
+    std::unique_ptr<ItemEntryForm> entryForm;
     std::unique_ptr<PosDevices> devices;
     std::unique_ptr<CodeInput> codeInput;
     std::unique_ptr<LineEdits> lineEdits;

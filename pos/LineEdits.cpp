@@ -4,6 +4,7 @@
 #include "CPOS.h"
 #include "MainWindow.h"
 #include "ItemEntry.h"
+#include "ItemEntryForm.h"
 #include "PosTips.h"
 #include "SalesModel.h"
 #include "ui_CPOS.h"
@@ -223,48 +224,17 @@ void LineEdits::edit(Edit edit)
     }
 }
 
-namespace {
-// Shows a refused check the way the item entry does.
-bool shown(CPOS& screen, Ui::CPOS& ui, const ItemEntry::Outcome& check)
-{
-    if (check.added) {
-        return true;
-    }
-    screen.showStatusMessage(check.message, true, true);
-    switch (check.focus) {
-    case ItemEntry::Field::CustomPrice:
-        ui.lineSelectedSalePrice->setFocus();
-        break;
-    case ItemEntry::Field::PercentDiscount:
-        ui.lineEditDiscount->setFocus();
-        break;
-    case ItemEntry::Field::AmountDiscount:
-        ui.lineEditAbsDiscount->setFocus();
-        break;
-    case ItemEntry::Field::Quantity:
-        ui.lineEditItems->setFocus();
-        break;
-    case ItemEntry::Field::SubQuantity:
-        ui.lineEditSubItems->setFocus();
-        break;
-    case ItemEntry::Field::None:
-        break;
-    }
-    return false;
-}
-}
-
 bool LineEdits::validateSalePrice()
 {
-    return shown(screen, ui, screen.itemEntry->checkPrice(screen.entryInput()));
+    return screen.entryForm->shown(screen.itemEntry->checkPrice(screen.entryInput()));
 }
 
 bool LineEdits::validateDiscount()
 {
-    return shown(screen, ui, screen.itemEntry->checkDiscount(screen.entryInput(), false));
+    return screen.entryForm->shown(screen.itemEntry->checkDiscount(screen.entryInput(), false));
 }
 
 bool LineEdits::validateQuantity()
 {
-    return shown(screen, ui, screen.itemEntry->checkQuantity(screen.entryInput()));
+    return screen.entryForm->shown(screen.itemEntry->checkQuantity(screen.entryInput()));
 }

@@ -34,11 +34,21 @@ private:
     RecordingMainWindow mainWindow;
     CardServiceStandIn* service = nullptr;
 
-    std::unique_ptr<CPOS> cardScreen()
+    // Card payments through the stand-in, with the total adjustment when asked.
+    QVariantMap cardSettings(bool adjustment = false) const
     {
-        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                              {"pos_payment_processor", 1},
-                                              {"pos_base_url_cip", service->baseAddress()}});
+        QVariantMap settings{{"pos_epayment_enabled", 1},
+                             {"pos_payment_processor", 1},
+                             {"pos_base_url_cip", service->baseAddress()}};
+        if (adjustment) {
+            settings.insert("enable_total_adjustment", 1);
+        }
+        return settings;
+    }
+
+    std::unique_ptr<CPOS> cardScreen(bool adjustment = false)
+    {
+        auto screen = PosFixture::makeScreen(cardSettings(adjustment));
         PayingFixture::ringUp(screen.get(), {"HUNDRED"});
         return screen;
     }
@@ -182,11 +192,7 @@ private slots:
     void resaveInTheSameDialog()
     {
         QFETCH(QString, field);
-        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                              {"pos_payment_processor", 1},
-                                              {"enable_total_adjustment", 1},
-                                              {"pos_base_url_cip", service->baseAddress()}});
-        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        auto screen = cardScreen(true);
         ModalAnswerer answerer;
         QStringList seen;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
@@ -362,11 +368,7 @@ private slots:
     // before it is stored as a card payment, also by Enter in the adjustment.
     void cashResavedAsCardIsCharged()
     {
-        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                              {"pos_payment_processor", 1},
-                                              {"enable_total_adjustment", 1},
-                                              {"pos_base_url_cip", service->baseAddress()}});
-        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        auto screen = cardScreen(true);
         ModalAnswerer answerer;
         QStringList seen;
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
@@ -464,9 +466,7 @@ private slots:
                                        [&](PayDialog* dialog) { save(dialog, &answerer, "40", {}); }));
         }
         QCOMPARE(PayingFixture::saleRow(id, "PAYMENT_TYPE, PAID"), (QVariantList{"CREDIT CARD", 40.0}));
-        auto screen = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                              {"pos_payment_processor", 1},
-                                              {"pos_base_url_cip", service->baseAddress()}});
+        auto screen = PosFixture::makeScreen(cardSettings());
         screen->openReceipt(id);
         QCOMPARE(screen->transactionId, id);
         QString seen;
@@ -497,9 +497,7 @@ private slots:
 
         // As after a restart: the new screen recovers the sale left open.
         SavedSales::offerAgain(id);
-        auto next = PosFixture::makeScreen({{"pos_epayment_enabled", 1},
-                                            {"pos_payment_processor", 1},
-                                            {"pos_base_url_cip", service->baseAddress()}});
+        auto next = PosFixture::makeScreen(cardSettings());
         QCOMPARE(next->transactionId, id);
         QStringList seen;
         QVERIFY(PayingFixture::pay(next.get(), &answerer, [&](PayDialog* dialog) {

@@ -44,12 +44,7 @@ private slots:
     {
         CORVALO_REQUIRE_MYSQL();
         QVERIFY(PayingFixture::setUp(&mainWindow, true, QStringLiteral("corvalo_paytill")));
-        const QString home = TestEnvironment::root() + QStringLiteral("/till2");
-        QDir().mkpath(home + QStringLiteral("/.config"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        const QProcessEnvironment environment = TestEnvironment::homeFor(QStringLiteral("till2"));
         till2.setProcessEnvironment(environment);
         till2.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QSettings* settings = PosFixture::settings();

@@ -126,6 +126,21 @@ bool PosFixture::createMysqlDatabases(const QString& inventorySchema, const QStr
     return manager->isInventoryOpen() && manager->isSalesOpen();
 }
 
+bool PosFixture::createDatabases(bool onServer, const QString& prefix, QString* inventorySchema,
+                                 QString* salesSchema)
+{
+    if (!onServer) {
+        return createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data"));
+    }
+    *inventorySchema = MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_inv"));
+    *salesSchema = MysqlTestServer::uniqueSchemaName(prefix + QStringLiteral("_sales"));
+    if (!createMysqlDatabases(*inventorySchema, *salesSchema)) {
+        return false;
+    }
+    CAppContext::instance()->databaseType = 2;
+    return true;
+}
+
 void PosFixture::closeDatabases()
 {
     CDBManager::instance()->removeInventory();

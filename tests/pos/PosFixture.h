@@ -63,6 +63,11 @@ public:
     // manager (dropped first when they exist) and active.
     static bool createMysqlDatabases(const QString& inventorySchema, const QString& salesSchema,
                                      const QString& firstNumber = QStringLiteral("1"));
+    // Either of the above for a test run on both back ends: SQLite files in
+    // the test folder's "data", or schemas named from `prefix` ("_inv",
+    // "_sales") with network mode set; the server is required by the caller.
+    static bool createDatabases(bool onServer, const QString& prefix, QString* inventorySchema,
+                                QString* salesSchema);
     // Closes both databases so their files may be copied.
     static void closeDatabases();
     // Copies both SQLite files into the test's artifacts folder.

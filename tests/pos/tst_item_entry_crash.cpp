@@ -54,12 +54,7 @@ private:
 
     std::unique_ptr<QProcess> startDriver(const QStringList& extra = {})
     {
-        const QString home = TestEnvironment::root() + QStringLiteral("/till");
-        QDir().mkpath(home + QStringLiteral("/.config"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        const QProcessEnvironment environment = TestEnvironment::homeFor(QStringLiteral("till"));
         auto driver = std::make_unique<QProcess>();
         driver->setProcessEnvironment(environment);
         driver->start(QStringLiteral(ITEM_ENTRY_CRASH_DRIVER), driverArguments() << extra);

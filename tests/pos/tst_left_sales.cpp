@@ -57,13 +57,8 @@ private slots:
         PosFixture::resetSettings();
         if (onServer) {
             CORVALO_REQUIRE_MYSQL();
-            inventorySchema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_left_inv"));
-            salesSchema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_left_sales"));
-            QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
-            CAppContext::instance()->databaseType = 2;
-        } else {
-            QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
         }
+        QVERIFY(PosFixture::createDatabases(onServer, QStringLiteral("corvalo_left"), &inventorySchema, &salesSchema));
         QVERIFY(PosFixture::addStock(PosFixture::stock("PEN", "Pen", 1, 1.2, 100)) > 0);
         QVERIFY(PosFixture::addStock(PosFixture::stock("INK", "Ink", 1, 3.5, 100)) > 0);
     }

@@ -41,12 +41,7 @@ class TestPendingClaim : public QObject
     // Till `i` (terminal T<i+1>, settings folder till<i+1>) on the schemas.
     void startTill(int i, const QString& inventory, const QString& sales)
     {
-        const QString home = TestEnvironment::root() + QStringLiteral("/till%1").arg(i + 1);
-        QDir().mkpath(home + QStringLiteral("/.config"));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        const QProcessEnvironment environment = TestEnvironment::homeFor(QStringLiteral("till%1").arg(i + 1));
         tills[i] = std::make_unique<QProcess>();
         tills[i]->setProcessEnvironment(environment);
         tills[i]->setProcessChannelMode(QProcess::ForwardedErrorChannel);

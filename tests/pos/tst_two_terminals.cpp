@@ -51,12 +51,7 @@ private slots:
         const int perTill = 200;
         std::unique_ptr<QProcess> tills[2];
         for (int i = 0; i < 2; ++i) {
-            const QString home = TestEnvironment::root() + QStringLiteral("/till%1").arg(i + 1);
-            QDir().mkpath(home + QStringLiteral("/.config"));
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("HOME"), home);
-            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-            environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+            const QProcessEnvironment environment = TestEnvironment::homeFor(QStringLiteral("till%1").arg(i + 1));
             tills[i] = std::make_unique<QProcess>();
             tills[i]->setProcessEnvironment(environment);
             tills[i]->setProcessChannelMode(QProcess::SeparateChannels);

@@ -48,13 +48,9 @@ private slots:
         PosFixture::resetSettings();
         if (onServer) {
             CORVALO_REQUIRE_MYSQL();
-            inventorySchema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_openstock_inv"));
-            salesSchema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_openstock_sales"));
-            QVERIFY(PosFixture::createMysqlDatabases(inventorySchema, salesSchema));
-            CAppContext::instance()->databaseType = 2;
-        } else {
-            QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
         }
+        QVERIFY(PosFixture::createDatabases(onServer, QStringLiteral("corvalo_openstock"), &inventorySchema,
+                                            &salesSchema));
         QVERIFY(PosFixture::addStock(PosFixture::stock("LAMP", "Lamp", 1, 20.0, 50)) > 0);
         QVERIFY(PosFixture::addStock(PosFixture::stock("BULB", "Bulb", 10, 2.0, 50)) > 0);
     }

@@ -75,3 +75,14 @@ QString TestEnvironment::settingsFile()
 {
     return QFile::decodeName(qgetenv("XDG_CONFIG_HOME")) + "/Tessaran/CorvaloDesk.conf";
 }
+
+QProcessEnvironment TestEnvironment::homeFor(const QString& name)
+{
+    const QString home = root() + QStringLiteral("/") + name;
+    QDir().mkpath(home + QStringLiteral("/.config"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    return environment;
+}

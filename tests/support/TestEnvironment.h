@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 // Gives the test process a private temporary home before Qt starts:
@@ -15,6 +16,9 @@ public:
     static QString root();
     // The settings file the program writes in this environment.
     static QString settingsFile();
+    // The environment of a second process (another till) with its own home
+    // in the folder `name` of this test run, so it keeps its own settings.
+    static QProcessEnvironment homeFor(const QString& name);
 
 private:
     TestEnvironment(const TestEnvironment&) = delete;
