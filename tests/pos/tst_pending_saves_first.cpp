@@ -112,9 +112,8 @@ private slots:
         QMetaObject::invokeMethod(firstPendingButton(screen.get()), "click", Qt::QueuedConnection);
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
-        QTest::qWait(50);
-        QCOMPARE(PosFixture::statusText(screen.get()),
-                 QStringLiteral("Error occurred while saving. Please check sales database."));
+        QTRY_COMPARE(PosFixture::statusText(screen.get()),
+                     QStringLiteral("Error occurred while saving. Please check sales database."));
         QCOMPARE(screen->transactionId, unsaved);
         QCOMPARE(screen->itemIndexes.size(), std::size_t(1));
         QCOMPARE(heldRows(), 1);
@@ -156,8 +155,8 @@ private slots:
                                   Qt::QueuedConnection);
         QVERIFY(answerer.waitUntilDone());
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
-        QTest::qWait(50);
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Error occurred while adding to pending payments."));
+        QTRY_COMPARE(PosFixture::statusText(screen.get()),
+                     QStringLiteral("Error occurred while adding to pending payments."));
         QCOMPARE(screen->transactionId, sale);
         QCOMPARE(screen->saleState, 1);
         // Header and held row go together: nothing is held, no button.
