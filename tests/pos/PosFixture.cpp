@@ -6,6 +6,7 @@
 #include "CPOS.h"
 #include "DialogRegistry.h"
 #include "MessageSettings.h"
+#include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QLocale>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -510,6 +512,17 @@ void PosFixture::setText(CPOS* screen, const QString& objectName, const QString&
     } else if (auto* box = screen->findChild<QTextEdit*>(objectName)) {
         box->setPlainText(text);
     }
+}
+
+bool PosFixture::holdAcceptingName(CPOS* screen)
+{
+    ModalAnswerer answerer;
+    answerer.answerWith([](QWidget* prompt) {
+        prompt->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
+    });
+    QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("pushPayLater")), "click",
+                              Qt::QueuedConnection);
+    return answerer.waitUntilDone() && answerer.failures().isEmpty();
 }
 
 void PosFixture::scan(CPOS* screen, const QString& code)

@@ -139,5 +139,8 @@ public:
     static void setText(CPOS* screen, const QString& objectName, const QString& text);
     // Types the code into the scanner line and presses Enter.
     static void scan(CPOS* screen, const QString& code);
+    // Presses Pay Later and accepts the held sale's name as offered; false
+    // when the name prompt did not come or was not answered.
+    static bool holdAcceptingName(CPOS* screen);
     static QString statusText(CPOS* screen);
 };

@@ -147,14 +147,7 @@ private slots:
         PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
         const QString sale = screen->transactionId;
         QVERIFY(PosFixture::failSaleUpdates(true));
-        ModalAnswerer answerer;
-        answerer.answerWith([](QWidget* prompt) {
-            prompt->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        });
-        QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("pushPayLater")), "click",
-                                  Qt::QueuedConnection);
-        QVERIFY(answerer.waitUntilDone());
-        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QVERIFY(PosFixture::holdAcceptingName(screen.get()));
         QTRY_COMPARE(PosFixture::statusText(screen.get()),
                      QStringLiteral("Error occurred while adding to pending payments."));
         QCOMPARE(screen->transactionId, sale);

@@ -323,13 +323,7 @@ private slots:
         const QString id = screen->transactionId;
         QVERIFY(elsewhere(QStringLiteral("UPDATE tbl_21 SET PAID = 100, STATUS = 2, TERMINAL_ID = 'T9' WHERE ID = ?"),
                           {id}));
-        ModalAnswerer answerer;
-        answerer.answerWith([](QWidget* prompt) {
-            prompt->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-        });
-        QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("pushPayLater")), "click",
-                                  Qt::QueuedConnection);
-        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(PosFixture::holdAcceptingName(screen.get()));
         QTRY_COMPARE(PosFixture::statusText(screen.get()),
                      QStringLiteral("This sale was changed on another terminal, and has not been saved here. It is "
                                     "shown again as stored."));
