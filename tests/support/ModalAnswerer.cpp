@@ -3,8 +3,8 @@
 #include "Artifacts.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,11 +24,6 @@
 #include <QWidget>
 
 namespace {
-qint64 now()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
-
 QString plain(QString text)
 {
     return text.remove('&');
@@ -57,6 +52,20 @@ ModalAnswerer::ModalAnswerer(QObject* parent) : QObject(parent), m_timer(new QTi
     m_timer->setInterval(20);
     connect(m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
     m_timer->start();
+    // Time counts towards a missing modal only while the event loop sleeps with
+    // nothing to do: work in progress (a slow save on a loaded machine, with or
+    // without processEvents calls) never uses up an answer's time.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { m_sleep.start(); });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] {
+            if (m_sleep.isValid()) {
+                // A sleep longer than a few poll intervals was spent handling
+                // something else, or waiting for the CPU: count one interval.
+                m_idleMs += qMin<qint64>(m_sleep.elapsed(), 3 * m_timer->interval());
+                m_sleep.invalidate();
+            }
+        });
+    }
 }
 
 ModalAnswerer::~ModalAnswerer() = default;
@@ -256,8 +265,8 @@ bool ModalAnswerer::clickButtonWithText(QWidget* modal, const QString& text)
 
 void ModalAnswerer::poll()
 {
-    if (!m_queue.empty() && m_queue.front().deadline < 0) {
-        m_queue.front().deadline = now() + m_queue.front().timeoutMs;
+    if (!m_queue.empty() && m_queue.front().idleAtStart < 0) {
+        m_queue.front().idleAtStart = m_idleMs;
     }
 
     // A dialog that was answered and hidden may be run again later.
@@ -317,7 +326,7 @@ void ModalAnswerer::poll()
         return;
     }
 
-    if (!m_queue.empty() && now() > m_queue.front().deadline) {
+    if (!m_queue.empty() && m_idleMs - m_queue.front().idleAtStart > m_queue.front().timeoutMs) {
         m_failures << QStringLiteral("expected modal (%1) did not appear").arg(m_queue.front().description);
         m_queue.pop_front();
     }
@@ -325,10 +334,15 @@ void ModalAnswerer::poll()
 
 bool ModalAnswerer::waitUntilDone(int timeoutMs)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!m_queue.empty() && t.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The loop sleeps between events, so the idle time that answers count
+    // passes here; the wall-clock bound only ends a loop that never rests.
+    const qint64 idleStart = m_idleMs;
+    QElapsedTimer wall;
+    wall.start();
+    while (!m_queue.empty() && m_idleMs - idleStart < timeoutMs && wall.elapsed() < 20LL * timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(m_timer->interval(), &loop, &QEventLoop::quit);
+        loop.exec();
     }
     // Let the last answer's deferred click run.
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -27,7 +28,8 @@ struct ModalRecord
 // menus run with QMenu::exec (the active popup) when a menu answer is next
 // in the queue; other popups are left alone.
 // Queue the answers before the code under test runs exec(). A queued answer
-// whose dialog does not come within its time limit is dropped and reported
+// whose dialog does not come within its time limit (counted while the event
+// loop is idle, so a slow machine does not shorten it) is dropped and reported
 // in failures(); a modal that comes with nothing queued is closed and reported.
 class ModalAnswerer : public QObject
 {
@@ -76,7 +78,7 @@ private:
         QString description;
         Action action;
         int timeoutMs;
-        qint64 deadline = -1;
+        qint64 idleAtStart = -1;
         bool menu = false;
     };
 
@@ -89,4 +91,6 @@ private:
     QList<QPointer<QWidget>> m_answered;
     QSet<QString> m_leftAlone;
     QTimer* m_timer;
+    QElapsedTimer m_sleep;
+    qint64 m_idleMs = 0;
 };
