@@ -372,7 +372,10 @@ PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QStri
     }
     query->finish();
     if (!executed || (held && !claimed)) {
-        screen.pendingStock->dropClaim(id);
+        // A screen of this process that has the sale keeps the claim (one row per terminal).
+        if (!claimedOnScreens.contains(saleId)) {
+            screen.pendingStock->dropClaim(id);
+        }
         return executed ? Claim::Taken : Claim::Failed;
     }
     // Claims another terminal left on this sale are over now.
