@@ -1,15 +1,21 @@
 #include "CAppContext.h"
 #include "CPOS.h"
+#include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PendingStock.h"
 #include "PosFixture.h"
 #include "PreparedQueries.h"
 #include "RecordingMainWindow.h"
+#include "SalesListFixture.h"
+#include "SalesManagement.h"
 #include "SalesStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "ui_SalesManagement.h"
 
 #include <QDeadlineTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QThread>
@@ -155,6 +161,37 @@ private slots:
         QVERIFY(!deleted);
         QVERIFY(changed);
         QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?"), {id}).toInt(), 0);
+        QCOMPARE(lines(id), 2);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), taken);
+        till.reset();
+    }
+
+    // The same on the sales list: the till saves the sale while the second
+    // question (delete the OPEN sales as well?) is up; the user is told.
+    void savedWhileTheListAsks()
+    {
+        auto till = tillWithLamps();
+        const QString id = till->transactionId;
+        const auto taken = PosFixture::stockOf(QStringLiteral("LAMP"));
+        PosFixture::settings()->setValue(QStringLiteral("terminal_id"), QStringLiteral("T2"));
+        SalesManagement page(nullptr, false, false, 0);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        SalesListFixture::clickRow(page.ui->tableViewSales, SalesListFixture::rowOf(page.ui->tableViewSales, id.toLongLong()));
+        SalesListFixture::selectSales(page.ui->tableViewSales, {id.toLongLong()});
+
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerWith([id](QWidget* question) {
+            PosFixture::salesElsewhere(QStringLiteral("UPDATE tbl_21 SET STATUS = 0 WHERE ID = ?"), {id.toLongLong()});
+            static_cast<QMessageBox*>(question)->button(QMessageBox::Yes)->click();
+        });
+        answerer.answerMessageBox(QMessageBox::Ok);
+        page.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(answerer.failures().isEmpty());
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("An OPEN sale was saved or deleted on a terminal meanwhile. Nothing was deleted."));
         QCOMPARE(lines(id), 2);
         QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), taken);
         till.reset();
