@@ -87,6 +87,19 @@ void logSqlError(const QSqlError& error)
     qCDebug(corvaloDatabase).noquote() << error.databaseText() + QStringLiteral("    ") + error.driverText();
 }
 
+bool beginWrite(QSqlDatabase& database)
+{
+    if (database.driverName() != QLatin1String("QSQLITE")) {
+        return database.transaction();
+    }
+    QSqlQuery begin(database);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        logSqlError(begin.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool isLockConflict(const QSqlError& error)
 {
     // MySQL and MariaDB: 1213 deadlock, 1205 lock wait timeout.

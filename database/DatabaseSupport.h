@@ -4,6 +4,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
 class QSqlQueryModel;
@@ -29,6 +30,11 @@ void readWhole(QSqlQueryModel* model);
 // Fills `model` with `select` on the inventory database, every row fetched;
 // with a `filter`, only rows where one of `columns` contains it (bound).
 void loadContaining(QSqlQueryModel* model, QString select, const QStringList& columns, const QString& filter);
+
+// Begins a transaction that holds the write lock from its start: on SQLite
+// "BEGIN IMMEDIATE" (no other connection writes until the commit), on a
+// server a plain transaction whose reads lock with FOR UPDATE.
+bool beginWrite(QSqlDatabase& database);
 
 // True for a server's deadlock or lock-wait timeout: the transaction was
 // rolled back by the server and may simply be run again.

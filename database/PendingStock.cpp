@@ -33,7 +33,9 @@ const QString RECORD_INSERT = QStringLiteral(
     "INSERT INTO tbl_pending_stock (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID, ITEM_INDEX, KIND, "
     "STOCK_ID, ITEMS_PER_UNIT, SUB_UNITS, CREATED) VALUES (:terminal_id, :host_name, :sales_db, "
     ":transaction_id, :item_index, :kind, :stock_id, :items_per_unit, :sub_units, :created)");
-const QString RECORD_DELETE = QStringLiteral("DELETE FROM tbl_pending_stock WHERE ID = :id");
+// Only while the record is still this terminal's: the sales list may have taken it over.
+const QString RECORD_DELETE = QStringLiteral(
+    "DELETE FROM tbl_pending_stock WHERE ID = :id AND TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name");
 const QString LINE_RECORDS_DELETE = QStringLiteral(
     "DELETE FROM tbl_pending_stock WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
     "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id AND ITEM_INDEX = :item_index");
@@ -302,6 +304,8 @@ PendingStock::Result PendingStock::changeStock(const Change& change, const std::
             // The line is gone: nothing of it is left to settle, and its index may be used again.
             QSqlQuery* drop = statements->get(inventory, RECORD_DELETE);
             drop->bindValue(QStringLiteral(":id"), recordId);
+            drop->bindValue(QStringLiteral(":terminal_id"), terminalId);
+            drop->bindValue(QStringLiteral(":host_name"), hostName);
             if (!drop->exec()) {
                 logError(QStringLiteral("Settling the stock change of a deleted line: "), drop->lastError());
                 mustSettle = true;
@@ -414,9 +418,15 @@ bool PendingStock::reverse(QSqlDatabase& inventory, qlonglong recordId, qlonglon
     if (ok) {
         QSqlQuery* drop = statements->get(&inventory, RECORD_DELETE);
         drop->bindValue(QStringLiteral(":id"), recordId);
+        drop->bindValue(QStringLiteral(":terminal_id"), terminalId);
+        drop->bindValue(QStringLiteral(":host_name"), hostName);
         ok = drop->exec();
         if (!ok) {
             logError(QStringLiteral("Settling a stock change: "), drop->lastError());
+        } else if (drop->numRowsAffected() < 1) {
+            // Taken over meanwhile: its new owner gives the stock back.
+            inventory.rollback();
+            return true;
         }
     }
     if (ok && !inventory.commit()) {
@@ -498,6 +508,8 @@ bool PendingStock::settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, q
         for (size_t i = 0; dropped && i < settled.size(); ++i) {
             QSqlQuery* drop = statements->get(&inventory, RECORD_DELETE);
             drop->bindValue(QStringLiteral(":id"), settled[i]);
+            drop->bindValue(QStringLiteral(":terminal_id"), terminalId);
+            drop->bindValue(QStringLiteral(":host_name"), hostName);
             dropped = drop->exec();
             if (!dropped) {
                 logError(QStringLiteral("Settling stock changes: "), drop->lastError());
@@ -586,7 +598,7 @@ bool PendingStock::noteClaim(qlonglong saleId, const QString& paymentName)
     return true;
 }
 
-bool PendingStock::dropClaim(qlonglong saleId)
+bool PendingStock::dropClaim(qlonglong saleId, bool* dropped)
 {
     QSqlQuery* query = identityStatement(
         QStringLiteral("DELETE FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
@@ -594,6 +606,72 @@ bool PendingStock::dropClaim(qlonglong saleId)
     query->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!query->exec()) {
         logError(QStringLiteral("Dropping a claimed sale: "), query->lastError());
+        return false;
+    }
+    if (dropped) {
+        *dropped = query->numRowsAffected() > 0;
+    }
+    return true;
+}
+
+bool PendingStock::holdsClaim(qlonglong saleId, bool* ok)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("SELECT 1 FROM tbl_claimed_sale WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
+                       "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    *ok = query->exec();
+    if (!*ok) {
+        logError(QStringLiteral("Reading a claimed sale: "), query->lastError());
+        return false;
+    }
+    const bool held = query->next();
+    query->finish();
+    return held;
+}
+
+QList<PendingStock::Claimant> PendingStock::otherClaims(qlonglong saleId, bool* ok)
+{
+    QList<Claimant> found;
+    QSqlQuery* query = identityStatement(QStringLiteral(
+        "SELECT TERMINAL_ID, HOST_NAME, PAYMENT_NAME FROM tbl_claimed_sale WHERE SALES_DB = :sales_db "
+        "AND TRANSACTION_ID = :transaction_id AND NOT (TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name)"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    *ok = query->exec();
+    if (!*ok) {
+        logError(QStringLiteral("Reading claimed sales: "), query->lastError());
+        return found;
+    }
+    while (query->next()) {
+        found.append({query->value(0).toString(), query->value(1).toString(), query->value(2).toString()});
+    }
+    query->finish();
+    return found;
+}
+
+int PendingStock::dropClaimOf(qlonglong saleId, const Claimant& claimant)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("DELETE FROM tbl_claimed_sale WHERE TERMINAL_ID = :claimant_terminal "
+                       "AND HOST_NAME = :claimant_host AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":claimant_terminal"), nonNull(claimant.terminalId));
+    query->bindValue(QStringLiteral(":claimant_host"), nonNull(claimant.hostName));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Taking over a claimed sale: "), query->lastError());
+        return -1;
+    }
+    return query->numRowsAffected() > 0 ? 1 : 0;
+}
+
+bool PendingStock::dropOtherClaims(qlonglong saleId)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("DELETE FROM tbl_claimed_sale WHERE SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id "
+                       "AND NOT (TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name)"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Dropping claims of other terminals: "), query->lastError());
         return false;
     }
     return true;
@@ -666,7 +744,9 @@ bool PendingStock::adoptSale(qlonglong saleId)
     }
     read->finish();
 
-    if (!inventory->transaction()) {
+    // The records stay locked from their read to the commit: no till settles
+    // one away in between.
+    if (!DatabaseSupport::beginWrite(*inventory)) {
         logError(QStringLiteral("Taking over the stock changes of a sale: "), inventory->lastError());
         return false;
     }
@@ -676,7 +756,8 @@ bool PendingStock::adoptSale(qlonglong saleId)
     QSet<int> recorded;
     QSqlQuery* records = statements->get(
         inventory, QStringLiteral("SELECT ID, ITEM_INDEX, KIND FROM tbl_pending_stock WHERE SALES_DB = :sales_db "
-                                  "AND TRANSACTION_ID = :transaction_id"));
+                                  "AND TRANSACTION_ID = :transaction_id")
+                       + (isSqlite(*inventory) ? QString() : QStringLiteral(" FOR UPDATE")));
     records->bindValue(QStringLiteral(":sales_db"), salesDb);
     records->bindValue(QStringLiteral(":transaction_id"), saleId);
     std::vector<qlonglong> entries;
@@ -700,6 +781,15 @@ bool PendingStock::adoptSale(qlonglong saleId)
         ok = adopt->exec();
         if (!ok) {
             logError(QStringLiteral("Taking over a stock change: "), adopt->lastError());
+        } else if (adopt->numRowsAffected() < 1) {
+            // MySQL counts an unchanged row (already ours) as 0: the row must still be there.
+            QSqlQuery* exists = statements->get(inventory, QStringLiteral("SELECT 1 FROM tbl_pending_stock WHERE ID = :id"));
+            exists->bindValue(QStringLiteral(":id"), entries[i]);
+            ok = exists->exec() && exists->next();
+            exists->finish();
+            if (!ok) {
+                qCDebug(corvaloDatabase) << "Taking over a stock change: record" << entries[i] << "is gone";
+            }
         }
     }
     // A settled line gets a record again: its line will be gone.

@@ -90,8 +90,27 @@ public:
     // dropped once the sale is paid or held again, so that a crash never
     // loses one.
     bool noteClaim(qlonglong saleId, const QString& paymentName);
-    bool dropClaim(qlonglong saleId);
+    // With `dropped`, whether this terminal's claim was still there.
+    bool dropClaim(qlonglong saleId, bool* dropped = nullptr);
     QList<QPair<qlonglong, QString>> claims(bool* ok);
+    // Whether this terminal still claims `saleId`; `ok` false when it cannot be read.
+    bool holdsClaim(qlonglong saleId, bool* ok);
+
+    // A claim of another terminal on a sale.
+    struct Claimant
+    {
+        QString terminalId;
+        QString hostName;
+        QString paymentName;
+    };
+    // The claims other terminals hold on `saleId`; `ok` false when they cannot be read.
+    QList<Claimant> otherClaims(qlonglong saleId, bool* ok);
+    // Takes the claim away from `claimant`: 1 when this call removed it, 0
+    // when it was gone already, -1 on failure.
+    int dropClaimOf(qlonglong saleId, const Claimant& claimant);
+    // Drops every other terminal's claim on `saleId` (left behind once the
+    // sale was held again); false on failure.
+    bool dropOtherClaims(qlonglong saleId);
 
     // Before an open sale is deleted with its lines (the sales list): every
     // stock change its lines made becomes a record of this terminal (an

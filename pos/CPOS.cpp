@@ -31,6 +31,7 @@
 #include "SaleTotals.h"
 #include "PosDevices.h"
 #include "PosClosing.h"
+#include "PosFocus.h"
 #include "PosForm.h"
 #include "PosSettings.h"
 #include "PrintOutput.h"
@@ -215,8 +216,9 @@ CPOS::CPOS(QWidget* parent)
     connect(ui->lineBarcodeScannerInput, &ScannerInputEdit::SetFocusOnNextWidget, this,
             &CPOS::on_SetFocusOnNextWidget);
 
-    // Keyboard shortcuts.
+    // Keyboard shortcuts, and the focus after buttons and shortcuts.
     createShortcuts();
+    new PosFocus(*this, *ui);
 
     // Pending payments.
     on_push_payments_refresh_clicked();
@@ -365,9 +367,12 @@ void CPOS::createShortcuts()
     {
         QKeySequence keys;
         void (CPOS::*slot)();
+        // The slot moves the focus (or, Ctrl+0, does nothing): the focus
+        // stays where the slot left it.
+        bool keepsFocus = false;
     };
     const Binding bindings[] = {
-        {QKeySequence(Qt::CTRL + Qt::Key_0), &CPOS::on_CtrlZero},
+        {QKeySequence(Qt::CTRL + Qt::Key_0), &CPOS::on_CtrlZero, true},
         {QKeySequence(Qt::CTRL + Qt::Key_1), &CPOS::on_CtrlOne},
         {QKeySequence(Qt::CTRL + Qt::Key_2), &CPOS::on_CtrlTwo},
         {QKeySequence(Qt::CTRL + Qt::Key_3), &CPOS::on_CtrlThree},
@@ -377,20 +382,20 @@ void CPOS::createShortcuts()
         {QKeySequence(Qt::CTRL + Qt::Key_7), &CPOS::on_CtrlSeven},
         {QKeySequence(Qt::CTRL + Qt::Key_8), &CPOS::on_CtrlEight},
         {QKeySequence(Qt::CTRL + Qt::Key_9), &CPOS::on_CtrlNine},
-        {QKeySequence(Qt::CTRL + Qt::Key_P), &CPOS::on_CtrlP},
-        {QKeySequence(Qt::CTRL + Qt::Key_D), &CPOS::on_CtrlD},
-        {QKeySequence(Qt::CTRL + Qt::Key_Q), &CPOS::on_CtrlQ},
-        {QKeySequence(Qt::CTRL + Qt::Key_G), &CPOS::on_CtrlC},
+        {QKeySequence(Qt::CTRL + Qt::Key_P), &CPOS::on_CtrlP, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_D), &CPOS::on_CtrlD, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_Q), &CPOS::on_CtrlQ, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_G), &CPOS::on_CtrlC, true},
         {QKeySequence(Qt::CTRL + Qt::Key_T), &CPOS::on_CtrlT},
-        {QKeySequence(Qt::CTRL + Qt::Key_L), &CPOS::on_CtrlL},
-        {QKeySequence(Qt::CTRL + Qt::Key_S), &CPOS::on_CtrlS},
-        {QKeySequence(Qt::CTRL + Qt::Key_N), &CPOS::on_CtrlN},
-        {QKeySequence(Qt::CTRL + Qt::Key_R), &CPOS::on_CtrlR},
+        {QKeySequence(Qt::CTRL + Qt::Key_L), &CPOS::on_CtrlL, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_S), &CPOS::on_CtrlS, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_N), &CPOS::on_CtrlN, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_R), &CPOS::on_CtrlR, true},
         {QKeySequence(Qt::CTRL + Qt::Key_X), &CPOS::on_CtrlX},
         {QKeySequence(Qt::CTRL + Qt::Key_K), &CPOS::on_CtrlK},
-        {QKeySequence(Qt::CTRL + Qt::Key_Plus), &CPOS::on_Plus},
-        {QKeySequence(Qt::CTRL + Qt::Key_Minus), &CPOS::on_Minus},
-        {QKeySequence(Qt::CTRL + Qt::Key_F), &CPOS::on_CtrlF},
+        {QKeySequence(Qt::CTRL + Qt::Key_Plus), &CPOS::on_Plus, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_Minus), &CPOS::on_Minus, true},
+        {QKeySequence(Qt::CTRL + Qt::Key_F), &CPOS::on_CtrlF, true},
         {QKeySequence(Qt::CTRL + Qt::Key_E), &CPOS::on_CtrlE},
         {QKeySequence(Qt::CTRL + Qt::Key_A), &CPOS::on_CtrlA},
         {QKeySequence(Qt::CTRL + Qt::Key_Z), &CPOS::on_CtrlZ},
@@ -398,6 +403,7 @@ void CPOS::createShortcuts()
     for (const Binding& binding : bindings) {
         auto* shortcut = new QShortcut(binding.keys, this);
         shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setProperty("keepsFocus", binding.keepsFocus);
         connect(shortcut, &QShortcut::activated, this, binding.slot);
     }
 }

@@ -259,13 +259,25 @@ bool PendingPayments::openClaimed(const QString& saleId, const std::function<boo
                                  true, true);
         return false;
     }
-    if (!query.next()) {
-        return load();
+    QString name;
+    bool held = query.next();
+    if (held) {
+        name = query.value(0).toString();
     }
-    const QString name = query.value(0).toString();
     query.finish();
 
-    const Claim claimed = claim(saleId, name);
+    if (!held) {
+        // Not held: it may still be on the screen of the terminal that claimed it.
+        const Claim taken = takeOver(saleId, &name);
+        if (taken == Claim::Claimed && name.isNull()) {
+            return load();
+        }
+        if (taken != Claim::Claimed) {
+            refuseClaim(taken);
+            return false;
+        }
+    }
+    const Claim claimed = claim(saleId, name, held);
     if (claimed != Claim::Claimed) {
         refuseClaim(claimed);
         return false;
@@ -273,6 +285,42 @@ bool PendingPayments::openClaimed(const QString& saleId, const std::function<boo
     const bool opened = loadClaimed(saleId, name, load);
     refresh();
     return opened;
+}
+
+PendingPayments::Claim PendingPayments::takeOver(const QString& saleId, QString* name)
+{
+    const qlonglong id = saleId.toLongLong();
+    bool ok = false;
+    const QList<PendingStock::Claimant> others = screen.pendingStock->otherClaims(id, &ok);
+    if (!ok) {
+        return Claim::Failed;
+    }
+    if (others.isEmpty()) {
+        *name = QString();
+        return Claim::Claimed;
+    }
+    const PendingStock::Claimant& other = others.first();
+    const QString terminal = other.terminalId.isEmpty() ? other.hostName
+                                                        : CPOS::tr("%1 on %2").arg(other.terminalId, other.hostName);
+    if (QMessageBox::question(&screen, CPOS::tr("Sale Opened Elsewhere"),
+                              CPOS::tr("This sale has already been opened on another terminal.") + QStringLiteral("\n\n")
+                                  + CPOS::tr("Terminal %1 holds it. Take it over only if that terminal will not "
+                                             "come back to it. Do you want to take this sale over?")
+                                        .arg(terminal),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+        != QMessageBox::Yes) {
+        return Claim::Taken;
+    }
+    // Only the terminal whose delete removed the claim goes on.
+    const int dropped = screen.pendingStock->dropClaimOf(id, other);
+    if (dropped < 0) {
+        return Claim::Failed;
+    }
+    if (dropped == 0) {
+        return Claim::Taken;
+    }
+    *name = other.paymentName.isEmpty() ? saleId : other.paymentName;
+    return Claim::Claimed;
 }
 
 bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load)
@@ -305,7 +353,7 @@ void PendingPayments::refuseClaim(Claim claimed)
                              true, true);
 }
 
-PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QString& name)
+PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QString& name, bool held)
 {
     // The note comes first: a crash after the delete still finds the sale.
     const qlonglong id = saleId.toLongLong();
@@ -323,16 +371,30 @@ PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QStri
         logPendingSqlError(query->lastError());
     }
     query->finish();
-    if (!claimed) {
-        screen.pendingStock->dropClaim(id);
+    if (!executed || (held && !claimed)) {
+        // A screen of this process that has the sale keeps the claim (one row per terminal).
+        if (!claimedOnScreens.contains(saleId)) {
+            screen.pendingStock->dropClaim(id);
+        }
         return executed ? Claim::Taken : Claim::Failed;
     }
+    // Claims another terminal left on this sale are over now.
+    screen.pendingStock->dropOtherClaims(id);
     return Claim::Claimed;
 }
 
 bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
 {
     const qlonglong id = saleId.toLongLong();
+    // A sale another terminal took over is its claim now: it is not held behind it.
+    bool ok = false;
+    const bool stillClaimed = screen.pendingStock->holdsClaim(id, &ok);
+    if (!ok) {
+        return false;
+    }
+    if (!stillClaimed) {
+        return true;
+    }
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
     query.prepare(QStringLiteral("SELECT STATUS, (SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = :held_id) "
                                  "FROM tbl_21 WHERE ID = :id"));
@@ -343,6 +405,7 @@ bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
         return false;
     }
     // A sale stored as PAID, deleted meanwhile or held already is not held again.
+    bool inserted = false;
     if (query.next() && query.value(0).toInt() != 2 && query.value(1).toLongLong() == 0) {
         query.finish();
         query.prepare(QStringLiteral("INSERT INTO tbl_23 (TRANSACTION_ID, BUTTON_INDEX, PAYMENT_NAME) "
@@ -354,9 +417,19 @@ bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
             logPendingSqlError(query.lastError());
             return false;
         }
+        inserted = true;
     }
     query.finish();
-    screen.pendingStock->dropClaim(id);
+    bool dropped = true;
+    screen.pendingStock->dropClaim(id, &dropped);
+    if (inserted && !dropped) {
+        // Taken over while it was held again: it is not held behind the new owner.
+        query.prepare(QStringLiteral("DELETE FROM tbl_23 WHERE TRANSACTION_ID = :transaction_id"));
+        query.bindValue(QStringLiteral(":transaction_id"), id);
+        if (!query.exec()) {
+            logPendingSqlError(query.lastError());
+        }
+    }
     return true;
 }
 

@@ -29,10 +29,11 @@ public:
     // Opens the held sale `saleId` after saving a changed sale on screen.
     void open(const QString& saleId);
     // Every other road that opens sale `saleId` (the searches, the sales
-    // list): `load` opens it, and when it is held it is claimed first as the
-    // pending buttons claim it. False, with a status message, when another
-    // terminal has it or the claim failed; a held sale that `load` does not
-    // open is held again.
+    // list, a restart): `load` opens it, and when it is held it is claimed
+    // first as the pending buttons claim it. A sale another terminal claimed
+    // opens only when taken over from it (a question). False, with a status
+    // message, when another terminal has it or the claim failed; a held sale
+    // that `load` does not open is held again.
     bool openClaimed(const QString& saleId, const std::function<bool()>& load);
     // Reloads the list of the current mode; returns at once while an open
     // holds the list (network mode).
@@ -55,8 +56,13 @@ public:
 
 private:
     enum class Claim { Claimed, Taken, Failed };
-    // Notes the claim for this terminal, then deletes the sale's tbl_23 rows.
-    Claim claim(const QString& saleId, const QString& name);
+    // Notes the claim for this terminal, then deletes the sale's tbl_23 rows;
+    // a `held` sale is claimed only when that delete removed a row.
+    Claim claim(const QString& saleId, const QString& name, bool held = true);
+    // A sale that is not held but claimed by another terminal: refused, or
+    // taken over from it after a question that names it (`name` its held
+    // name). Claimed with a null name when no other terminal claims it.
+    Claim takeOver(const QString& saleId, QString* name);
     // Holds a claimed sale again unless it is PAID or gone, and drops the
     // note; false when the database could not be reached (the note stays).
     bool holdAgain(const QString& saleId, const QString& name);

@@ -27,12 +27,6 @@ SaleModes::SaleModes(CPOS& screen, Ui::CPOS& form)
     : screen(screen)
     , ui(form)
 {
-    // A mode button takes the focus from its key or a click; the next scan
-    // must reach the scanner line, not press the button.
-    for (QAbstractButton* mode : {static_cast<QAbstractButton*>(ui.checkReturnMode),
-                                  static_cast<QAbstractButton*>(ui.pushPriceCheck)}) {
-        QObject::connect(mode, &QAbstractButton::clicked, &screen, &CPOS::SetFocusOnBarCode);
-    }
 }
 
 void SaleModes::switchMode(bool invoice)

@@ -465,7 +465,7 @@ void SalesManagement::on_buttonDelete_clicked()
     }
     // Open sales may still be rung up at a till: they go only when confirmed again.
     bool readOk = true;
-    const QList<qlonglong> open = SalesStore::openSales(ids, &readOk);
+    QList<qlonglong> open = SalesStore::openSales(ids, &readOk);
     if (!readOk) {
         QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be read. Nothing was deleted."));
         return;
@@ -484,9 +484,11 @@ void SalesManagement::on_buttonDelete_clicked()
             for (const qlonglong id : open) {
                 ids.removeAll(id);
             }
+            open.clear();
         }
     }
-    const bool deleted = ids.isEmpty() || SalesStore::deleteSales(ids);
+    bool openChanged = false;
+    const bool deleted = ids.isEmpty() || SalesStore::deleteSales(ids, open, &openChanged);
 
     if (!selectModel(salesModel)) {
         warnReadFailed();
@@ -497,7 +499,10 @@ void SalesManagement::on_buttonDelete_clicked()
     ui->tableViewDetails->resizeColumnsToContents();
     chosenSaleId.clear();
 
-    if (!deleted) {
+    if (openChanged) {
+        QMessageBox::warning(this, tr("Delete Sale"),
+                             tr("An OPEN sale was saved or deleted on a terminal meanwhile. Nothing was deleted."));
+    } else if (!deleted) {
         QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be deleted. Nothing was deleted."));
     }
 }

@@ -1,6 +1,7 @@
 #include "SalesStore.h"
 
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "PendingStock.h"
 #include "PreparedQueries.h"
@@ -24,33 +25,65 @@ const char* const SALE_DELETES[] = {
 
 namespace SalesStore {
 
-bool deleteSales(const QList<qlonglong>& ids)
+bool deleteSales(const QList<qlonglong>& ids, const QList<qlonglong>& confirmedOpen, bool* openChanged)
 {
+    if (openChanged) {
+        *openChanged = false;
+    }
+    QSqlDatabase db = *CDBManager::instance()->salesDatabase();
+    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
+    // From the status read to the commit the sales stay locked: no till saves
+    // or settles one of them in between.
+    if (!DatabaseSupport::beginWrite(db)) {
+        qCDebug(corvaloReports).noquote() << "sales delete failed:" << db.lastError().text();
+        return false;
+    }
+    QString error;
+    QList<qlonglong> open;
+    bool changed = false;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = true;
+    for (const qlonglong id : ids) {
+        query.prepare(sqlite ? QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?")
+                             : QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ? FOR UPDATE"));
+        query.addBindValue(id);
+        ok = query.exec();
+        if (!ok) {
+            error = query.lastError().text();
+            break;
+        }
+        if (query.next() && query.value(0).toInt() == -1) {
+            open << id;
+        } else if (confirmedOpen.contains(id)) {
+            changed = true;
+        }
+    }
+    query.finish();
+    if (ok && changed) {
+        db.rollback();
+        if (openChanged) {
+            *openChanged = true;
+        }
+        qCDebug(corvaloReports).noquote() << "sales delete refused: an OPEN sale was saved or deleted meanwhile";
+        return false;
+    }
+
     // The stock an open sale's lines took comes back once, whether or not
     // its till has settled their changes: they become this terminal's
     // records first, settled after the delete.
-    bool readOk = true;
-    const QList<qlonglong> open = openSales(ids, &readOk);
-    if (!readOk) {
-        return false;
-    }
     PreparedQueries statements;
     PendingStock pendingStock(&statements);
-    for (const qlonglong id : open) {
-        if (!pendingStock.adoptSale(id)) {
-            qCDebug(corvaloReports).noquote() << "sales delete failed: the stock changes of sale" << id
-                                              << "could not be taken over";
-            for (const qlonglong adopted : open) {
-                pendingStock.settleSale(adopted);
-            }
-            return false;
+    QList<qlonglong> adopted;
+    for (int i = 0; ok && i < open.size(); ++i) {
+        ok = pendingStock.adoptSale(open.at(i));
+        if (ok) {
+            adopted << open.at(i);
+        } else {
+            error = QStringLiteral("the stock changes of sale %1 could not be taken over").arg(open.at(i));
         }
     }
 
-    QSqlDatabase db = *CDBManager::instance()->salesDatabase();
-    bool ok = db.transaction();
-    QString error = ok ? QString() : db.lastError().text();
-    QSqlQuery query(db);
     for (const qlonglong id : ids) {
         for (const char* statement : SALE_DELETES) {
             if (!ok) {
@@ -73,10 +106,12 @@ bool deleteSales(const QList<qlonglong>& ids)
         db.rollback();
         qCDebug(corvaloReports).noquote() << "sales delete failed:" << error;
     }
-    for (const qlonglong id : open) {
+    // After a delete the stock comes back; after a failed one the taken-over
+    // records are only dropped, their lines still standing.
+    for (const qlonglong id : adopted) {
         if (!pendingStock.settleSale(id)) {
-            qCDebug(corvaloReports).noquote() << "the stock of deleted sale" << id
-                                              << "comes back at the next settling of this terminal";
+            qCDebug(corvaloReports).noquote() << "the stock of sale" << id
+                                              << "is settled at the next settling of this terminal";
         }
     }
     return ok;

@@ -7,11 +7,15 @@
 namespace SalesStore {
 
 // Deletes the sales `ids` with their lines (tbl_22) and pending payments
-// (tbl_23) in one transaction: all of them or none. The stock the lines of
-// an OPEN sale took comes back, once; the stock of other sales and the
-// ledgers stay as they are. False, with the driver's text in the debug
-// output, when nothing was deleted.
-bool deleteSales(const QList<qlonglong>& ids);
+// (tbl_23) in one transaction: all of them or none. Their rows are locked
+// and their status read again first; the stock the lines of a sale still
+// OPEN took comes back, once; the stock of other sales and the ledgers stay
+// as they are. A sale of `confirmedOpen` (the user agreed to delete it as
+// OPEN) that is no longer OPEN stops the whole delete, with `openChanged`
+// set. False, with the driver's text in the debug output, when nothing was
+// deleted.
+bool deleteSales(const QList<qlonglong>& ids, const QList<qlonglong>& confirmedOpen = {},
+                 bool* openChanged = nullptr);
 
 // Those of `ids` that are OPEN (STATUS -1: started and never saved). `ok`
 // false, with the driver's text in the debug output, when they cannot be read.
