@@ -310,6 +310,8 @@ void SaleRecord::leave(const QString& id)
 {
     if (!id.isEmpty()) {
         pendingStock->settle(id.toLongLong());
+        // Moved on from by the cashier: no longer a sale in progress.
+        pendingStock->endStartedSale(id.toLongLong());
     }
 }
 

@@ -111,7 +111,7 @@ public:
     // there is no such row or another terminal changed it (conflict()).
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
-    // settled.
+    // settled, and it is no longer this terminal's started sale.
     void leave(const QString& id);
 
 private:

@@ -1,5 +1,6 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "PendingStock.h"
 #include "CPOS.h"
 #include "DialogRegistry.h"
 #include "ModalAnswerer.h"
@@ -151,7 +152,9 @@ private slots:
         // The hand-over's save did not end it as this terminal's started sale;
         // the cashier's save does.
         QCOMPARE(startedRecords(id), 1);
+        PosFixture::setText(restarted.get(), QStringLiteral("lineEditPaid"), QStringLiteral("1,20"));
         QCOMPARE(restarted->saveTransaction(), 0);
+        QCOMPARE(saleRow(id).value(0).toInt(), 2);
         QCOMPARE(startedRecords(id), 0);
         DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
     }
@@ -353,9 +356,8 @@ private slots:
                                                  "TRANSACTION_ID) VALUES (?, ?, ?, ?)"),
                                   {row.at(0), row.at(1), row.at(2), leftId.toLongLong()});
 
-        PosFixture::closeDatabases();
-        CDBManager::instance()->inventoryDatabase();
-        CDBManager::instance()->salesDatabase();
+        // What opening the database does.
+        QVERIFY(PendingStock::createTable(*CDBManager::instance()->inventoryDatabase()));
         QCOMPARE(startedRecords(leftId), 1);
         // A second sale of the same terminal has a row of its own now.
         auto other = PosFixture::makeScreen();
