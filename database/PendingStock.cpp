@@ -59,6 +59,21 @@ bool isSqlite(const QSqlDatabase& database)
     return database.driverName() == QLatin1String("QSQLITE");
 }
 
+// This terminal's started sales, one row per sale.
+QString startedSaleTable(bool sqlite, const QString& name)
+{
+    return sqlite ? QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
+                                   "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
+                                   "TRANSACTION_ID INTEGER NOT NULL, "
+                                   "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID))")
+                        .arg(name)
+                  : QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
+                                   "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
+                                   "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
+                                   "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID)) ENGINE=InnoDB")
+                        .arg(name);
+}
+
 // The sales database as records name it: its file name, or its schema name.
 QString salesName(const QSqlDatabase& sales)
 {
@@ -168,9 +183,7 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
                                      "ITEMS_PER_UNIT INTEGER NOT NULL, SUB_UNITS INTEGER NOT NULL, CREATED TEXT)")
                    << QStringLiteral("CREATE INDEX IF NOT EXISTS pending_stock_sale "
                                      "ON tbl_pending_stock(TRANSACTION_ID, ITEM_INDEX)")
-                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
-                                     "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
-                                     "TRANSACTION_ID INTEGER NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))")
+                   << startedSaleTable(true, QStringLiteral("tbl_started_sale"))
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
                                      "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
                                      "TRANSACTION_ID INTEGER NOT NULL, PAYMENT_NAME TEXT NOT NULL, "
@@ -184,10 +197,7 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
             "KIND INT NOT NULL, STOCK_ID BIGINT NOT NULL, ITEMS_PER_UNIT INT NOT NULL, SUB_UNITS BIGINT NOT NULL, "
             "CREATED VARCHAR(19) NULL, PRIMARY KEY (ID), KEY pending_stock_sale (TRANSACTION_ID, ITEM_INDEX)"
             ") ENGINE=InnoDB")
-                   << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_started_sale ("
-                                     "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
-                                     "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
-                                     "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) ENGINE=InnoDB")
+                   << startedSaleTable(false, QStringLiteral("tbl_started_sale"))
                    << QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_claimed_sale ("
                                      "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
                                      "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
@@ -201,6 +211,76 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
             }
             return false;
         }
+    }
+    return keyStartedSalesBySale(database, error);
+}
+
+bool PendingStock::keyStartedSalesBySale(QSqlDatabase& database, QString* error)
+{
+    const bool sqlite = isSqlite(database);
+    QSqlQuery query(database);
+    auto failed = [&](const QSqlError& sqlError) {
+        if (error) {
+            *error = sqlError.text();
+        }
+        return false;
+    };
+    // A table of the older shape holds one sale per terminal.
+    bool keyed = false;
+    if (sqlite) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(tbl_started_sale)"))) {
+            return failed(query.lastError());
+        }
+        while (query.next()) {
+            if (query.value(1).toString().compare(QLatin1String("TRANSACTION_ID"), Qt::CaseInsensitive) == 0) {
+                keyed = query.value(5).toInt() > 0;
+            }
+        }
+    } else {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.KEY_COLUMN_USAGE "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? "
+                                     "AND CONSTRAINT_NAME = 'PRIMARY' AND COLUMN_NAME = ?"));
+        query.addBindValue(QStringLiteral("tbl_started_sale"));
+        query.addBindValue(QStringLiteral("TRANSACTION_ID"));
+        if (!query.exec() || !query.next()) {
+            return failed(query.lastError());
+        }
+        keyed = query.value(0).toInt() > 0;
+    }
+    query.finish();
+    if (keyed) {
+        return true;
+    }
+    if (!sqlite) {
+        // The rows stay; each is unique under the wider key too.
+        if (!query.exec(QStringLiteral("ALTER TABLE tbl_started_sale DROP PRIMARY KEY, "
+                                       "ADD PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID)"))) {
+            return failed(query.lastError());
+        }
+        return true;
+    }
+    // SQLite cannot change a key in place: the rows move to a new table.
+    if (!database.transaction()) {
+        return failed(database.lastError());
+    }
+    const QStringList steps{
+        startedSaleTable(true, QStringLiteral("tbl_started_sale_keyed")),
+        QStringLiteral("INSERT INTO tbl_started_sale_keyed (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID) "
+                       "SELECT TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID FROM tbl_started_sale"),
+        QStringLiteral("DROP TABLE tbl_started_sale"),
+        QStringLiteral("ALTER TABLE tbl_started_sale_keyed RENAME TO tbl_started_sale")};
+    for (const QString& step : steps) {
+        if (!query.exec(step)) {
+            const QSqlError stepError = query.lastError();
+            query.finish();
+            database.rollback();
+            return failed(stepError);
+        }
+    }
+    if (!database.commit()) {
+        const QSqlError commitError = database.lastError();
+        database.rollback();
+        return failed(commitError);
     }
     return true;
 }
@@ -551,34 +631,25 @@ QSqlQuery* PendingStock::identityStatement(const QString& sql)
 
 bool PendingStock::noteStartedSale(qlonglong saleId)
 {
-    QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
-    // A sale still open with lines (left by a crash, or left while the server
-    // could not be reached) keeps the record until it is opened again.
-    const qlonglong noted = startedSale();
-    if (noted > 0 && noted != saleId) {
-        QSqlQuery* open = statements->get(
-            sales, QStringLiteral("SELECT COUNT(*) FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
-                                  "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
-                                  "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
-        open->bindValue(QStringLiteral(":id"), noted);
-        open->bindValue(QStringLiteral(":line_sale_id"), noted);
-        open->bindValue(QStringLiteral(":held_sale_id"), noted);
-        if (!open->exec() || !open->next()) {
-            logError(QStringLiteral("Reading the started sale: "), open->lastError());
-            return false;
-        }
-        const bool keep = open->value(0).toLongLong() > 0;
-        open->finish();
-        if (keep) {
-            return false;
-        }
-    }
     QSqlQuery* query =
         identityStatement(QStringLiteral("REPLACE INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, "
                                          "TRANSACTION_ID) VALUES (:terminal_id, :host_name, :sales_db, :transaction_id)"));
     query->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!query->exec()) {
         logError(QStringLiteral("Noting the started sale: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
+bool PendingStock::endStartedSale(qlonglong saleId)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("DELETE FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name "
+                       "AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Ending the started sale: "), query->lastError());
         return false;
     }
     return true;
@@ -695,18 +766,22 @@ QList<QPair<qlonglong, QString>> PendingStock::claims(bool* ok)
     return found;
 }
 
-qlonglong PendingStock::startedSale()
+QList<qlonglong> PendingStock::startedSales(bool* ok)
 {
+    QList<qlonglong> found;
     QSqlQuery* query = identityStatement(
         QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
-                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db"));
-    if (!query->exec()) {
-        logError(QStringLiteral("Reading the started sale: "), query->lastError());
-        return 0;
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db ORDER BY TRANSACTION_ID"));
+    *ok = query->exec();
+    if (!*ok) {
+        logError(QStringLiteral("Reading the started sales: "), query->lastError());
+        return found;
     }
-    const qlonglong saleId = query->next() ? query->value(0).toLongLong() : 0;
+    while (query->next()) {
+        found.append(query->value(0).toLongLong());
+    }
     query->finish();
-    return saleId;
+    return found;
 }
 
 bool PendingStock::adoptSale(qlonglong saleId)

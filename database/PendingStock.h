@@ -78,12 +78,14 @@ public:
     // next try.
     bool settle(qlonglong saleId = 0);
 
-    // The sale this terminal started last (tbl_started_sale, beside the
-    // records, under the same identity), so that a sale left open by a crash
-    // can be found again. 0 when none is known or the read failed. A noted
-    // sale that is still open with lines and not held is not replaced: false.
+    // The sales this terminal started and has not stored, held or deleted
+    // yet (tbl_started_sale, one row per sale, beside the records, under the
+    // same identity), so that a sale left by a crash is found again.
+    // noteStartedSale() is false when the row could not be written.
     bool noteStartedSale(qlonglong saleId);
-    qlonglong startedSale();
+    bool endStartedSale(qlonglong saleId);
+    // Oldest first; `ok` false when the read failed.
+    QList<qlonglong> startedSales(bool* ok);
 
     // Held sales this terminal took from tbl_23 (tbl_claimed_sale, under the
     // same identity) with their payment names, noted before the claim and
@@ -145,6 +147,9 @@ public:
 
 private:
     struct Record;
+    // Widens the key of a started-sale table of the older shape (one sale
+    // per terminal) to the sale, keeping its rows.
+    static bool keyStartedSalesBySale(QSqlDatabase& database, QString* error = nullptr);
     bool settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId);
     // Begins the inventory transaction and makes the change with its record;
     // the transaction is left open when Done, rolled back otherwise.

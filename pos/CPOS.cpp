@@ -258,8 +258,12 @@ CPOS::~CPOS()
 {
     // A central screen goes with the main window's switch: its sale is stored
     // here, and a failure can only be reported.
-    if (!hostedFullScreen && !closePrepared && !closing->prepareClose()) {
-        qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
+    if (!hostedFullScreen && !closePrepared) {
+        if (!closing->prepareClose()) {
+            qCDebug(corvaloPos) << "Sales screen closed without storing its changed sale" << transactionId;
+            SavedSales::offerAgain(transactionId);
+        }
+        closing->tellCardCharges();
     }
     // A claimed held sale that is not paid is held again on every way out.
     pendingPayments->left(transactionId);
@@ -584,12 +588,9 @@ void CPOS::on_pushButtonClose_clicked()
                != QMessageBox::Yes) {
         return;
     }
-    if (!prepareClose()) {
+    // A restart for new settings opens the sale in progress again, as stored now.
+    if (!(restartRequested ? handOver() : prepareClose())) {
         return;
-    }
-    // A restart for new settings opens the sale on screen again, as stored now.
-    if (restartRequested && !transactionId.isEmpty() && !itemIndexes.empty()) {
-        SavedSales::reopenAfterRestart(transactionId, invoiceMode);
     }
 
     close();
@@ -612,9 +613,12 @@ bool CPOS::prepareClose()
     closePrepared = closing->prepareClose(true);
     if (closePrepared) {
         pendingPayments->left(transactionId);
+        closing->tellCardCharges();
     }
     return closePrepared;
 }
+
+bool CPOS::handOver() { return closing->handOver(); }
 
 void CPOS::on_push_lock_clicked() { closing->lock(); }
 
@@ -832,17 +836,25 @@ void CPOS::on_CtrlX()
 
 // ---------------------------------------------------------------- sale record
 
-void CPOS::startTransaction()
+bool CPOS::startTransaction()
 {
+    if (savedSales->recoverStartedSale()) {
+        return false;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     transactionId = saleRecord->start(CAppContext::instance()->userName(), invoiceMode, now);
+    if (!transactionId.isEmpty()) {
+        closing->saleStarted(transactionId);
+        // A sale a crash could leave unknown to this terminal is not started.
+        if (!pendingStock->noteStartedSale(transactionId.toLongLong())) {
+            transactionId.clear();
+        }
+    }
     if (transactionId.isEmpty()) {
         showStatusMessage(tr("Error occurred while logging transaction. Please check sales database connection."),
                           true, true);
-        return;
+        return false;
     }
-    closing->saleStarted(transactionId);
-    pendingStock->noteStartedSale(transactionId.toLongLong());
     SavedSales::startedHere(transactionId);
     for (QDateTimeEdit* edit : {ui->dateTimeInvoiceTimeStamp, ui->dateTimeReceiptTimeStamp,
                                 ui->dateTimeInvoiceLastUpdated, ui->dateTimeReceiptLastUpdated}) {
@@ -851,6 +863,7 @@ void CPOS::startTransaction()
     ui->lineInvoiceNumber->setText(transactionId);
     ui->lineReceiptNumber->setText(transactionId);
     saleModified = false;
+    return true;
 }
 
 int CPOS::saveTransaction()
@@ -976,10 +989,6 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
         ui->pushCustomers->setChecked(false);
     }
 
-    if (startNew) {
-        startTransaction();
-    }
-
     grandTotal = 0.0;
     totalTax = 0.0;
     totalDiscount = 0.0;
@@ -1020,6 +1029,10 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
     }
 
     saleModified = false;
+    // Last: a left sale that comes back instead stays as opened.
+    if (startNew) {
+        startTransaction();
+    }
     return 0;
 }
 

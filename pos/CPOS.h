@@ -101,7 +101,9 @@ public:
 
     // Sale record.
     // Opens the sale's tbl_21 row; transactionId stays empty when that fails.
-    void startTransaction();
+    // A sale this terminal left comes back instead when there is one. True
+    // when a new sale was started.
+    bool startTransaction();
     // 0 saved or nothing to save; 1 refused after its message, the sale kept
     // on screen (an amount not a number, over the discount cap, a paid total
     // of the wrong sign); 2 refused for lack of module 3 (the user was told
@@ -435,6 +437,9 @@ public slots:
     void on_pushButtonClose_clicked();
     void on_CtrlX();
     bool prepareClose();
+    // prepareClose for a restart or a rebuild: a sale in progress is handed
+    // over to the next sales screen, which opens it again.
+    bool handOver();
     void on_push_lock_clicked();
 
     // Paying.

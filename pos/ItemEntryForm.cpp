@@ -43,14 +43,14 @@ void ItemEntryForm::enter()
     // A reversal and a line edit's re-entry change the sale on screen, even a saved one.
     const bool inSavedSale = screen.saleState == 2 && (reversal || screen.lineEditReentry);
 
-    // An item after a save starts the next sale.
+    // An item after a save starts the next sale (below, with the item).
     if (screen.saleState == 2 && !inSavedSale) {
         const QString code = ui.lineEditBarCode->text();
         const QString amountDiscount = ui.lineEditAbsDiscount->text();
         const QString percentDiscount = ui.lineEditDiscount->text();
         const QString quantityText = ui.lineEditItems->text();
         const QString subQuantityText = ui.lineEditSubItems->text();
-        if (screen.resetSale(true, true) != 0) {
+        if (screen.resetSale(false, true) != 0) {
             return;
         }
         ui.lineEditBarCode->setText(code);
@@ -63,11 +63,9 @@ void ItemEntryForm::enter()
     if (!screen.validateInput()) {
         return;
     }
-    if (screen.transactionId.isEmpty()) {
-        screen.startTransaction();
-        if (screen.transactionId.isEmpty()) {
-            return;
-        }
+    // A left sale that comes back instead of a new one is shown first.
+    if (screen.transactionId.isEmpty() && !screen.startTransaction()) {
+        return;
     }
 
     ItemEntry::Prompts prompts;

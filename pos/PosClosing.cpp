@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CardCharges.h"
 #include "CPOS.h"
 #include "DialogRegistry.h"
 #include "ItemEntrySql.h"
@@ -27,12 +28,15 @@ namespace {
 const int CLOSING_SALES_MANAGEMENT = 3;
 const QString UNLOCK = QStringLiteral("unlock");
 
-// One statement each: a line inserted meanwhile keeps its sale.
+// One statement each: a line inserted meanwhile keeps its sale, and so does
+// an approved card charge (the sale is stored with it instead).
 const QString REMOVE_ALL_EMPTY = QStringLiteral(
-    "DELETE FROM tbl_21 WHERE STATUS = -1 AND NOT EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = tbl_21.ID)");
+    "DELETE FROM tbl_21 WHERE STATUS = -1 AND NOT EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = tbl_21.ID) "
+    "AND NOT EXISTS (SELECT 1 FROM tbl_card_charge WHERE TRANSACTION_ID = tbl_21.ID AND STATUS = :approved)");
 const QString REMOVE_EMPTY = QStringLiteral(
     "DELETE FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
-    "AND NOT EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id)");
+    "AND NOT EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
+    "AND NOT EXISTS (SELECT 1 FROM tbl_card_charge WHERE TRANSACTION_ID = :charge_sale_id AND STATUS = :approved)");
 
 }
 
@@ -50,6 +54,7 @@ void PosClosing::removeEmptySales()
     QSqlDatabase* sales = CDBManager::instance()->salesDatabase();
     if (CAppContext::instance()->databaseType == 1) {
         QSqlQuery* query = statements->get(sales, REMOVE_ALL_EMPTY);
+        query->bindValue(QStringLiteral(":approved"), int(CardCharges::Outcome::Approved));
         if (!query->exec()) {
             qCDebug(corvaloPos).noquote() << query->lastQuery() << query->lastError().text();
         }
@@ -61,6 +66,8 @@ void PosClosing::removeEmptySales()
         QSqlQuery* query = statements->get(sales, REMOVE_EMPTY);
         query->bindValue(QStringLiteral(":id"), id.toLongLong());
         query->bindValue(QStringLiteral(":line_sale_id"), id.toLongLong());
+        query->bindValue(QStringLiteral(":charge_sale_id"), id.toLongLong());
+        query->bindValue(QStringLiteral(":approved"), int(CardCharges::Outcome::Approved));
         if (!query->exec()) {
             qCDebug(corvaloPos).noquote() << query->lastQuery() << query->lastError().text();
             left << id;
@@ -123,6 +130,30 @@ bool PosClosing::prepareClose(bool userCloses)
         }
     }
     return true;
+}
+
+bool PosClosing::handOver()
+{
+    const QString id = screen.transactionId;
+    // A sale saved on this screen is finished: the next screen starts a new one.
+    const bool inProgress = screen.saleState != 2 && !id.isEmpty() && !screen.itemIndexes.empty();
+    screen.saleRecord->setHandingOver(inProgress);
+    const bool closed = screen.prepareClose();
+    screen.saleRecord->setHandingOver(false);
+    if (closed && inProgress) {
+        SavedSales::reopenAfterRestart(id, screen.invoiceMode);
+    }
+    return closed;
+}
+
+void PosClosing::tellCardCharges()
+{
+    const QString id = screen.transactionId;
+    if (id.isEmpty() || id == toldSale) {
+        return;
+    }
+    toldSale = id;
+    screen.tellUnstoredCardCharges(id);
 }
 
 bool PosClosing::salesServerUnreachable()

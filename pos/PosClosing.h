@@ -27,6 +27,14 @@ public:
     // closes and the save failed because the server cannot be reached, the
     // user may leave anyway (never asked while the screen is destroyed).
     bool prepareClose(bool userCloses = false);
+    // Closing for a restart or a rebuild: a sale in progress is stored as it
+    // stands without ending it as this terminal's started sale, and the next
+    // screen of the process opens it again. A sale saved on this screen is
+    // finished and not handed over.
+    bool handOver();
+    // On the way out: approved card charges the sale does not store are
+    // named to the cashier, once per sale.
+    void tellCardCharges();
     void lock();
     // The lock works while an unlock prompt is registered.
     static bool lockAvailable();
@@ -40,4 +48,5 @@ private:
     CPOS& screen;
     PreparedQueries* statements;
     QStringList startedSales;
+    QString toldSale;
 };

@@ -136,7 +136,7 @@ bool SaleRecord::save(const QString& id, const Header& header)
 bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDateTime& lastModified,
                              const std::function<bool()>& alongside)
 {
-    return checkedWrite(id, alongside, [&]() {
+    const bool written = checkedWrite(id, alongside, [&]() {
         QSqlQuery* query = CDBManager::instance()->salesQuery();
         query->prepare(ItemEntrySql::saleUpdate());
         query->bindValue(QStringLiteral(":user_id"), header.userId);
@@ -166,6 +166,12 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
         query->bindValue(QStringLiteral(":id"), id.toLongLong());
         return execUpdate(query, id);
     });
+    // A stored or held sale is no longer this terminal's sale in progress,
+    // unless it is being handed over to the next screen.
+    if (written && !handingOver) {
+        pendingStock->endStartedSale(id.toLongLong());
+    }
+    return written;
 }
 
 bool SaleRecord::execUpdate(QSqlQuery* query, const QString& id)
@@ -304,6 +310,8 @@ void SaleRecord::leave(const QString& id)
 {
     if (!id.isEmpty()) {
         pendingStock->settle(id.toLongLong());
+        // Moved on from by the cashier: no longer a sale in progress.
+        pendingStock->endStartedSale(id.toLongLong());
     }
 }
 

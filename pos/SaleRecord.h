@@ -103,12 +103,15 @@ public:
     // The same with the row as this screen read it (SELECT * of tbl_21).
     void remember(const QString& id, const QSqlRecord& row);
     Conflict conflict() const { return lastConflict; }
+    // While set, a written header leaves the sale this terminal's started
+    // sale: a restart or rebuild hands it over to the next screen.
+    void setHandingOver(bool on) { handingOver = on; }
 
     // Sets TIME_STAMP of row `id`, checked as a save is; false when it failed,
     // there is no such row or another terminal changed it (conflict()).
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
-    // settled.
+    // settled, and it is no longer this terminal's started sale.
     void leave(const QString& id);
 
 private:
@@ -126,6 +129,7 @@ private:
     QString rememberedId;
     QString rememberedRow;
     Conflict lastConflict = Conflict::None;
+    bool handingOver = false;
 
     PendingStock* pendingStock;
 };

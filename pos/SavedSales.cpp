@@ -36,11 +36,8 @@
 
 namespace {
 const QString SAVED_SALES_PICKER = QStringLiteral("sale_picker");
-// Sales started by screens of this process: not left by a crash.
+// Sales started or recovered by screens of this process: not left by a crash.
 QSet<QString> salesStartedHere;
-// Sales of this process that a screen left unsaved, to be opened by the next
-// screen even when this terminal's started-sale record names an older one.
-QStringList salesOfferedAgain;
 // The sale a restarting screen hands to the next one.
 QString restartedSaleId;
 bool restartedInvoiceMode = false;
@@ -283,9 +280,6 @@ void SavedSales::startedHere(const QString& saleId)
 void SavedSales::offerAgain(const QString& saleId)
 {
     salesStartedHere.remove(saleId);
-    if (!salesOfferedAgain.contains(saleId)) {
-        salesOfferedAgain.append(saleId);
-    }
 }
 
 void SavedSales::reopenAfterRestart(const QString& saleId, bool invoiceMode)
@@ -309,38 +303,48 @@ void SavedSales::openRestarted()
 
 bool SavedSales::recoverStartedSale()
 {
-    for (const QString& offered : QStringList(salesOfferedAgain)) {
-        if (offered != screen.transactionId && recoverSale(offered.toLongLong())) {
-            salesOfferedAgain.removeAll(offered);
+    // The sale a restart handed over comes first; left ones at the next start.
+    if (!restartedSaleId.isEmpty()) {
+        return false;
+    }
+    // Unread while the server cannot be reached: tried again at the next start.
+    bool read = false;
+    const QList<qlonglong> started = screen.pendingStock->startedSales(&read);
+    for (const qlonglong saleId : started) {
+        const QString id = QString::number(saleId);
+        if (id == screen.transactionId || salesStartedHere.contains(id)) {
+            continue;
+        }
+        if (recoverSale(saleId)) {
             return true;
         }
     }
-    const qlonglong saleId = screen.pendingStock->startedSale();
-    if (saleId <= 0 || QString::number(saleId) == screen.transactionId
-        || salesStartedHere.contains(QString::number(saleId))) {
-        return false;
-    }
-    return recoverSale(saleId);
+    return false;
 }
 
 bool SavedSales::recoverSale(qlonglong saleId)
 {
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
-    query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID FROM tbl_21 WHERE ID = :id AND STATUS = -1 "
-                                 "AND EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id) "
-                                 "AND NOT EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id)"));
-    query.bindValue(QStringLiteral(":id"), saleId);
+    query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID, STATUS, "
+                                 "EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id), "
+                                 "EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id) "
+                                 "FROM tbl_21 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":line_sale_id"), saleId);
     query.bindValue(QStringLiteral(":held_sale_id"), saleId);
+    query.bindValue(QStringLiteral(":id"), saleId);
     if (!query.exec()) {
         qCDebug(corvaloPos).noquote() << query.lastQuery() << query.lastError().text();
         return false;
     }
-    if (!query.next()) {
+    // Deleted, held or never given a line: nothing to offer.
+    if (!query.next() || !query.value(3).toBool() || query.value(4).toBool()) {
+        query.finish();
+        screen.pendingStock->endStartedSale(saleId);
         return false;
     }
     const bool invoice = query.value(0).toInt() == 1;
     const bool neverPaid = query.value(1).toDouble() == 0.0;
+    const bool paid = query.value(2).toInt() == 2;
     query.finish();
     if (ui.pushInvoiceMode->isChecked() != invoice || screen.invoiceMode != invoice) {
         ui.pushInvoiceMode->setChecked(invoice);
@@ -352,13 +356,20 @@ bool SavedSales::recoverSale(qlonglong saleId)
     if (!load(id, invoice)) {
         return false;
     }
-    // A sale never paid starts on the payment type of a new sale, not on OTHER.
-    if (neverPaid) {
-        PosForm::showDefaultPaymentType(ui);
-    }
-    // The row holds no totals yet: they come from its lines, and closing saves them.
-    screen.recalculateTotals();
+    startedHere(id);
     screen.closing->saleStarted(id);
+    if (paid) {
+        // Stored as paid: shown as stored, and the next item starts a new sale.
+        screen.saleState = 2;
+        screen.pendingStock->endStartedSale(saleId);
+    } else {
+        // A sale never paid starts on the payment type of a new sale, not on OTHER.
+        if (neverPaid) {
+            PosForm::showDefaultPaymentType(ui);
+        }
+        // The row may hold no totals yet: they come from its lines, and closing saves them.
+        screen.recalculateTotals();
+    }
     screen.showStatusMessage(CPOS::tr("Sale %1 was not saved when the program ended. It has been recovered.").arg(id),
                              false, true);
     return true;

@@ -30,14 +30,15 @@ public:
     bool openReceipt(const QString& saleId);
     // The main window's request: the mode first, then the sale.
     void openSale(const QString& saleId, bool invoiceMode);
-    // Opens again a sale that offerAgain() named, or else this terminal's last
-    // started sale when it was never saved (still open), has lines and is not
-    // held: a sale left by a crash or a killed program. A sale started by
-    // this process is not such a sale unless offerAgain() named it. True when
-    // a sale was recovered.
+    // Opens again the oldest sale of this terminal's started sales (the
+    // started-sale records) that is not on a screen of this process: a sale
+    // left by a crash, a killed program, a restart or a screen left while
+    // the server could not be reached. A record of a sale deleted, held or
+    // without lines is dropped. Nothing while the sale a restart handed over
+    // waits to be opened. True when a sale was recovered.
     bool recoverStartedSale();
     // Sales started by this process, and one of them that a screen left
-    // unsaved (its database could not be reached) to be offered again.
+    // unsaved, which the next screen offers again.
     static void startedHere(const QString& saleId);
     static void offerAgain(const QString& saleId);
     // The sale a screen restarting for new settings hands to the next
@@ -52,7 +53,8 @@ public:
 
 private:
     bool load(const QString& saleId, bool invoice);
-    // Opens sale `saleId` again when it is still open, has lines and is not held.
+    // Opens sale `saleId` again when it has lines and is not held; a sale
+    // stored as paid is shown as stored.
     bool recoverSale(qlonglong saleId);
 
     CPOS& screen;

@@ -412,6 +412,11 @@ void WindowCommands::launchPos(MainWindow& window)
     if (!window.checkPermission(0)) {
         return;
     }
+    // A central sales screen rebuilt hands its sale in progress to the new one.
+    auto* central = qobject_cast<CPOS*>(window.centralWidget());
+    if (central && !central->handOver()) {
+        return;
+    }
     if (!window.removePosScreen()) {
         return;
     }

@@ -4,11 +4,13 @@
 // without pause, in sales of 20 lines, until it is killed or has made
 // --count entries. "READY" is followed by the sale the screen holds and its
 // line count. With --stay it does not save after the entries: it prints
-// "STAY <sale>" and waits to be killed.
+// "STAY <sale>" and waits to be killed. With --restart it then closes the
+// screen for new settings, opens the restarted screen, prints
+// "RESTARTED <sale> <lines>" and waits to be killed.
 //
 //   item_entry_crash_driver --folder <dir>                       (single-user)
 //   item_entry_crash_driver --inventory <schema> --sales <schema> (network)
-//                           --codes <code,code,...> [--count <n>] [--stay]
+//                           --codes <code,code,...> [--count <n>] [--stay] [--restart]
 //
 // The server comes from CORVALO_TEST_MYSQL_*; the settings folder from the
 // environment the caller gives the process.
@@ -51,7 +53,9 @@ int main(int argc, char** argv)
     const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Entries (default: until killed)."),
                                    QStringLiteral("n"), QStringLiteral("-1"));
     const QCommandLineOption stay(QStringLiteral("stay"), QStringLiteral("Wait unsaved after the entries."));
-    parser.addOptions({folder, inventory, sales, codes, count, stay});
+    const QCommandLineOption restart(QStringLiteral("restart"),
+                                     QStringLiteral("Restart the screen for new settings after the entries."));
+    parser.addOptions({folder, inventory, sales, codes, count, stay, restart});
     parser.process(app);
 
     CAppContext* context = CAppContext::instance();
@@ -76,6 +80,8 @@ int main(int argc, char** argv)
             QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_PORT")).toInt(),
             QString::fromLocal8Bit(qgetenv("CORVALO_TEST_MYSQL_HOST")));
     }
+    // Restarted as a central screen: closing asks nothing.
+    settings->setValue(QStringLiteral("launch_pos_full_screen"), !parser.isSet(restart));
     settings->sync();
 
     CDBManager* manager = CDBManager::instance();
@@ -112,6 +118,16 @@ int main(int argc, char** argv)
         if (!screen.lastEntryAdded) {
             ++failed;
         }
+    }
+    if (parser.isSet(restart)) {
+        screen.restartRequested = true;
+        screen.on_pushButtonClose_clicked();
+        CPOS restarted(nullptr);
+        std::printf("RESTARTED %s %d\n", qPrintable(restarted.transactionId),
+                    restarted.findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount());
+        std::fflush(stdout);
+        std::getline(std::cin, go);
+        return 0;
     }
     if (parser.isSet(stay)) {
         std::printf("STAY %s\n", qPrintable(screen.transactionId));

@@ -288,6 +288,36 @@ private slots:
         }
         PosFixture::closeDatabases();
     }
+
+    // A sale handed over by a restart for new settings stays this terminal's
+    // started sale: killed after the restart, the till offers it again at its
+    // next start, whatever the hand-over's save stored.
+    void handedOverSaleComesBackAfterAKill()
+    {
+        auto driver = startDriver({QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--restart")});
+        QVERIFY(waitForLine(driver.get(), "READY"));
+        driver->write("GO\n");
+        const QStringList restarted = lineStarting(driver.get(), "RESTARTED ").split(QLatin1Char(' '));
+        QVERIFY2(restarted.size() == 3, driver->readAllStandardError().constData());
+        const QString saleId = restarted.at(1);
+        QVERIFY(restarted.at(2).toInt() > 0);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?"), {saleId}).toInt(), 0);
+        driver->kill();
+        QVERIFY(driver->waitForFinished(20000));
+        PosFixture::closeDatabases();
+
+        auto again = startDriver({QStringLiteral("--count"), QStringLiteral("0")});
+        QCOMPARE(lineStarting(again.get(), "READY"), QStringLiteral("READY %1 %2").arg(saleId, restarted.at(2)));
+        again->write("GO\n");
+        QVERIFY(again->waitForFinished(60000));
+        QCOMPARE(again->exitCode(), 0);
+        PosFixture::closeDatabases();
+        auto third = startDriver({QStringLiteral("--count"), QStringLiteral("0")});
+        QCOMPARE(lineStarting(third.get(), "READY"), QStringLiteral("READY - 0"));
+        third->write("GO\n");
+        QVERIFY(third->waitForFinished(60000));
+        PosFixture::closeDatabases();
+    }
 };
 
 CORVALO_TEST_MAIN(TestItemEntryCrash)

@@ -1,4 +1,6 @@
 #include "CAppContext.h"
+#include "CDBManager.h"
+#include "PendingStock.h"
 #include "CPOS.h"
 #include "DialogRegistry.h"
 #include "ModalAnswerer.h"
@@ -48,6 +50,33 @@ class TestLeftSales : public QObject
     static int cartRows(CPOS* screen)
     {
         return screen->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount();
+    }
+
+    // This terminal's started-sale records of the sale.
+    static int startedRecords(const QString& id)
+    {
+        return PosFixture::inventoryValue(QStringLiteral("SELECT COUNT(*) FROM tbl_started_sale WHERE TRANSACTION_ID = ?"),
+                                          {id.toLongLong()})
+            .toInt();
+    }
+
+    // Settings saved from the screen, then Close: the restart's road out.
+    void restartForSettings(CPOS* screen)
+    {
+        DialogRegistry::instance().registerRunner(QStringLiteral("settings"),
+                                                  [](QWidget*, const QVariant&) { return 1; });
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen->openSettings();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(screen->restartRequested);
+        mainWindow.calls.clear();
+        answerer.answerMessageBox(QMessageBox::Yes);
+        QMetaObject::invokeMethod(screen, "on_pushButtonClose_clicked", Qt::QueuedConnection);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QTRY_VERIFY(mainWindow.calls.contains(QStringLiteral("onRestartPOS()")));
+        DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
     }
 
 private slots:
@@ -120,7 +149,56 @@ private slots:
                  QStringLiteral("The sale on screen before the restart has been opened again."));
         QCOMPARE(saleRow(id).value(0).toInt(), 0);
         QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, qint64(99));
+        // The hand-over's save did not end it as this terminal's started sale;
+        // the cashier's save does.
+        QCOMPARE(startedRecords(id), 1);
+        PosFixture::setText(restarted.get(), QStringLiteral("lineEditPaid"), QStringLiteral("1,20"));
+        QCOMPARE(restarted->saveTransaction(), 0);
+        QCOMPARE(saleRow(id).value(0).toInt(), 2);
+        QCOMPARE(startedRecords(id), 0);
         DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+    }
+
+    // A sale saved on the screen is finished, whatever it was stored as: the
+    // restarted screen starts a new sale and the saved one stays as stored.
+    void restartAfterASaveStartsANewSale_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<int>("status");
+        QTest::newRow("paid") << QStringLiteral("1.20") << 2;
+        QTest::newRow("part paid") << QStringLiteral("0.50") << 1;
+        QTest::newRow("not paid") << QStringLiteral("0") << 0;
+    }
+
+    void restartAfterASaveStartsANewSale()
+    {
+        QFETCH(QString, paid);
+        QFETCH(int, status);
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        PosFixture::scan(screen.get(), QStringLiteral("PEN"));
+        const QString id = screen->transactionId;
+        PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), paid);
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QVariantList stored = saleRow(id);
+        QCOMPARE(stored.value(0).toInt(), status);
+        const qint64 pens = PosFixture::stockOf(QStringLiteral("PEN")).first;
+
+        restartForSettings(screen.get());
+        screen.reset();
+        auto restarted = std::make_unique<CPOS>(nullptr);
+        QVERIFY(restarted->transactionId != id);
+        QCOMPARE(cartRows(restarted.get()), 0);
+
+        PosFixture::scan(restarted.get(), QStringLiteral("PEN"));
+        QVERIFY(!restarted->transactionId.isEmpty());
+        QVERIFY(restarted->transactionId != id);
+        QCOMPARE(cartRows(restarted.get()), 1);
+        QCOMPARE(saleRow(id), stored);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ?"), {id})
+                     .toInt(),
+                 1);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens - 1);
+        QCOMPARE(restarted->saveTransaction(), 0);
     }
 
     // A held sale on screen is held again by the restart and claimed again
@@ -165,44 +243,134 @@ private slots:
         DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
     }
 
-    // A sale left with lines and never stored keeps this terminal's
-    // started-sale record while another sale is rung up, and comes back on
-    // the next screen of a later run: its lines, its stock taken once, the
-    // payment type of a new sale.
-    void leftSaleComesBackAfterAnotherSale()
+    // Sales left with lines and never stored keep their own started-sale
+    // records while other sales are rung up, and a later run offers them
+    // one after the other: their lines, their stock taken once, the payment
+    // type of a new sale. The scan that brings one back is not entered.
+    void leftSalesComeBackOneAfterTheOther()
     {
         const QVariantMap settings{{"launch_pos_full_screen", true}, {"default_payment_method", "DEBIT CARD"}};
         const qint64 pens = PosFixture::stockOf(QStringLiteral("PEN")).first;
         const qint64 inks = PosFixture::stockOf(QStringLiteral("INK")).first;
-        auto left = PosFixture::makeScreen(settings);
-        PosFixture::scan(left.get(), QStringLiteral("PEN"));
-        PosFixture::scan(left.get(), QStringLiteral("PEN"));
-        const QString leftId = left->transactionId;
+        auto first = PosFixture::makeScreen(settings);
+        PosFixture::scan(first.get(), QStringLiteral("PEN"));
+        PosFixture::scan(first.get(), QStringLiteral("PEN"));
+        const QString firstId = first->transactionId;
+        auto second = PosFixture::makeScreen(settings);
+        PosFixture::scan(second.get(), QStringLiteral("INK"));
+        const QString secondId = second->transactionId;
+        QVERIFY(secondId != firstId);
         // Gone without a save, as a killed program or a screen left while the server is down.
-        left.reset();
-        QCOMPARE(saleRow(leftId).value(0).toInt(), -1);
+        first.reset();
+        second.reset();
+        QCOMPARE(saleRow(firstId).value(0).toInt(), -1);
 
         auto other = PosFixture::makeScreen(settings);
-        QVERIFY(other->transactionId != leftId);
         PosFixture::scan(other.get(), QStringLiteral("INK"));
-        QVERIFY(other->transactionId != leftId);
+        const QString otherId = other->transactionId;
+        QVERIFY(otherId != firstId && otherId != secondId);
         QCOMPARE(other->saveTransaction(), 0);
         other.reset();
+        QCOMPARE(startedRecords(firstId), 1);
+        QCOMPARE(startedRecords(secondId), 1);
+        QCOMPARE(startedRecords(otherId), 0);
 
-        // The next run knows nothing of the sales this one started.
-        SavedSales::offerAgain(leftId);
+        // The next run knows nothing of the sales this one started: it finds
+        // them through this terminal's records.
+        SavedSales::offerAgain(firstId);
+        SavedSales::offerAgain(secondId);
         auto next = PosFixture::makeScreen(settings);
-        QCOMPARE(next->transactionId, leftId);
+        QCOMPARE(next->transactionId, firstId);
         QCOMPARE(cartRows(next.get()), 2);
         QCOMPARE(PosFixture::text(next.get(), QStringLiteral("lineEditTotal")), QStringLiteral("2.40"));
         QCOMPARE(next->findChild<QComboBox*>(QStringLiteral("comboPaymentType"))->currentText(),
                  QStringLiteral("DEBIT CARD"));
-        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens - 2);
-        QCOMPARE(PosFixture::stockOf(QStringLiteral("INK")).first, inks - 1);
         QCOMPARE(next->saveTransaction(), 0);
-        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_TYPE FROM tbl_21 WHERE ID = ?"), {leftId})
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_TYPE FROM tbl_21 WHERE ID = ?"), {firstId})
                      .toString(),
                  QStringLiteral("DEBIT CARD"));
+        QCOMPARE(startedRecords(firstId), 0);
+
+        PosFixture::scan(next.get(), QStringLiteral("PEN"));
+        QCOMPARE(next->transactionId, secondId);
+        QCOMPARE(cartRows(next.get()), 1);
+        QCOMPARE(PosFixture::statusText(next.get()),
+                 QStringLiteral("Sale %1 was not saved when the program ended. It has been recovered.").arg(secondId));
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens - 2);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("INK")).first, inks - 2);
+        QCOMPARE(next->saveTransaction(), 0);
+
+        PosFixture::scan(next.get(), QStringLiteral("PEN"));
+        QVERIFY(next->transactionId != firstId && next->transactionId != secondId);
+        QCOMPARE(cartRows(next.get()), 1);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens - 3);
+        QCOMPARE(next->saveTransaction(), 0);
+    }
+
+    // A sale whose started-sale record cannot be written is not started:
+    // nothing is entered, the cashier is told, and the next try works.
+    void saleNotStartedWithoutItsRecord()
+    {
+        auto screen = PosFixture::makeScreen();
+        const qint64 pens = PosFixture::stockOf(QStringLiteral("PEN")).first;
+        const qint64 lines = PosFixture::lineCount();
+        PosFixture::inventoryRows(QStringLiteral("ALTER TABLE tbl_started_sale RENAME TO tbl_started_sale_away"));
+        PosFixture::scan(screen.get(), QStringLiteral("PEN"));
+        PosFixture::inventoryRows(QStringLiteral("ALTER TABLE tbl_started_sale_away RENAME TO tbl_started_sale"));
+        QCOMPARE(PosFixture::statusText(screen.get()),
+                 QStringLiteral("Error occurred while logging transaction. Please check sales database connection."));
+        QVERIFY(screen->transactionId.isEmpty());
+        QCOMPARE(PosFixture::lineCount(), lines);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens);
+
+        PosFixture::scan(screen.get(), QStringLiteral("PEN"));
+        QVERIFY(!screen->transactionId.isEmpty());
+        QCOMPARE(startedRecords(screen->transactionId), 1);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens - 1);
+        QCOMPARE(screen->saveTransaction(), 0);
+    }
+
+    // A database whose started-sale table holds one sale per terminal (the
+    // older shape) gains the key by sale when it opens, and keeps its row.
+    void olderStartedSaleTableKeepsItsRow()
+    {
+        auto screen = PosFixture::makeScreen();
+        PosFixture::scan(screen.get(), QStringLiteral("INK"));
+        const QString leftId = screen->transactionId;
+        screen.reset();
+        const QList<QVariantList> identity = PosFixture::inventoryRows(
+            QStringLiteral("SELECT TERMINAL_ID, HOST_NAME, SALES_DB FROM tbl_started_sale WHERE TRANSACTION_ID = ?"),
+            {leftId.toLongLong()});
+        QCOMPARE(identity.size(), 1);
+        PosFixture::inventoryRows(QStringLiteral("DROP TABLE tbl_started_sale"));
+        PosFixture::inventoryRows(
+            onServer ? QStringLiteral("CREATE TABLE tbl_started_sale (TERMINAL_ID VARCHAR(50) NOT NULL, "
+                                      "HOST_NAME VARCHAR(191) NOT NULL, SALES_DB VARCHAR(191) NOT NULL, "
+                                      "TRANSACTION_ID BIGINT NOT NULL, PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB)) "
+                                      "ENGINE=InnoDB")
+                     : QStringLiteral("CREATE TABLE tbl_started_sale (TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT "
+                                      "NULL, SALES_DB TEXT NOT NULL, TRANSACTION_ID INTEGER NOT NULL, "
+                                      "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB))"));
+        const QVariantList row = identity.first();
+        PosFixture::inventoryRows(QStringLiteral("INSERT INTO tbl_started_sale (TERMINAL_ID, HOST_NAME, SALES_DB, "
+                                                 "TRANSACTION_ID) VALUES (?, ?, ?, ?)"),
+                                  {row.at(0), row.at(1), row.at(2), leftId.toLongLong()});
+
+        // What opening the database does.
+        QVERIFY(PendingStock::createTable(*CDBManager::instance()->inventoryDatabase()));
+        QCOMPARE(startedRecords(leftId), 1);
+        // A second sale of the same terminal has a row of its own now.
+        auto other = PosFixture::makeScreen();
+        PosFixture::scan(other.get(), QStringLiteral("PEN"));
+        QCOMPARE(startedRecords(other->transactionId), 1);
+        QCOMPARE(startedRecords(leftId), 1);
+        QCOMPARE(other->saveTransaction(), 0);
+        other.reset();
+
+        SavedSales::offerAgain(leftId);
+        auto next = PosFixture::makeScreen();
+        QCOMPARE(next->transactionId, leftId);
+        QCOMPARE(next->saveTransaction(), 0);
     }
 };
 

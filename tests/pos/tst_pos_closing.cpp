@@ -1,6 +1,8 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "CPOS.h"
+#include "CardCharges.h"
+#include "DialogRegistry.h"
 #include "ModalAnswerer.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
@@ -185,6 +187,75 @@ private slots:
         QTRY_VERIFY(ready->isChecked());
         screen.reset();
         QVERIFY(!QApplication::focusWidget());
+    }
+
+    // An approved card charge the sale does not store is named to the
+    // cashier (amount and transaction) on every road out, and a sale that
+    // holds one is never removed as empty.
+    void cardChargeNamedOnTheWayOut_data()
+    {
+        QTest::addColumn<QString>("road");
+        for (const char* road : {"close", "close without lines", "restart", "mode switch", "central screen destroyed"}) {
+            QTest::newRow(road) << QString::fromLatin1(road);
+        }
+    }
+
+    void cardChargeNamedOnTheWayOut()
+    {
+        QFETCH(QString, road);
+        const bool central = road == QLatin1String("central screen destroyed");
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", !central}});
+        if (road == QLatin1String("close without lines")) {
+            screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        } else {
+            PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        }
+        const QString id = screen->transactionId;
+        QVERIFY(!id.isEmpty());
+        const QString transaction = QStringLiteral("T-") + id;
+        const qlonglong charge = CardCharges::launch(id.toLongLong(), QStringLiteral("CREDIT CARD"), 1.5);
+        QVERIFY(charge > 0);
+        QVERIFY(CardCharges::answer(charge, CardCharges::Outcome::Approved, transaction, QStringLiteral("XXXX1234")));
+
+        ModalAnswerer answerer;
+        if (road == QLatin1String("restart")) {
+            DialogRegistry::instance().registerRunner(QStringLiteral("settings"),
+                                                      [](QWidget*, const QVariant&) { return 1; });
+            answerer.answerMessageBox(QMessageBox::Ok);
+            screen->openSettings();
+            QVERIFY(answerer.waitUntilDone());
+            DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+            answerer.clear();
+        }
+        if (road.startsWith(QLatin1String("close")) || road == QLatin1String("restart")) {
+            answerer.answerMessageBox(QMessageBox::Yes);
+        }
+        answerer.answerMessageBox(QMessageBox::Ok);
+        if (central) {
+            screen.reset();
+        } else if (road == QLatin1String("mode switch")) {
+            QMetaObject::invokeMethod(screen->findChild<QPushButton*>(QStringLiteral("pushInvoiceMode")), "click",
+                                      Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(screen.get(), "on_pushButtonClose_clicked", Qt::QueuedConnection);
+        }
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.last().title, QStringLiteral("Card payment"));
+        QVERIFY2(answerer.last().text.contains(QStringLiteral("1.50")) && answerer.last().text.contains(transaction),
+                 qPrintable(answerer.last().text));
+        // Stored as it stood, the charge not counted as paid.
+        QCOMPARE(sale(id).value(1).toDouble(), 0.0);
+        if (road == QLatin1String("close without lines")) {
+            QVERIFY(!sale(id).isEmpty());
+            PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_21 WHERE ID = ?"), {id.toLongLong()});
+        }
+        screen.reset();
+        if (road == QLatin1String("restart")) {
+            // The restarted screen opens the sale again.
+            auto restarted = PosFixture::makeScreen();
+            QCOMPARE(restarted->transactionId, id);
+        }
     }
 };
 

@@ -279,6 +279,44 @@ private slots:
         QCOMPARE(next->saveTransaction(), 0);
     }
 
+    // A sale left while the server is down comes back on a screen opened
+    // during the outage, once the server answers: the first scan brings it
+    // back instead of starting a new sale, and is not entered itself.
+    void leftSaleComesBackOnAScreenOpenedDuringTheOutage()
+    {
+        auto screen = PosFixture::makeScreen();
+        PosFixture::scan(screen.get(), QStringLiteral("SOAP"));
+        const QString leftId = screen->transactionId;
+        const qint64 milk = PosFixture::stockOf(QStringLiteral("MILK")).first;
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Yes, 30000);
+        answerer.answerMessageBox(QMessageBox::Yes, 30000);
+        QMetaObject::invokeMethod(screen.get(), "on_pushButtonClose_clicked", Qt::QueuedConnection);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+        QCOMPARE(answerer.last().title, QStringLiteral("Server cannot be reached"));
+        screen.reset();
+
+        auto during = PosFixture::makeScreen();
+        QVERIFY(during->transactionId.isEmpty());
+        QVERIFY(server.resume());
+        QTRY_VERIFY_WITH_TIMEOUT(reconnected(), 30000);
+
+        PosFixture::scan(during.get(), QStringLiteral("MILK"));
+        QCOMPARE(during->transactionId, leftId);
+        QCOMPARE(during->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount(), 1);
+        QCOMPARE(PosFixture::statusText(during.get()),
+                 QStringLiteral("Sale %1 was not saved when the program ended. It has been recovered.").arg(leftId));
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("MILK")).first, milk);
+        PosFixture::scan(during.get(), QStringLiteral("MILK"));
+        QCOMPARE(during->transactionId, leftId);
+        QCOMPARE(during->findChild<QTableView*>(QStringLiteral("tableViewItems"))->model()->rowCount(), 2);
+        QCOMPARE(during->saveTransaction(), 0);
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = ?"), {leftId}).toInt(), 0);
+    }
+
     // A held sale left while the server is down is held again once it answers.
     void heldSaleLeftWhileTheServerIsDown()
     {

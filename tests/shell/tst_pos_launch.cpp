@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "CPOS.h"
+#include "DialogRegistry.h"
 #include "HomeScreen.h"
 #include "MainWindowExpress.h"
 #include "ModalAnswerer.h"
@@ -179,6 +180,77 @@ private slots:
         QVERIFY(next);
         QVERIFY(next->transactionId != id);
         QVERIFY(child<QLineEdit>(next, "lineCustomerName")->text().isEmpty());
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
+    // Every rebuild of a central sales screen hands its sale in progress to
+    // the new screen, stored as it stands; a sale saved on the screen is
+    // finished and the new screen starts empty.
+    void rebuildsHandOverTheSale_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("saved");
+        for (const char* road : {"shift", "settings", "sales screen button", "add product"}) {
+            QTest::newRow(road) << QString::fromLatin1(road) << false;
+        }
+        QTest::newRow("settings, sale saved") << QStringLiteral("settings") << true;
+    }
+
+    void rebuildsHandOverTheSale()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, saved);
+        answerer.clear();
+        QVERIFY(ShellFixture::exec(sales, "DROP TRIGGER IF EXISTS no_save"));
+        settings()->setValue("launch_pos_full_screen", 0);
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+        window.launchPos();
+        QPointer<CPOS> pos = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(pos);
+        QVERIFY(pos->startTransaction());
+        const QString id = pos->transactionId;
+        QVERIFY(ShellFixture::exec(sales, "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, "
+                                          "PURCHASE_PRICE, SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, "
+                                          "PURCHASE_SUB_TOTAL, SUB_TAX) VALUES (" + id + ", 1, 'Tea', 1, 1, 2, 0, 0, 2, 1, 0)"));
+        pos->itemIndexes.push_back(1);
+        child<QLineEdit>(pos, "lineCustomerName")->setText("Ada Brook");
+        pos->saleModified = true;
+        if (saved) {
+            QCOMPARE(pos->saveTransaction(), 0);
+        }
+
+        DialogRegistry::instance().registerRunner(QStringLiteral("settings"),
+                                                  [](QWidget*, const QVariant&) { return 1; });
+        if (road == QLatin1String("shift")) {
+            answerer.rejectDialog();
+            window.toggleShift();
+            QVERIFY(answerer.waitUntilDone());
+        } else if (road == QLatin1String("settings")) {
+            window.openSettings();
+        } else if (road == QLatin1String("sales screen button")) {
+            child<QPushButton>(&window, "pushPointOfSale")->click();
+        } else {
+            answerer.rejectDialog();
+            window.openAddNewProduct();
+            QVERIFY(answerer.waitUntilDone());
+        }
+        DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
+        QTRY_VERIFY(pos.isNull());
+        auto* next = qobject_cast<CPOS*>(window.centralWidget());
+        QVERIFY(next);
+        const QStringList stored = ShellFixture::rows(sales, "select STATUS, SHIP_NAME from tbl_21 where ID = " + id);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY2(stored.first().contains(QStringLiteral("Ada Brook")), qPrintable(stored.first()));
+        if (saved) {
+            QVERIFY(next->transactionId != id);
+        } else {
+            QCOMPARE(next->transactionId, id);
+            QCOMPARE(child<QLineEdit>(next, "lineCustomerName")->text(), QStringLiteral("Ada Brook"));
+        }
         window.close();
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     }
