@@ -173,7 +173,7 @@ void MainWindow::buildCornerWidget(QMenuBar* menuBar, const QString& modeText, c
     modeLabel->setObjectName(QStringLiteral("modeLabel"));
     modeLabel->setToolTip(modeTip);
     modeLabel->setStyleSheet(QStringLiteral("font-size: 12px; margin:4px; padding: 2px; color: white; "
-                                            "background-color: rgb(19,184,255); border-radius: 5px;"));
+                                            "background-color: rgb(0,110,180); border-radius: 5px;"));
     inventoryDbLight = new QLabel(QStringLiteral("Inventory DB: OFF"), frame);
     inventoryDbLight->setObjectName(QStringLiteral("inventoryDbLight"));
     inventoryDbLight->setToolTip(tr("Inventory database not connected."));
