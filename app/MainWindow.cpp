@@ -4,6 +4,7 @@
 #include "LogCategories.h"
 #include "Progress.h"
 #include "QPOSDialog.h"
+#include "SettingsStoreWrite.h"
 #include "VersionChecker.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ void MainWindow::buildCornerWidget(QMenuBar* menuBar, const QString& modeText, c
     modeLabel->setObjectName(QStringLiteral("modeLabel"));
     modeLabel->setToolTip(modeTip);
     modeLabel->setStyleSheet(QStringLiteral("font-size: 12px; margin:4px; padding: 2px; color: white; "
-                                            "background-color: rgb(19,184,255); border-radius: 5px;"));
+                                            "background-color: rgb(0,110,180); border-radius: 5px;"));
     inventoryDbLight = new QLabel(QStringLiteral("Inventory DB: OFF"), frame);
     inventoryDbLight->setObjectName(QStringLiteral("inventoryDbLight"));
     inventoryDbLight->setToolTip(tr("Inventory database not connected."));
@@ -319,13 +320,19 @@ void MainWindow::restartPosHost()
     QMetaObject::invokeMethod(this, [this] { launchPos(); }, Qt::QueuedConnection);
 }
 
-void MainWindow::setThemeStyleSheet(const QString& theme)
+bool MainWindow::setThemeStyleSheet(const QString& theme)
 {
     CAppContext* context = CAppContext::instance();
+    const bool themed = theme == QLatin1String("dark") || theme == QLatin1String("light");
+    const QString stored = themed ? theme : QStringLiteral("no_theme");
+    // The choice is shown only once the store holds it.
+    SettingsWrite write(context->settings);
+    context->settings->setValue(QStringLiteral("theme"), stored);
+    if (!write.commit(this, SettingsWrite::ThemeAppliedByCaller)) {
+        return false;
+    }
     QString styleSheet;
-    QString stored = QStringLiteral("no_theme");
-    if (theme == QLatin1String("dark") || theme == QLatin1String("light")) {
-        stored = theme;
+    if (themed) {
         QFile file(theme == QLatin1String("dark") ? QStringLiteral(":/resources/stylesheets/WindowsStyleSheet.txt")
                                                   : QStringLiteral(":/resources/stylesheets/WindowsStyleSheetLight.txt"));
         if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -339,8 +346,8 @@ void MainWindow::setThemeStyleSheet(const QString& theme)
         setStyleSheet(QString());
         qApp->setStyleSheet(QString());
     }
-    context->settings->setValue(QStringLiteral("theme"), stored);
     context->themeName = stored;
+    return true;
 }
 
 QPoint MainWindow::centredDialogPosition(const QRect& window, const QSize& dialog)

@@ -110,8 +110,9 @@ protected:
     void restartPosHost();
 
     // Style sheet of a theme ("dark", "light", anything else none) for the window
-    // and the application; stores "theme" and the context's theme name.
-    void setThemeStyleSheet(const QString& theme);
+    // and the application, and the context's theme name, once "theme" is
+    // stored; false, with nothing changed, when the store refused it.
+    bool setThemeStyleSheet(const QString& theme);
 
     // Writes the logout time of the open session; the concrete window knows the database.
     virtual void recordLogoutTime();

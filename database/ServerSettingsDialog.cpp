@@ -8,6 +8,7 @@
 #include "ErrorDialog.h"
 #include "MainWindow.h"
 #include "Progress.h"
+#include "SettingsStoreWrite.h"
 
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -156,6 +157,7 @@ void ServerSettingsDialog::on_pushButtonSave_clicked()
     const QString typedPassword = ui->lineUserPassword->text();
 
     QSettings* store = appSettings();
+    SettingsWrite write(store);
     store->setValue(DB_SERVER, server);
     store->setValue(DB_PORT, portText);
     store->setValue(DB_USER, user);
@@ -163,7 +165,10 @@ void ServerSettingsDialog::on_pushButtonSave_clicked()
     if (!typedPassword.isEmpty()) {
         store->setValue(DB_PASSWORD, typedPassword);
     }
-    store->sync();
+    // Refused: the warning has said so; the connection keeps its values.
+    if (!write.commit(this)) {
+        return;
+    }
 
     if (server != loadedServer || portText != loadedPort || user != loadedUser ||
         (!typedPassword.isEmpty() && typedPassword != loadedPassword)) {

@@ -159,8 +159,8 @@ void ReportDocument::writeKindBlocks(QTextStream& out)
     }
     if (m_viewer->expensesShown) {
         period("START DATE", "END DATE", true);
-        out << "<div align=\"left\">" << "<br><br>" << tr("Total Expenses : ") << m_currency
-            << escapedText(ui->lineTotalExpensesSummary->text()) << "<br><br>" << "</div>";
+        out << "<div align=\"left\">" << "<br><br>" << tr("Total Expenses : ")
+            << moneyText(ui->lineTotalExpensesSummary->text()) << "<br><br>" << "</div>";
     }
     if (reportType == 9) {
         period("START TIME", "END TIME", true);
@@ -185,10 +185,15 @@ QString ReportDocument::labelText(const char* objectName) const
 QString ReportDocument::amountText(const char* objectName) const
 {
     auto* label = m_viewer->findChild<QLabel*>(QLatin1String(objectName));
-    if (label && label->text() == FinancialSums::notAvailable()) {
-        return labelText(objectName);
+    return label ? moneyText(label->text()) : QString();
+}
+
+QString ReportDocument::moneyText(const QString& shown) const
+{
+    if (shown == FinancialSums::notAvailable()) {
+        return escapedText(shown);
     }
-    return m_currency + labelText(objectName);
+    return m_currency + escapedText(shown);
 }
 
 QString ReportDocument::withFigure(QString heading, const QString& figure)

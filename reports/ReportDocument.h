@@ -35,9 +35,11 @@ private:
     // cells through the view's own (sorting) model.
     void writeTable(QTextStream& out, QTableView* view, QAbstractItemModel* source, Progress& busy);
     QString labelText(const char* objectName) const;
-    // The label's amount with the currency sign; a figure that could not be
-    // read stands alone.
+    // The label's amount through moneyText.
     QString amountText(const char* objectName) const;
+    // A shown amount, escaped, with the currency sign; a figure that could
+    // not be read stands alone.
+    QString moneyText(const QString& shown) const;
     // A heading with its figure placed inside the heading's block.
     static QString withFigure(QString heading, const QString& figure);
 

@@ -4,6 +4,7 @@
 #include "ui_CurrencyPage.h"
 
 #include "CAppContext.h"
+#include "SettingsStoreWrite.h"
 #include "NumberFormatLanguages.h"
 
 #include <QCoreApplication>
@@ -94,9 +95,11 @@ void CurrencyPage::on_comboLocalLanugage_currentIndexChanged(int index)
     if (!languageListReady) {
         return;
     }
+    // The locale is rebuilt once the store holds the choice.
+    SettingsWrite write(appSettings());
     appSettings()->setValue(QStringLiteral("locale_lang_index"), index);
     showPreview(index);
-    CAppContext::instance()->reloadLocale();
+    write.commit(this);
 }
 
 bool CurrencyPage::refuse(const QString& text)

@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "Progress.h"
 #include "SettingsDialog.h"
+#include "SettingsStoreWrite.h"
 #include "SettingsTransfer.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -85,14 +88,7 @@ void GeneralPage::load()
     ui->enableSubItemsMode->setChecked(
         store->value(QStringLiteral("SUB_ITEMS_MODE"), QStringLiteral("y")).toString() == QLatin1String("y"));
 
-    const QString theme = store->value(QStringLiteral("theme"), QStringLiteral("dark")).toString();
-    if (theme == QLatin1String("dark")) {
-        ui->radioDarkTheme->setChecked(true);
-    } else if (theme == QLatin1String("light")) {
-        ui->radioLightTheme->setChecked(true);
-    } else {
-        ui->radioButtonNoTheme->setChecked(true);
-    }
+    themeRadio(store->value(QStringLiteral("theme"), QStringLiteral("dark")).toString())->setChecked(true);
 
     ui->check_help_messages->setChecked(store->value(QStringLiteral("do_not_show_help_messages"), 0).toBool());
 
@@ -155,11 +151,41 @@ QString GeneralPage::checkedTheme() const
     return QStringLiteral("no_theme");
 }
 
+QRadioButton* GeneralPage::themeRadio(const QString& theme) const
+{
+    if (theme == QLatin1String("dark")) {
+        return ui->radioDarkTheme;
+    }
+    if (theme == QLatin1String("light")) {
+        return ui->radioLightTheme;
+    }
+    return ui->radioButtonNoTheme;
+}
+
 void GeneralPage::applyThemeNow(const QString& name)
 {
-    if (MainWindow* window = CAppContext::instance()->mainWindow) {
-        window->applyTheme(name);
+    MainWindow* window = CAppContext::instance()->mainWindow;
+    if (!window) {
+        return;
     }
+    if (!loaded) {
+        // Loading shows the stored theme; the window stores it itself.
+        window->applyTheme(name);
+        return;
+    }
+    // The click's own write is confirmed before the theme is shown.
+    QSettings* store = generalStore();
+    SettingsWrite write(store);
+    store->setValue(QStringLiteral("theme"), name.isEmpty() ? QStringLiteral("no_theme") : name);
+    if (!write.commit(this, SettingsWrite::ThemeAppliedByCaller)) {
+        QRadioButton* inForce = themeRadio(store->value(QStringLiteral("theme"), QStringLiteral("dark")).toString());
+        const QSignalBlocker dark(ui->radioDarkTheme);
+        const QSignalBlocker light(ui->radioLightTheme);
+        const QSignalBlocker none(ui->radioButtonNoTheme);
+        inForce->setChecked(true);
+        return;
+    }
+    window->applyTheme(name);
 }
 
 void GeneralPage::askForRestart(const QString& title, const QString& text)
@@ -175,16 +201,15 @@ bool GeneralPage::saveSettings()
         return true;
     }
     QSettings* store = generalStore();
-    CAppContext* context = CAppContext::instance();
 
     store->setValue(QStringLiteral("SUB_ITEMS_MODE"),
                     ui->enableSubItemsMode->isChecked() ? QStringLiteral("y") : QStringLiteral("n"));
+    // The running program takes the formats, the font size and the theme
+    // once the dialog's write of the store is confirmed.
     store->setValue(QStringLiteral("DATE_FORMAT"), ui->comboDateFormat->currentText());
-    context->loadDateFormat();
     store->setValue(QStringLiteral("theme"), checkedTheme());
     store->setValue(QStringLiteral("delimiter"), ui->comboDelimiter->currentIndex());
     store->setValue(QStringLiteral("time_format"), ui->comboTimeFormat->currentIndex());
-    context->loadTimeFormat();
 
     const QString language = ui->comboLanguage->currentText();
     if (language != store->value(QStringLiteral("language"), QStringLiteral("English")).toString()) {
@@ -214,10 +239,6 @@ bool GeneralPage::saveSettings()
     }
 
     store->setValue(QStringLiteral("text_font_size"), ui->spin_font_size->value());
-    if (ui->spin_font_size->value() != fontSizeAtLoad) {
-        const QString theme = checkedTheme();
-        applyThemeNow(theme == QLatin1String("no_theme") ? QString() : theme);
-    }
 
     store->setValue(QStringLiteral("start_with_search_term"), ui->check_start_with_search_term->isChecked());
     store->setValue(QStringLiteral("do_not_show_help_messages"), ui->check_help_messages->isChecked());
@@ -307,6 +328,7 @@ void GeneralPage::on_pushImportSettings_clicked()
     if (path.isEmpty()) {
         return;
     }
+    SettingsWrite write(store);
     const SettingsTransfer::ImportResult result = SettingsTransfer::importFrom(*store, path);
     if (!result.readable || result.imported.isEmpty()) {
         QMessageBox::warning(this, tr("Error"),
@@ -315,7 +337,9 @@ void GeneralPage::on_pushImportSettings_clicked()
         return;
     }
     store->setValue(QStringLiteral("RECENT_LOCATION"), path);
-    store->sync();
+    if (!write.commit(this)) {
+        return;
+    }
     QString text = tr("Settings imported successfully. Settings dialog will now close. Please open it again to load "
                       "new settings. ");
     if (!result.leftOut.isEmpty()) {

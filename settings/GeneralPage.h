@@ -5,6 +5,8 @@
 class SettingsDialog;
 class QWidget;
 
+class QRadioButton;
+
 namespace Ui {
 class GeneralPage;
 }
@@ -44,7 +46,11 @@ private:
     // everything is saved.
     void askForRestart(const QString& title, const QString& text);
     QString checkedTheme() const;
-    static void applyThemeNow(const QString& name);
+    // The radio of a stored theme name.
+    QRadioButton* themeRadio(const QString& theme) const;
+    // A theme radio checked: stores the theme, then the main window shows it;
+    // a refused write leaves the theme in force and its radio checked.
+    void applyThemeNow(const QString& name);
 
     Ui::GeneralPage* ui;
     SettingsDialog* dialog = nullptr;

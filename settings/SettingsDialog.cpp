@@ -22,8 +22,6 @@
 #include "TaxPage.h"
 
 #include <QCoreApplication>
-#include <QDebug>
-#include <QDir>
 #include <QIcon>
 #include <QListWidget>
 #include <QListWidgetItem>
@@ -214,20 +212,13 @@ int SettingsDialog::savePages()
     return -1;
 }
 
-bool SettingsDialog::writeStore(const QVariantMap& before)
+bool SettingsDialog::commit(SettingsWrite& write)
 {
-    QSettings* store = appSettings();
-    if (SettingsStoreWrite::write(store)) {
+    if (write.commit(this)) {
         return true;
     }
-    // What was not written is not in force either.
-    SettingsStoreWrite::restore(store, before);
-    qWarning().noquote() << "settings file not written:" << store->fileName() << "status" << store->status();
-    QMessageBox::warning(this, tr("Settings"),
-                         tr("The settings could not be written to %1. Please check that the disk is not full and "
-                            "that the file can be written, then save again.")
-                             .arg(QDir::toNativeSeparators(store->fileName())),
-                         QMessageBox::Ok);
+    // A restart asked for by a refused save is not honoured by the next one.
+    restartWanted = false;
     return false;
 }
 
@@ -260,9 +251,9 @@ void SettingsDialog::on_pushClose_clicked()
 
 void SettingsDialog::on_pushSave_clicked()
 {
-    const QVariantMap before = SettingsStoreWrite::ownValues(appSettings());
+    SettingsWrite write(appSettings());
     const int refused = savePages();
-    if (!writeStore(before)) {
+    if (!commit(write)) {
         return;
     }
     if (finishSaving()) {
@@ -280,9 +271,9 @@ void SettingsDialog::on_pushSave_clicked()
 
 void SettingsDialog::on_pushApply_clicked()
 {
-    const QVariantMap before = SettingsStoreWrite::ownValues(appSettings());
+    SettingsWrite write(appSettings());
     const int refused = savePages();
-    if (!writeStore(before)) {
+    if (!commit(write)) {
         return;
     }
     if (finishSaving()) {

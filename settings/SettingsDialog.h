@@ -2,11 +2,11 @@
 
 #include "CorvaloDialog.h"
 
-#include <QVariantMap>
 #include <QWidget>
 
 class QListWidgetItem;
 class SettingsPage;
+class SettingsWrite;
 
 namespace Ui {
 class SettingsDialog;
@@ -50,9 +50,8 @@ private:
     void createIcons();
     // Saves the pages in row order; the row of the first page that refused, or -1.
     int savePages();
-    // Writes the store to its file; false, after a warning, when it could not,
-    // and the store holds `before` (its own keys as they were) again.
-    bool writeStore(const QVariantMap& before);
+    // Commits a save's write; a refused one also drops the restart request.
+    bool commit(SettingsWrite& write);
     // Starts the program again when a page asked for it; true when a new
     // program started and this one is ending.
     bool finishSaving();

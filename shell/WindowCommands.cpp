@@ -733,19 +733,19 @@ void WindowCommands::applyTheme(MainWindow& window, const QString& name)
 {
     const QString theme = name == QLatin1String("dark") || name == QLatin1String("light") ? name
                                                                                           : QStringLiteral("no_theme");
-    if (window.uiReady) {
-        const struct
-        {
-            const char* action;
-            const char* theme;
-        } actions[] = {{"action_Dark_Theme", "dark"}, {"action_Light_Theme", "light"}, {"action_No_Theme", "no_theme"}};
-        for (const auto& entry : actions) {
-            if (auto* action = window.findChild<QAction*>(QLatin1String(entry.action))) {
-                action->setEnabled(theme != QLatin1String(entry.theme));
-            }
+    if (!window.setThemeStyleSheet(theme) || !window.uiReady) {
+        return;
+    }
+    const struct
+    {
+        const char* action;
+        const char* theme;
+    } actions[] = {{"action_Dark_Theme", "dark"}, {"action_Light_Theme", "light"}, {"action_No_Theme", "no_theme"}};
+    for (const auto& entry : actions) {
+        if (auto* action = window.findChild<QAction*>(QLatin1String(entry.action))) {
+            action->setEnabled(theme != QLatin1String(entry.theme));
         }
     }
-    window.setThemeStyleSheet(theme);
 }
 
 void WindowCommands::switchMode(MainWindow& window)

@@ -3,9 +3,10 @@
 #include "ModalAnswerer.h"
 #include "SettingsFile.h"
 #include "TestMain.h"
-#include "TimersPassed.h"
+#include "VersionCheckerWebServiceClient.h"
 #include "VersionChecker.h"
 
+#include <QNetworkReply>
 #include <QSettings>
 #include <QDate>
 #include <QObject>
@@ -72,7 +73,9 @@ private slots:
             QVERIFY(checker.currentClient());
             QVERIFY(conf.contains(QStringLiteral("\nlast_version_check=%1\n").arg(today.day())));
             QVERIFY(server.waitForRequests(1));
-            QVERIFY(timersPassed(200));
+            // Its answer has been read once the client holds no reply.
+            VersionCheckerWebServiceClient* client = checker.currentClient();
+            QTRY_VERIFY(client->findChildren<QNetworkReply*>().isEmpty());
             QCOMPARE(server.requests().size(), 1);
         } else {
             QVERIFY(!checker.currentClient());
@@ -81,7 +84,7 @@ private slots:
             } else {
                 QVERIFY(conf.contains(QStringLiteral("\nlast_version_check=%1\n").arg(stored)));
             }
-            QVERIFY(timersPassed(200));
+            // Without a client nothing can ask.
             QCOMPARE(server.requests().size(), 0);
         }
         // An up-to-date answer shows nothing.

@@ -5,10 +5,10 @@
 #include "ModalAnswerer.h"
 #include "Progress.h"
 #include "TestMain.h"
-#include "TimersPassed.h"
 #include "UrlRecorder.h"
 #include "VersionChecker.h"
 
+#include <QNetworkReply>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -79,8 +79,12 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(&about));
     }
 
-    // Lets every timer due within `ms` have its turn, so that a box that should not come would.
-    static void settle(int ms = 300) { QVERIFY(timersPassed(ms)); }
+    // Waits until the answer has been read: the reply is gone once its
+    // handler, and any box it shows, has finished.
+    static bool settled(QObject* owner)
+    {
+        return QTest::qWaitFor([owner] { return owner->findChildren<QNetworkReply*>().isEmpty(); }, 10000);
+    }
 
     void replyCases(bool aboutBox)
     {
@@ -217,7 +221,7 @@ private slots:
 
         QTRY_VERIFY(!about.busyWindow()->isVisible());
         QVERIFY(answerer.waitUntilDone());
-        settle();
+        QVERIFY(settled(&about));
         checkBoxes(answerer, reply);
         QCOMPARE(urls.urls(), reply.openedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl>({QUrl(reply.openedUrl)}));
     }
@@ -231,7 +235,7 @@ private slots:
         QTest::mouseClick(about.findChild<QPushButton*>("pushCheckVersion"), Qt::LeftButton);
         QVERIFY(about.busyWindow()->isVisible());
         QTRY_VERIFY(!about.busyWindow()->isVisible());
-        settle();
+        QVERIFY(settled(&about));
         QVERIFY(answerer.records().isEmpty());
     }
 
@@ -278,8 +282,8 @@ private slots:
             busy = about.busyWindow();
             QVERIFY(busy && busy->isVisible());
         }
+        // The client and its request went with the box: no answer can come.
         QVERIFY(!busy);
-        settle();
         QVERIFY(answerer.records().isEmpty());
     }
 
@@ -331,7 +335,7 @@ private slots:
         checker.checkForNewVersion();
         QVERIFY(server.waitForRequests(1));
         QVERIFY(answerer.waitUntilDone());
-        settle();
+        QVERIFY(settled(&checker));
         checkBoxes(answerer, reply);
         QCOMPARE(urls.urls(), reply.openedUrl.isEmpty() ? QList<QUrl>() : QList<QUrl>({QUrl(reply.openedUrl)}));
     }
@@ -344,7 +348,8 @@ private slots:
         VersionChecker checker;
         checker.setDateSource([] { return QDate(2024, 3, 20); });
         checker.checkForNewVersion();
-        settle(800);
+        QVERIFY(checker.currentClient());
+        QVERIFY(settled(&checker));
         QVERIFY(answerer.records().isEmpty());
         QCOMPARE(store()->value("last_version_check").toInt(), 20);
     }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 #include <memory>
@@ -81,6 +82,8 @@ private slots:
         ModalAnswerer answerer;
         BarcodeSettings dialog(mainWindow.get(), nullptr, nullptr, false);
         dialog.setupCustomerCard("17", "Ann Lee");
+        // The card is drawn anew once the set-up has put the code in again.
+        QSignalSpy redrawn(child<QLineEdit>(&dialog, "lineCodeValue"), &QLineEdit::textChanged);
         showDialog(dialog);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Customer Code Generator"));
         QCOMPARE(child<QLineEdit>(&dialog, "lineCodeValue")->text(), QStringLiteral("CT#17"));
@@ -92,7 +95,7 @@ private slots:
         QCOMPARE(child<QPushButton>(&dialog, "pushCopyLabel")->text(), QStringLiteral("Copy Customer Code"));
         QCOMPARE(child<QLabel>(&dialog, "label_bar_value")->text(), QStringLiteral("Customer ID"));
 
-        QTest::qWait(300); // the card is drawn 200 ms after the set-up
+        QTRY_VERIFY(!redrawn.isEmpty() && redrawn.last().first().toString() == QStringLiteral("CT#17"));
         Artifacts::saveScreenshot(&dialog, "customer_card_dialog");
         QCOMPARE(copyAndDecode(dialog, "customer_card.png", answerer), QByteArray("CT#17"));
         QCOMPARE(answerer.last().title, QStringLiteral("BarCode Generator"));

@@ -136,9 +136,19 @@ QStringList PayingFixture::statusesDuring(PayDialog* dialog, const std::function
     };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, note);
+    auto* label = dialog->findChild<QLabel*>(QStringLiteral("labelStatus"));
+    const QString before = label->text();
     watch.start(5);
     step();
-    QTest::qWait(300);
+    // The step's status has settled once a new text shows in its colour: the
+    // status line turns it from grey on its own timer.
+    if (!QTest::qWaitFor(
+            [label, before] {
+                return label->text() != before && label->styleSheet() != QLatin1String("QLabel { color: gray; }");
+            },
+            5000)) {
+        qWarning("the status line showed no new status");
+    }
     note();
     return texts;
 }

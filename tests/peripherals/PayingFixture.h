@@ -40,7 +40,7 @@ public:
     static QLineEdit* field(PayDialog* dialog, const QString& name);
     static void type(QLineEdit* edit, const QString& text);
     static QString status(PayDialog* dialog);
-    // Every text the status line shows while `step` runs and shortly after.
+    // Every text the status line shows while `step` runs, until its status has its colour.
     static QStringList statusesDuring(PayDialog* dialog, const std::function<void()>& step);
     static void click(PayDialog* dialog, const QString& button);
 

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "TimersPassed.h"
 
+#include <QNetworkReply>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
@@ -268,8 +269,8 @@ private slots:
                                       "\"pos_base_url_cip\") is not an http or https address."));
         QCOMPARE(client.configurationProblem(), errors.at(0).at(0).toString());
         QVERIFY(!client.outcomeUnknown());
-        // The client's own timers have had their turn, and sent nothing.
-        QVERIFY(timersPassed(300));
+        // No request was made: the client holds no reply.
+        QVERIFY(client.findChildren<QNetworkReply*>().isEmpty());
         QCOMPARE(errors.count(), 1);
         QVERIFY(service.log().isEmpty());
     }

@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "ElectronicScale.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "SocatPair.h"
 #include "TestMain.h"
@@ -134,8 +135,10 @@ private slots:
         QVERIFY(scale.readingEnabled);
         QSignalSpy spy(&scale, &ElectronicScale::electronicScaleReadingChanged);
         scale.readingEnabled = false;
+        MessageCapture log;
         QVERIFY(pair.write("S 1.250kg\r\n"));
-        QTest::qWait(600);
+        // The scale logs the frame it has read.
+        QTRY_COMPARE_WITH_TIMEOUT(log.count(QStringLiteral("Data successfully received from electronic scale")), 1, 5000);
         QCOMPARE(spy.count(), 0);
         scale.readingEnabled = true;
         QVERIFY(pair.write("S 0.500kg\r\n"));

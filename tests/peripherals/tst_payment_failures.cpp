@@ -29,26 +29,6 @@ class TestPaymentFailures : public QObject
 private:
     RecordingMainWindow mainWindow;
 
-    // Every text the dialog's status line shows while `step` runs.
-    static QStringList statusesDuring(PayDialog* dialog, const std::function<void()>& step)
-    {
-        QStringList texts;
-        auto* label = dialog->findChild<QLabel*>("labelStatus");
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (texts.isEmpty() || texts.last() != label->text()) {
-                texts << label->text();
-            }
-        });
-        watch.start(5);
-        step();
-        QTest::qWait(300);
-        if (texts.isEmpty() || texts.last() != label->text()) {
-            texts << label->text();
-        }
-        return texts;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -88,7 +68,7 @@ private slots:
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
             PayingFixture::type(paid, "100");
-            statuses = statusesDuring(dialog, [&] {
+            statuses = PayingFixture::statusesDuring(dialog, [&] {
                 if (how == QLatin1String("enter")) {
                     QTest::keyClick(paid, Qt::Key_Return);
                     // Not saved, so the next Enter saves again instead of printing.
@@ -190,7 +170,7 @@ private slots:
         QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
             dialog->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(dialog));
-            statuses = statusesDuring(dialog, [&] { QTest::keyClick(dialog, Qt::Key_F7); });
+            statuses = PayingFixture::statusesDuring(dialog, [&] { QTest::keyClick(dialog, Qt::Key_F7); });
         }));
         QDir(page).removeRecursively();
         QCOMPARE(statuses.last(), status);

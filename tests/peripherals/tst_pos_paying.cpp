@@ -193,8 +193,7 @@ private slots:
         auto screen = openScreen();
         ModalAnswerer answerer;
         QTest::keyClick(w(screen.get(), "lineEditBarCode"), Qt::Key_F5);
-        QTest::qWait(300);
-        QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Empty invoice and nothing to pay."));
+        QTRY_COMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Empty invoice and nothing to pay."));
         QVERIFY(answerer.records().isEmpty());
     }
 
@@ -207,8 +206,8 @@ private slots:
         ModalAnswerer answerer;
         answerer.answerMessageBox(QMessageBox::Ok);
         QTest::keyClick(w(screen.get(), "lineEditBarCode"), Qt::Key_F5);
+        // F5 is handled within the key click: any box it opens has come and gone.
         QVERIFY(answerer.waitUntilDone());
-        QTest::qWait(200);
         QCOMPARE(answerer.records().size(), 1);
         QCOMPARE(answerer.records().first().title, QStringLiteral("Permission"));
         QVERIFY(answerer.records().first().text.startsWith(

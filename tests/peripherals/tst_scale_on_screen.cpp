@@ -1,6 +1,7 @@
 #include "Artifacts.h"
 #include "CPOS.h"
 #include "ElectronicScale.h"
+#include "MessageCapture.h"
 #include "ModalAnswerer.h"
 #include "PayingFixture.h"
 #include "PosFixture.h"
@@ -44,6 +45,12 @@ private:
         PosFixture::setText(screen, "lineEditSubItems", "0");
     }
 
+    // The scale logs each frame it has read, signalled or not.
+    static int framesRead(const MessageCapture& log)
+    {
+        return log.count(QStringLiteral("Data successfully received from electronic scale"));
+    }
+
     static QPushButton* toggle(CPOS* screen) { return screen->findChild<QPushButton*>("push_EnableScaleReading"); }
 
     // Waits until the scale has started and read one frame sent while reading
@@ -85,8 +92,9 @@ private slots:
         const QString enableText = toggle(screen.get())->text();
 
         // Reading off: the frame is consumed and the boxes keep their values.
+        MessageCapture log;
         QVERIFY(pair.write(frame));
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(framesRead(log), 1, 5000);
         QCOMPARE(boxes(screen.get()), QStringList({"1", "0"}));
 
         QTest::keyClick(screen.get(), Qt::Key_A, Qt::ControlModifier);
@@ -103,8 +111,9 @@ private slots:
         QCOMPARE(toggle(screen.get())->text(), QString("ENABLE\nREADING"));
         QCOMPARE(toggle(screen.get())->text(), enableText);
         setBoxes(screen.get());
+        const int before = framesRead(log);
         QVERIFY(pair.write("S 2.500kg\r\n"));
-        QTest::qWait(500);
+        QTRY_COMPARE_WITH_TIMEOUT(framesRead(log), before + 1, 5000);
         QCOMPARE(boxes(screen.get()), QStringList({"1", "0"}));
     }
 
@@ -121,11 +130,13 @@ private slots:
         QVERIFY(screen->electronicScale->readingEnabled);
 
         ModalAnswerer answerer;
+        MessageCapture log;
         bool pausedDuringEntry = false;
+        bool readDuringEntry = false;
         answerer.answerWith([&](QWidget* box) {
             pausedDuringEntry = !screen->electronicScale->readingEnabled;
             pair.write(frame);
-            QTest::qWait(500);
+            readDuringEntry = QTest::qWaitFor([&log] { return framesRead(log) == 1; }, 5000);
             ModalAnswerer::clickButtonWithText(box, "&No");
         });
         PosFixture::scan(screen.get(), "EMPTY");
@@ -133,6 +144,7 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
         QCOMPARE(answerer.last().title, QString("Out of Stock Item"));
         QVERIFY(pausedDuringEntry);
+        QVERIFY(readDuringEntry);
         QCOMPARE(boxes(screen.get()), QStringList({"1", "0"}));
 
         QVERIFY(screen->electronicScale->readingEnabled);

@@ -48,12 +48,20 @@ private:
         if (!PosFixture::showActive(screen.get())) {
             qWarning("screen not active");
         }
-        waitForPass();
+        waitForPass(screen.get());
         return screen;
     }
 
-    // Longer than the 300 ms delay; the pass itself runs in the event loop.
-    static void waitForPass() { QTest::qWait(700); }
+    // The pass runs in the event loop after the last resize; it hides the
+    // unit cost box, or sizes it to the discount box when it is shown.
+    static void waitForPass(CPOS* screen)
+    {
+        QWidget* unitCost = w(screen, "lineEdit_unit_cost");
+        QWidget* discount = w(screen, "lineEditAbsDiscount");
+        if (!QTest::qWaitFor([=] { return unitCost->isHidden() || unitCost->maximumWidth() == discount->width(); })) {
+            qWarning("no layout pass");
+        }
+    }
 
 private slots:
     void initTestCase()

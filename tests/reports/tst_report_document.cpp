@@ -318,6 +318,10 @@ private slots:
             << QStringList{"<br><b>START DATE :</b> " + from + "&nbsp;&nbsp;&nbsp;&nbsp;<b>END DATE :</b> " + to
                                + "<div align=\"left\"><br><br>Total Expenses : $85.50<br><br></div>"}
             << QStringList{"STOCK COUNT", "GROUPED BY", "Summary"};
+        QTest::newRow("expenses not read")
+            << "expenses unread"
+            << QStringList{"<div align=\"left\"><br><br>Total Expenses : NOT AVAILABLE<br><br></div>"}
+            << QStringList{"$NOT AVAILABLE"};
         QTest::newRow("time log, all users")
             << "timelog"
             << QStringList{"<br><b>START TIME :</b> " + from + "&nbsp;&nbsp;&nbsp;&nbsp;<b>END TIME :</b> " + to,
@@ -377,8 +381,12 @@ private slots:
         } else {
             viewer = std::make_unique<ReportViewer>(&mainWindow);
             viewer->setPeriod(QTime(0, 0), QTime(23, 59, 59), day, day);
-            if (kind == "expenses") {
+            if (kind.startsWith("expenses")) {
                 viewer->showExpenses();
+                if (kind == "expenses unread") {
+                    // As the view shows a total its query could not read.
+                    viewer->ui->lineTotalExpensesSummary->setText(FinancialSums::notAvailable());
+                }
             } else if (kind == "workhours") {
                 viewer->showWorkHours();
             } else {

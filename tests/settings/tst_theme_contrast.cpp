@@ -1,219 +1,226 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CDBManager.h"
 #include "CPOS.h"
+#include "ColumnChoice.h"
+#include "ContrastWalk.h"
+#include "MainWindowExpress.h"
+#include "ModalAnswerer.h"
 #include "PosFixture.h"
-#include "RecordingMainWindow.h"
+#include "Selector.h"
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
-#include "TestEnvironment.h"
+#include "SettingsRunner.h"
+#include "ShellFixture.h"
 #include "TestMain.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QFile>
-#include <QHash>
-#include <QImage>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
-#include <QRadioButton>
-#include <QRegion>
-#include <QStyle>
-#include <QStyleOptionButton>
-
-#include <cmath>
-#include <memory>
+#include <QListWidget>
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QToolBar>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
-// Relative luminance and contrast ratio of two colours, as WCAG defines them.
-double luminance(QRgb rgb)
-{
-    auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
-double contrast(QRgb a, QRgb b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The most frequent colour of `area` in `image`.
-QRgb background(const QImage& image, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > best) {
-            best = it.value();
-            most = it.key();
-        }
-    }
-    return most;
-}
-
-// The strongest contrast of any pixel of `area` against `against`.
-double strongest(const QImage& image, const QRect& area, QRgb against)
-{
-    double best = 1.0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            best = std::max(best, contrast(image.pixel(x, y), against));
-        }
-    }
-    return best;
-}
-
-QRect areaIn(QWidget* window, QWidget* widget, const QRect& rect)
-{
-    return QRect(widget->mapTo(window, rect.topLeft()), rect.size());
-}
-
-// Where an unchecked check box or radio button draws its indicator.
-QRect indicatorRect(QAbstractButton* box)
-{
-    QStyleOptionButton option;
-    option.initFrom(box);
-    option.state |= QStyle::State_Off;
-    const bool radio = qobject_cast<QRadioButton*>(box);
-    return box->style()->subElementRect(radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
-                                        &option, box);
-}
-
-// The indicator against the colour around it.
-double indicatorContrast(QWidget* window, const QImage& image, QAbstractButton* box)
-{
-    const QRgb around = background(image, areaIn(window, box, box->rect()));
-    return strongest(image, areaIn(window, box, indicatorRect(box)), around);
-}
+// Texts still under the minimum in some theme: gradient buttons and coloured
+// product buttons of the sales screen whose text colour is fixed, the green
+// Select buttons of the customer and vendor lists, the red sample of the
+// number format, the selected row of the settings page list, and the home
+// screen's links in their light-theme blue (4.3 to 4.5). Any other
+// text under the minimum fails.
+const QStringList knownUnreadable{
+    "QLabel  'UNUSED'",
+    "QPushButton pushReadyForScanner 'Scanner Code'",
+    "QPushButton pushEnterCode 'Enter Code...'",
+    "QPushButton pushDeleteItem 'Delete Item'",
+    "QPushButton push_pricing 'RETAIL'",
+    "QPushButton pushSelect 'Select'",
+    "QPushButton pushButton_5 'Customize Attributes'",
+    "QLabel labelLocalMessage 'SAMPLE AMOUNT 12345678.32 WILL BE SHOWN '",
+    "QListWidget contentWidget '",
+    "CorvaloLabel label_",
+};
 
 }
 
-// In every theme the program offers, the sales screen's number boxes show
-// their text and an unchecked box or radio button can be seen.
+// In every theme the program offers, every text of the main window's screens
+// and dialogs can be read and every unchecked box can be seen.
 class TestThemeContrast : public QObject
 {
     Q_OBJECT
 
-    RecordingMainWindow mainWindow;
+    std::unique_ptr<MainWindowExpress> window;
 
-    static bool applyTheme(const QString& theme)
+    static QString themeSetting(const QString& theme)
     {
-        QString sheet;
-        if (theme != QLatin1String("none")) {
-            QFile file(theme == QLatin1String("dark") ? QStringLiteral(":/resources/stylesheets/WindowsStyleSheet.txt")
-                                                      : QStringLiteral(":/resources/stylesheets/WindowsStyleSheetLight.txt"));
-            if (!file.open(QIODevice::ReadOnly)) {
-                return false;
-            }
-            sheet = QString::fromUtf8(file.readAll()).replace(QStringLiteral("{FONT-SIZE}"), QStringLiteral("14"));
+        return theme == QLatin1String("none") ? QStringLiteral("no_theme") : theme;
+    }
+
+    static void closeModal(QWidget* modal)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
         }
-        qApp->setStyleSheet(sheet);
-        CAppContext::instance()->settings->setValue(QStringLiteral("theme"),
-                                                    theme == QLatin1String("none") ? QStringLiteral("no_theme") : theme);
-        return true;
+    }
+
+    // A dialog as shown; the settings dialog page by page.
+    static void measureDialog(ContrastWalk& walk, QWidget* modal, const QString& name)
+    {
+        if (auto* settings = qobject_cast<SettingsDialog*>(modal)) {
+            auto* list = settingsChild<QListWidget>(settings, "contentWidget");
+            for (int row = 0; row < list->count(); ++row) {
+                SettingsFixture::showRow(*settings, row);
+                QApplication::processEvents();
+                walk.measure(settings, QStringLiteral("%1_row%2").arg(name).arg(row));
+            }
+            return;
+        }
+        walk.measure(modal, name);
+    }
+
+    static void report(const ContrastWalk& walk)
+    {
+        qInfo("measured %d texts and %d unchecked indicators", walk.texts, walk.indicators);
+        if (!walk.knownSeen.isEmpty()) {
+            qInfo().noquote() << "still under the minimum:" << walk.knownSeen.join(QStringLiteral("; "));
+        }
+        QVERIFY(walk.texts > 0);
+        QVERIFY(walk.indicators > 0);
+        QVERIFY2(walk.findings.isEmpty(), qPrintable(walk.findings.join(QLatin1Char('\n'))));
     }
 
 private slots:
     void initTestCase()
     {
-        SettingsFixture::reset(&mainWindow);
-        PosFixture::resetSettings();
-        QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
+        PosFixture::closeDatabases();
+        PosFixture::resetContext(nullptr);
+        ShellFixture::prepareSettings();
+        appSettings()->setValue("do_not_show_help_messages", true);
+        const QString inventory = ShellFixture::createInventory(Artifacts::path("shop"), "inventory");
+        QVERIFY(!inventory.isEmpty());
+        QVERIFY(!ShellFixture::createSales(Artifacts::path("shop"), "sales").isEmpty());
+        QVERIFY(ShellFixture::addUser(inventory, "Admin", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
+        registerSettingsRunner();
+
+        ModalAnswerer answerer;
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
+        window = std::make_unique<MainWindowExpress>();
+        QVERIFY(answerer.waitUntilDone());
+        window->resize(1366, 768);
+        QVERIFY(PosFixture::showActive(window.get()));
     }
 
-    void cleanup() { qApp->setStyleSheet(QString()); }
+    void cleanupTestCase()
+    {
+        qApp->setStyleSheet(QString());
+        if (window) {
+            window->close();
+            window.reset();
+        }
+        CDBManager::instance()->removeInventory();
+        CDBManager::instance()->removeSales();
+    }
 
     void themes_data()
     {
         QTest::addColumn<QString>("theme");
-        // The least contrast of an unchecked box against its surroundings:
-        // the program's themes draw a clear frame; without a theme the
-        // platform style draws its own lighter one.
-        QTest::addColumn<double>("boxContrast");
-        QTest::newRow("dark") << QStringLiteral("dark") << 3.0;
-        QTest::newRow("light") << QStringLiteral("light") << 3.0;
-        QTest::newRow("none") << QStringLiteral("none") << 1.5;
+        QTest::newRow("dark") << QStringLiteral("dark");
+        QTest::newRow("light") << QStringLiteral("light");
+        QTest::newRow("none") << QStringLiteral("none");
     }
 
-    void salesScreenNumberBoxes_data() { themes_data(); }
+    // Each toolbar command's screen or dialog, the home screen, and the
+    // checklist of modules and columns.
+    void mainScreens_data() { themes_data(); }
 
-    void salesScreenNumberBoxes()
+    void mainScreens()
     {
         QFETCH(QString, theme);
-        QVERIFY(applyTheme(theme));
-        auto screen = PosFixture::makeScreen();
-        screen->resize(1354, 727);
-        QVERIFY(PosFixture::showActive(screen.get()));
-        const QStringList boxes = {"lineEditItems", "lineEditDiscount", "lineEditAbsDiscount", "lineEditSubItems",
-                                   "lineEditAdjustment", "lineEditPaid", "lineEditTotal", "lineEditChange"};
-        for (const QString& name : boxes) {
-            screen->findChild<QLineEdit*>(name)->setText(QStringLiteral("8888"));
-        }
-        const QImage image = screen->grab().toImage();
-        image.save(Artifacts::path(QStringLiteral("sales_screen_%1.png").arg(theme)), "PNG");
-        QStringList unreadable;
-        auto check = [&](QWidget* widget) {
-            const QRect inner = areaIn(screen.get(), widget, widget->rect().adjusted(4, 4, -4, -4));
-            const double ratio = strongest(image, inner, background(image, inner));
-            if (ratio < 4.5) {
-                unreadable << QStringLiteral("%1 %2").arg(widget->objectName()).arg(ratio, 0, 'f', 2);
-            }
-        };
-        for (const QString& name : boxes) {
-            check(screen->findChild<QLineEdit*>(name));
-        }
-        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral(", "))));
-    }
+        window->applyTheme(themeSetting(theme));
+        QCOMPARE(CAppContext::instance()->themeName, themeSetting(theme));
+        ContrastWalk walk;
+        walk.known = knownUnreadable;
+        walk.platformIndicators = theme == QLatin1String("none");
+        window->showHomeScreen();
+        QApplication::processEvents();
+        walk.measure(window.get(), theme + QStringLiteral("_home"));
 
-    void uncheckedBoxes_data() { themes_data(); }
-
-    void uncheckedBoxes()
-    {
-        QFETCH(QString, theme);
-        QFETCH(double, boxContrast);
-        QVERIFY(applyTheme(theme));
-        SettingsDialog dialog(nullptr);
-        dialog.resize(1100, 700);
-        QVERIFY(PosFixture::showActive(&dialog));
-        QStringList invisible;
-        int seen = 0;
-        for (const int row : {0, 6}) {
-            SettingsFixture::showRow(dialog, row);
-            QApplication::processEvents();
-            const QImage image = dialog.grab().toImage();
-            image.save(Artifacts::path(QStringLiteral("settings_%1_row%2.png").arg(theme).arg(row)), "PNG");
-            for (QAbstractButton* box : dialog.findChildren<QAbstractButton*>()) {
-                if (!(qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)) || !box->isVisible()
-                    || box->isChecked() || !box->isEnabled()) {
+        // Commands that leave the session or start work of their own.
+        const QStringList leaving{"actionLogin", "actionLogout", "actionLanuch_POS", "actionSwitch_Mode",
+                                  "action_Backup", "actionHide_Toolbars"};
+        QStringList unexpected;
+        for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator() || !action->isEnabled() || action->objectName().isEmpty()
+                    || leaving.contains(action->objectName())) {
                     continue;
                 }
-                const QRect indicator = indicatorRect(box);
-                if (box->visibleRegion().intersected(indicator) != QRegion(indicator)) {
-                    continue; // scrolled out of view
+                const QString name = theme + QLatin1Char('_') + action->objectName();
+                ModalAnswerer answerer;
+                answerer.answerWith([&walk, name](QWidget* modal) {
+                    measureDialog(walk, modal, name);
+                    closeModal(modal);
+                });
+                action->trigger();
+                if (answerer.pending()) {
+                    // A screen in the main window rather than a dialog.
+                    QApplication::processEvents();
+                    walk.measure(window.get(), name);
                 }
-                ++seen;
-                const double ratio = indicatorContrast(&dialog, image, box);
-                if (ratio < boxContrast) {
-                    invisible << QStringLiteral("%1 %2").arg(box->objectName()).arg(ratio, 0, 'f', 2);
-                }
+                unexpected << answerer.failures();
             }
         }
-        QVERIFY(seen > 0);
-        QVERIFY2(invisible.isEmpty(), qPrintable(invisible.join(QStringLiteral(", "))));
+        if (!unexpected.isEmpty()) {
+            qInfo().noquote() << "closed unmeasured:" << unexpected.join(QStringLiteral("; "));
+        }
+
+        std::vector<ColumnChoice> modules{{QStringLiteral("Point of Sale"), true},
+                                          {QStringLiteral("Manage Inventory"), false},
+                                          {QStringLiteral("Reports"), false}};
+        Selector selector(window.get());
+        selector.setItems(&modules, QStringLiteral("Please check all the modules which are allowed for this role"),
+                          QStringLiteral("Module Permissions"));
+        QVERIFY(PosFixture::showActive(&selector));
+        walk.measure(&selector, theme + QStringLiteral("_module_permissions"));
+        selector.close();
+
+        report(walk);
+    }
+
+    // The sales screen with figures in its number boxes.
+    void salesScreen_data() { themes_data(); }
+
+    void salesScreen()
+    {
+        QFETCH(QString, theme);
+        auto screen = PosFixture::makeScreen();
+        window->applyTheme(themeSetting(theme));
+        screen->resize(1354, 727);
+        QVERIFY(PosFixture::showActive(screen.get()));
+        QVERIFY(PosFixture::settled(screen.get()));
+        for (const char* name : {"lineEditItems", "lineEditDiscount", "lineEditAbsDiscount", "lineEditSubItems",
+                                 "lineEditAdjustment", "lineEditPaid", "lineEditTotal", "lineEditChange"}) {
+            screen->findChild<QLineEdit*>(QLatin1String(name))->setText(QStringLiteral("8888"));
+        }
+        ContrastWalk walk;
+        walk.known = knownUnreadable;
+        walk.measure(screen.get(), theme + QStringLiteral("_sales_screen"));
+        qInfo("measured %d texts", walk.texts);
+        if (!walk.knownSeen.isEmpty()) {
+            qInfo().noquote() << "still under the minimum:" << walk.knownSeen.join(QStringLiteral("; "));
+        }
+        QVERIFY2(walk.findings.isEmpty(), qPrintable(walk.findings.join(QLatin1Char('\n'))));
     }
 };
 

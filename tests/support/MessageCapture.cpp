@@ -28,6 +28,12 @@ QStringList MessageCapture::messages() const
     return captured;
 }
 
+int MessageCapture::count(const QString& fragment) const
+{
+    QMutexLocker lock(&mutex);
+    return int(captured.filter(fragment).size());
+}
+
 void MessageCapture::clear()
 {
     QMutexLocker lock(&mutex);

@@ -18,6 +18,8 @@ public:
     ~MessageCapture();
 
     QStringList messages() const;
+    // How many messages so far contain `fragment`.
+    int count(const QString& fragment) const;
     void clear();
 
 private:

@@ -1,6 +1,13 @@
 #include "SettingsStoreWrite.h"
 
+#include "CAppContext.h"
+#include "MainWindow.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -104,4 +111,47 @@ bool SettingsStoreWrite::write(QSettings* store)
     }
     // The store keeps its first error for good; after one, the file itself tells.
     return fileHolds(store);
+}
+
+SettingsWrite::SettingsWrite(QSettings* store) : store(store), before(SettingsStoreWrite::ownValues(store)) {}
+
+bool SettingsWrite::commit(QWidget* parent, ThemeStep themeStep)
+{
+    const QVariantMap after = SettingsStoreWrite::ownValues(store);
+    const bool written = SettingsStoreWrite::write(store);
+    if (after == before) {
+        // Nothing of this write was refused.
+        return true;
+    }
+    if (!written) {
+        SettingsStoreWrite::restore(store, before);
+        qWarning().noquote() << "settings file not written:" << store->fileName() << "status" << store->status();
+        QMessageBox::warning(parent, QCoreApplication::translate("SettingsDialog", "Settings"),
+                             QCoreApplication::translate("SettingsDialog",
+                                                         "The settings could not be written to %1. Please check "
+                                                         "that the disk is not full and that the file can be "
+                                                         "written, then save again.")
+                                 .arg(QDir::toNativeSeparators(store->fileName())),
+                             QMessageBox::Ok);
+        return false;
+    }
+    const auto changed = [&](const char* key) {
+        return before.value(QLatin1String(key)) != after.value(QLatin1String(key));
+    };
+    CAppContext* context = CAppContext::instance();
+    if (context->settings == store) {
+        if (changed("DATE_FORMAT")) {
+            context->loadDateFormat();
+        }
+        if (changed("time_format")) {
+            context->loadTimeFormat();
+        }
+        if (changed("locale_lang_index")) {
+            context->reloadLocale();
+        }
+        if (themeStep == ApplyTheme && context->mainWindow && (changed("theme") || changed("text_font_size"))) {
+            context->mainWindow->applyTheme(store->value(QStringLiteral("theme")).toString());
+        }
+    }
+    return true;
 }
