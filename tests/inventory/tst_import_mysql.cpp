@@ -487,7 +487,7 @@ private slots:
         const QString products = QStringLiteral("SELECT COUNT(*) FROM tbl_3 p JOIN tbl_2 c ON c.ID = p.CATEGORY_ID "
                                                 "WHERE c.NAME = ? AND p.NAME LIKE '%item%'");
 
-        CommitCutter cutter(CommitCutter::Mode(mode));
+        CommitCutter cutter{static_cast<CommitCutter::Mode>(mode)};
         QVERIFY(cutter.port() > 0);
         InventoryImport::Outcome outcome;
         QString log;

@@ -54,6 +54,14 @@ class TestTextLimits : public QObject
 
     const bool onServer = MysqlTestServer::selected();
 
+    static bool soapInStock()
+    {
+        return PosFixture::stockOf(QStringLiteral("LENSOAP")).first > 0
+            || PosFixture::addStock(PosFixture::stock(QStringLiteral("LENSOAP"), QStringLiteral("Soap"), 1, 2.0, 500),
+                                    QStringLiteral("P-LENSOAP"))
+                   > 0;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -193,10 +201,7 @@ private slots:
         const QString contact = QStringLiteral("C%1-").arg(id).leftJustified(50, QLatin1Char('7'));
         const QString address = QString(200, QLatin1Char('a'));
         QVERIFY(PosFixture::addCustomer(id, name, 0.0, QStringLiteral("c@example.com"), address, contact));
-        if (PosFixture::stockOf(QStringLiteral("LENSOAP")).first == 0) {
-            QVERIFY(PosFixture::addStock(PosFixture::stock(QStringLiteral("LENSOAP"), QStringLiteral("Soap"), 1, 2.0, 500),
-                                         QStringLiteral("P-LENSOAP")) > 0);
-        }
+        QVERIFY(soapInStock());
         auto screen = PosFixture::makeScreen({{"POS_MODE", mode}});
         PosFixture::scan(screen.get(), QStringLiteral("ct#%1").arg(id));
         QCOMPARE(screen->customerName, name);
@@ -223,10 +228,7 @@ private slots:
             QSKIP("A server column holds no text longer than its box.");
         }
         QFETCH(int, mode);
-        if (PosFixture::stockOf(QStringLiteral("LENSOAP")).first == 0) {
-            QVERIFY(PosFixture::addStock(PosFixture::stock(QStringLiteral("LENSOAP"), QStringLiteral("Soap"), 1, 2.0, 500),
-                                         QStringLiteral("P-LENSOAP")) > 0);
-        }
+        QVERIFY(soapInStock());
         QString id;
         {
             auto screen = PosFixture::makeScreen({{"POS_MODE", mode}});
