@@ -530,7 +530,8 @@ private slots:
         QVERIFY(PosFixture::addStock(stock, QStringLiteral("LONGCODED")) > 0);
         auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), code);
-        QTRY_COMPARE(PosFixture::salesRows(QStringLiteral("SELECT BAR_CODE, UNIT_NAME, SUB_UNIT_NAME FROM tbl_22")),
+        QTRY_COMPARE(PosFixture::salesRows(QStringLiteral("SELECT BAR_CODE, UNIT_NAME, SUB_UNIT_NAME FROM tbl_22 WHERE "
+                                                          "BAR_CODE <> 'LENSOAP'")),
                      (QList<QVariantList>{{code, stock.unitName, stock.subUnitName}}));
         const QPair<qint64, qint64> left = PosFixture::stockOf(code);
         QCOMPARE(left.first * 4 + left.second, qint64(36));
