@@ -154,15 +154,4 @@ QString boundColumn(const QWidget* box)
     return box->property(BOUND).toString();
 }
 
-const char* firstTooLong(const char* table, std::initializer_list<std::pair<const char*, QString>> values)
-{
-    for (const auto& [column, text] : values) {
-        const int most = of(table, column);
-        if (most > 0 && text.size() > most) {
-            return column;
-        }
-    }
-    return nullptr;
-}
-
 }

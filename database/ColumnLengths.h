@@ -1,8 +1,5 @@
 #pragma once
 
-#include <initializer_list>
-#include <utility>
-
 class QLineEdit;
 class QPlainTextEdit;
 class QString;
@@ -35,9 +32,5 @@ void bind(QPlainTextEdit* box, const char* table, const char* column);
 
 // "table.COLUMN" of a bound box; empty for any other.
 QString boundColumn(const QWidget* box);
-
-// The first of `values` (column of `table`, text) longer than its column
-// holds; nullptr when all fit.
-const char* firstTooLong(const char* table, std::initializer_list<std::pair<const char*, QString>> values);
 
 }

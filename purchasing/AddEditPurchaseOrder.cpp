@@ -464,6 +464,10 @@ bool AddEditPurchaseOrder::saveOrder()
 
 bool AddEditPurchaseOrder::inTransaction(const std::function<bool()>& work)
 {
+    // Refused texts are told before anything is locked.
+    if (!PurchaseOrderTexts::fit(this, *ui)) {
+        return false;
+    }
     QSqlDatabase* database = CDBManager::instance()->inventoryDatabase();
     const QString previousId = orderId;
     if (!database || !database->transaction()) {
