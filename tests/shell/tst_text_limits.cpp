@@ -14,6 +14,7 @@
 #include "ManageCategories.h"
 #include "ModalAnswerer.h"
 #include "ManageCustomers.h"
+#include "ManageRoles.h"
 #include "ManageUsers.h"
 #include "ManageVendors.h"
 #include "MysqlTestServer.h"
@@ -95,6 +96,7 @@ private slots:
                                 << QStringList{"lineEdit", "textEditAddress", "lineEditEmail", "lineEditContact"};
         QTest::newRow("user") << "user" << QStringList{"editFirstName", "editLastName", "editLoginName"};
         QTest::newRow("lists") << "lists" << QStringList{"lineEdit"};
+        QTest::newRow("roles") << "roles" << QStringList{"lineEdit"};
         QTest::newRow("sales screen")
             << "sales" << QStringList{"lineShipName", "lineShipContact", "lineShipVia", "lineRefNumber_invoice",
                                       "textShipAddress", "textNotes", "lineCustomerName", "lineCustomerContact",
@@ -130,6 +132,8 @@ private slots:
             window = std::make_unique<ManageCategories>(nullptr, 1);
         } else if (dialog == QLatin1String("user")) {
             window = std::make_unique<ManageUsers>(nullptr);
+        } else if (dialog == QLatin1String("roles")) {
+            window = std::make_unique<ManageRoles>(nullptr);
         } else if (dialog == QLatin1String("sales")) {
             screen = PosFixture::makeScreen();
         } else if (dialog == QLatin1String("order")) {
