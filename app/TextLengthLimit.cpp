@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -30,12 +31,14 @@ int textLength(const QWidget* box)
     if (const auto* text = qobject_cast<const QTextEdit*>(box)) {
         return text->toPlainText().size();
     }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(box)) {
+        return plain->toPlainText().size();
+    }
     return 0;
 }
 
-}
-
-void apply(QTextEdit* edit, int maxLength)
+template <class Edit>
+void applyTo(Edit* edit, int maxLength)
 {
     edit->setProperty(LIMIT, maxLength);
     // Where the last change put its text; the excess is taken from there once
@@ -51,7 +54,7 @@ void apply(QTextEdit* edit, int maxLength)
         last->position = position;
         last->added = added;
     });
-    QObject::connect(edit, &QTextEdit::textChanged, edit, [edit, last]() {
+    QObject::connect(edit, &Edit::textChanged, edit, [edit, last]() {
         if (edit->property(LOADING).toBool()) {
             return;
         }
@@ -81,6 +84,27 @@ void apply(QTextEdit* edit, int maxLength)
     });
 }
 
+template <class Edit>
+void setTextOf(Edit* edit, const QString& text)
+{
+    edit->setProperty(SHOWN, text.size() > limit(edit) ? text.size() : 0);
+    edit->setProperty(LOADING, true);
+    edit->setPlainText(text);
+    edit->setProperty(LOADING, false);
+}
+
+}
+
+void apply(QTextEdit* edit, int maxLength)
+{
+    applyTo(edit, maxLength);
+}
+
+void apply(QPlainTextEdit* edit, int maxLength)
+{
+    applyTo(edit, maxLength);
+}
+
 void setText(QLineEdit* edit, const QString& text)
 {
     const int own = limit(edit);
@@ -91,10 +115,12 @@ void setText(QLineEdit* edit, const QString& text)
 
 void setText(QTextEdit* edit, const QString& text)
 {
-    edit->setProperty(SHOWN, text.size() > limit(edit) ? text.size() : 0);
-    edit->setProperty(LOADING, true);
-    edit->setPlainText(text);
-    edit->setProperty(LOADING, false);
+    setTextOf(edit, text);
+}
+
+void setText(QPlainTextEdit* edit, const QString& text)
+{
+    setTextOf(edit, text);
 }
 
 int limit(const QWidget* box)

@@ -4,6 +4,7 @@
 #include <utility>
 
 class QLineEdit;
+class QPlainTextEdit;
 class QString;
 class QTextEdit;
 class QWidget;
@@ -15,12 +16,14 @@ namespace TextLengthLimit {
 // QLineEdit::setMaxLength does for a line: of what is typed or pasted, the
 // part past the limit is dropped, wherever the cursor is.
 void apply(QTextEdit* edit, int maxLength);
+void apply(QPlainTextEdit* edit, int maxLength);
 
 // Shows a stored text whole, also one longer than the box's limit (from an
 // older version or an import); the box then takes nothing beyond that
 // length, and `fits` refuses the text until it is shortened.
 void setText(QLineEdit* edit, const QString& text);
 void setText(QTextEdit* edit, const QString& text);
+void setText(QPlainTextEdit* edit, const QString& text);
 
 // The number of characters the box's column holds (0: no limit known).
 int limit(const QWidget* box);

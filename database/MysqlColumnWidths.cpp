@@ -1,7 +1,9 @@
 #include "MysqlColumnWidths.h"
 
 #include "DatabaseSupport.h"
+#include "ColumnLengths.h"
 #include "LogCategories.h"
+#include "MysqlLockWait.h"
 
 #include <QDebug>
 #include <QMap>
@@ -12,30 +14,9 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <iterator>
-
 namespace MysqlColumnWidths {
 
 namespace {
-
-struct Column
-{
-    const char* table;
-    const char* column;
-    int width;
-};
-
-const Column INVENTORY_COLUMNS[] = {
-    {"tbl_2", "NAME", 100},          {"tbl_2_1", "NAME", 100},         {"tbl_2_2", "NAME", 100},
-    {"tbl_2_3", "NAME", 100},        {"tbl_2_4", "NAME", 100},         {"tbl_3", "UNIT_NAME", 50},
-    {"tbl_3", "SUB_UNIT_NAME", 50},  {"tbl_10", "STORAGE_LOCATION", 100}, {"tbl_15", "STORAGE_LOCATION", 100},
-};
-
-const Column SALES_COLUMNS[] = {
-    {"tbl_22", "BAR_CODE", 50},
-    {"tbl_22", "UNIT_NAME", 50},
-    {"tbl_22", "SUB_UNIT_NAME", 50},
-};
 
 struct Narrow
 {
@@ -46,36 +27,33 @@ struct Narrow
     QString collation;
 };
 
-// The narrow columns of the selected schema, by table, in the order above.
+// The schema's text columns narrower than the program takes them, by table.
 bool narrowColumns(QSqlDatabase& db, int kind, QMap<QString, QList<Narrow>>& byTable, QStringList& order)
 {
     if (kind != 1 && kind != 2) {
         return true;
     }
-    const Column* first = kind == 1 ? std::begin(INVENTORY_COLUMNS) : std::begin(SALES_COLUMNS);
-    const Column* last = kind == 1 ? std::end(INVENTORY_COLUMNS) : std::end(SALES_COLUMNS);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, CHARACTER_SET_NAME, COLLATION_NAME, "
-                                 "DATA_TYPE FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
-                                 "AND TABLE_NAME = ? AND COLUMN_NAME = ?"));
-    for (const Column* c = first; c != last; ++c) {
-        query.addBindValue(QString::fromLatin1(c->table));
-        query.addBindValue(QString::fromLatin1(c->column));
-        if (!query.exec()) {
-            DatabaseSupport::logSqlError(query.lastError());
-            return false;
-        }
-        if (!query.next() || query.value(4).toString().compare(QLatin1String("varchar"), Qt::CaseInsensitive) != 0
-            || query.value(0).toLongLong() >= c->width) {
+    if (!query.exec(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, "
+                                   "CHARACTER_SET_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
+                                   "WHERE TABLE_SCHEMA = DATABASE() AND DATA_TYPE = 'varchar' "
+                                   "ORDER BY TABLE_NAME, ORDINAL_POSITION"))) {
+        DatabaseSupport::logSqlError(query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        const QString table = query.value(0).toString();
+        const QString column = query.value(1).toString();
+        const int width = ColumnLengths::of(table.toLatin1().constData(), column.toLatin1().constData());
+        if (width <= 0 || query.value(2).toLongLong() >= width) {
             continue;
         }
         Narrow narrow;
-        narrow.column = QString::fromLatin1(c->column);
-        narrow.width = c->width;
-        narrow.nullable = query.value(1).toString() == QLatin1String("YES");
-        narrow.charset = query.value(2).toString();
-        narrow.collation = query.value(3).toString();
-        const QString table = QString::fromLatin1(c->table);
+        narrow.column = column;
+        narrow.width = width;
+        narrow.nullable = query.value(3).toString() == QLatin1String("YES");
+        narrow.charset = query.value(4).toString();
+        narrow.collation = query.value(5).toString();
         if (!byTable.contains(table)) {
             order << table;
         }
@@ -111,6 +89,7 @@ bool widen(QSqlDatabase& db, int kind)
         return false;
     }
     bool ok = true;
+    MysqlLockWait bounded(db);
     QSqlQuery query(db);
     for (const QString& table : order) {
         // The column keeps its character set, collation and null rule; none
@@ -126,8 +105,11 @@ bool widen(QSqlDatabase& db, int kind)
         }
         const QString sql = QStringLiteral("ALTER TABLE `%1` ").arg(table) + changes.join(QStringLiteral(", "));
         if (!query.exec(sql)) {
-            qCDebug(corvaloDatabase).noquote() << "column widths of" << table
-                                               << "not changed; tried again on the next open";
+            qCDebug(corvaloDatabase).noquote()
+                << "column widths of" << table
+                << (MysqlLockWait::timedOut(query.lastError()) ? "not changed: the table is in use;"
+                                                               : "not changed;")
+                << "tried again on the next open";
             DatabaseSupport::logSqlError(query.lastError());
             ok = false;
         }

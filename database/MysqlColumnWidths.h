@@ -3,9 +3,9 @@
 class QSqlDatabase;
 
 // Text columns that schemas made by earlier versions declare narrower than
-// the program takes on SQLite (unit names, a sale line's stock code, storage
-// locations, the name lists). These helpers widen them in place; rows keep
-// their values, and a schema that already has the widths is left alone.
+// the program takes them (ColumnLengths). These helpers widen them in place;
+// rows keep their values, and a schema that already has the widths is left
+// alone. A table in use is left for a later open.
 namespace MysqlColumnWidths {
 
 // Whether a column of the probed schema of `kind` (1 inventory, 2 sales) is

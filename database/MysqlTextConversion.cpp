@@ -2,6 +2,7 @@
 
 #include "DatabaseSupport.h"
 #include "LogCategories.h"
+#include "MysqlLockWait.h"
 
 #include <QDebug>
 #include <QSqlDatabase>
@@ -111,6 +112,7 @@ bool convert(QSqlDatabase& db, const std::function<void()>& betweenTables)
     }
     query.exec(QStringLiteral("SET SESSION FOREIGN_KEY_CHECKS = 0"));
 
+    MysqlLockWait bounded(db);
     for (const QString& table : tables) {
         if (betweenTables) {
             betweenTables();
@@ -119,8 +121,10 @@ bool convert(QSqlDatabase& db, const std::function<void()>& betweenTables)
         const QString sql = QStringLiteral("ALTER TABLE `%1` CONVERT TO %2")
                                 .arg(DatabaseSupport::identifierBody(table), target);
         if (!query.exec(sql)) {
-            qCDebug(corvaloDatabase).noquote() << "text conversion failed for table" << table
-                               << "; the table keeps its 3-byte text until the next open";
+            qCDebug(corvaloDatabase).noquote()
+                << "text conversion failed for table" << table
+                << (MysqlLockWait::timedOut(query.lastError()) ? "(in use)" : "")
+                << "; the table keeps its 3-byte text until the next open";
             DatabaseSupport::logSqlError(query.lastError());
             ok = false;
         }

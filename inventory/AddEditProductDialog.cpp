@@ -16,6 +16,7 @@
 #include "ProductStore.h"
 #include "Progress.h"
 #include "StatusLine.h"
+#include "ColumnLengths.h"
 #include "TextLengthLimit.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScroller>
 #include <QSettings>
@@ -89,6 +91,11 @@ AddEditProductDialog::AddEditProductDialog(QWidget* parent)
     , ui(new Ui::AddEditProductDialog)
 {
     ui->setupUi(this);
+    ColumnLengths::bind(ui->editCode, "tbl_3", "PRODUCT_CODE");
+    ColumnLengths::bind(ui->editName, "tbl_3", "NAME");
+    ColumnLengths::bind(ui->editDescription, "tbl_3", "DESCRIPTION");
+    ColumnLengths::bind(ui->lineEditQuantityUnitName, "tbl_3", "UNIT_NAME");
+    ColumnLengths::bind(ui->lineEditSubQuantityUnitName, "tbl_3", "SUB_UNIT_NAME");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     resize(900, 675);
     status = new StatusLine(ui->labelStatus);
@@ -400,6 +407,15 @@ void AddEditProductDialog::on_buttonSelectImage_clicked()
     const QString file = QFileDialog::getOpenFileName(this, tr("Select Product Image"), start,
                                                       tr("Image Files (*.png *.jpg *.bmp)"));
     if (file.isEmpty()) {
+        return;
+    }
+    // The path is stored whole or not at all; the form keeps its other values.
+    const int most = ColumnLengths::of("tbl_3", "IMAGE_FILE");
+    if (file.size() > most) {
+        QMessageBox::warning(this, tr("Error"),
+                             tr("The path of the product image is longer than %1 characters. Please choose an image "
+                                "in a folder with a shorter path.")
+                                 .arg(most));
         return;
     }
     imagePath = file;

@@ -15,6 +15,7 @@
 #include "StockPrices.h"
 #include "StockStore.h"
 #include "TextLengthLimit.h"
+#include "ColumnLengths.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -77,6 +78,9 @@ CAddNewItemsBatch::CAddNewItemsBatch(QWidget* parent)
     , ui(new Ui::CAddNewItemsBatch)
 {
     ui->setupUi(this);
+    ColumnLengths::bind(ui->lineEditBarCode, "tbl_10", "BAR_CODE");
+    ColumnLengths::bind(ui->editProductCode, "tbl_3", "PRODUCT_CODE");
+    ColumnLengths::bind(ui->editBatch, "tbl_10", "BATCH_NUMBER");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     status = new StatusLine(ui->labelStatus);

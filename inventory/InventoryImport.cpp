@@ -1,6 +1,7 @@
 #include "InventoryImport.h"
 
 #include "CAppContext.h"
+#include "ColumnLengths.h"
 #include "CsvFile.h"
 #include "CsvRecordReader.h"
 #include "DataFileNumbers.h"
@@ -33,15 +34,18 @@ namespace {
 const int COLUMNS = 32;
 const int MAX_ATTEMPTS = 10;
 
-// The text columns of a line and how many characters each column holds (the
-// same on SQLite and on a server).
+// The text columns of a line and the stored column each one goes to.
 const struct
 {
     int column;
-    int length;
-} TEXT_LENGTHS[] = {
-    {1, 100}, {2, 150}, {3, 50},  {4, 100}, {5, 100}, {6, 100},  {7, 100},
-    {9, 250}, {10, 150}, {12, 50}, {13, 50}, {16, 50}, {17, 50}, {18, 100}, {20, 100},
+    const char* table;
+    const char* stored;
+} TEXT_COLUMNS[] = {
+    {1, "tbl_2", "NAME"},          {2, "tbl_3", "NAME"},           {3, "tbl_3", "PRODUCT_CODE"},
+    {4, "tbl_2_4", "NAME"},        {5, "tbl_2_1", "NAME"},         {6, "tbl_2_2", "NAME"},
+    {7, "tbl_2_3", "NAME"},        {9, "tbl_3", "DESCRIPTION"},    {10, "tbl_3", "IMAGE_FILE"},
+    {12, "tbl_3", "UNIT_NAME"},    {13, "tbl_3", "SUB_UNIT_NAME"}, {16, "tbl_10", "BAR_CODE"},
+    {17, "tbl_4", "NAME"},         {18, "tbl_10", "BATCH_NUMBER"}, {20, "tbl_10", "STORAGE_LOCATION"},
 };
 
 QString message(const char* text, int line)
@@ -233,6 +237,8 @@ InventoryImport::Step InventoryImport::writeBatchLine(BatchLine& entry)
 {
     entry.log.clear();
     entry.counted = false;
+    entry.addedProductId = 0;
+    entry.addedProductCode.clear();
     if (!savepoint(QStringLiteral("SAVEPOINT import_line"))) {
         return lockError() ? Step::Retry : Step::Broken;
     }
@@ -250,6 +256,8 @@ InventoryImport::Step InventoryImport::writeBatchLine(BatchLine& entry)
             return Step::Broken;
         }
         entry.counted = !priceConflict;
+        entry.addedProductId = values.addedProductId;
+        entry.addedProductCode = values.productCode;
         batchNames += lineNames;
         lineNames.clear();
         return step;
@@ -342,12 +350,92 @@ void InventoryImport::commitBatch(QTextStream& log)
         }
         lastErrorCode = database.lastError().nativeErrorCode().toInt();
         qCDebug(corvaloInventory) << "import batch not committed:" << database.lastError().text();
+        if (connectionLost()) {
+            settleLostCommit(log);
+            return;
+        }
         if (!lockError() || !retryBatch()) {
             abandonBatch(log);
             return;
         }
     }
     flushBatch(log);
+}
+
+// The link broke during COMMIT, which the server may have carried out or not.
+// A product row the batch added, looked for over a connection of its own,
+// tells which.
+InventoryImport::Stored InventoryImport::batchStored() const
+{
+    const BatchLine* witness = nullptr;
+    for (const BatchLine& entry : batch) {
+        if (entry.write && entry.addedProductId > 0) {
+            witness = &entry;
+            break;
+        }
+    }
+    if (!witness) {
+        return Stored::Unknown;
+    }
+    Stored stored = Stored::Unknown;
+    const QString name = QStringLiteral("corvalo_import_check_%1").arg(quintptr(this));
+    {
+        QSqlDatabase check = QSqlDatabase::cloneDatabase(database, name);
+        // The server may take a moment to answer again.
+        for (int attempt = 0; attempt < 3 && stored == Stored::Unknown; ++attempt) {
+            if (attempt > 0) {
+                QThread::sleep(1);
+            }
+            if (!check.open()) {
+                qCDebug(corvaloInventory) << "import batch check: server not reached:" << check.lastError().text();
+                continue;
+            }
+            QSqlQuery query(check);
+            query.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_3 WHERE ID = ? AND PRODUCT_CODE = ?"));
+            query.addBindValue(witness->addedProductId);
+            query.addBindValue(witness->addedProductCode);
+            if (query.exec() && query.next()) {
+                stored = query.value(0).toLongLong() > 0 ? Stored::Yes : Stored::No;
+            } else {
+                qCDebug(corvaloInventory) << "import batch check failed:" << query.lastError().text();
+            }
+            query.finish();
+            check.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return stored;
+}
+
+void InventoryImport::settleLostCommit(QTextStream& log)
+{
+    inBatch = false;
+    const int first = batch.empty() ? 0 : batch.front().line;
+    const int last = batch.empty() ? 0 : batch.back().line;
+    switch (batchStored()) {
+    case Stored::Yes:
+        // Stored whole; the next line meets the lost connection, if there is one.
+        batchNames.clear();
+        flushBatch(log);
+        return;
+    case Stored::No:
+        abandonBatch(log);
+        return;
+    case Stored::Unknown:
+        break;
+    }
+    rollbackBatch();
+    batch.clear();
+    batchWrites = 0;
+    batchAttempts = 0;
+    outcome.good = false;
+    outcome.lostAtLine = last + 1;
+    outcome.unsureFromLine = first;
+    writeLog(log, message("Error at line %1. The connection to the server was lost while lines %1 to %2 were being "
+                          "stored; whether they were stored could not be found out. Importing them again may add a "
+                          "second product for each of them without a product code.",
+                          first)
+                      .arg(last));
 }
 
 // The batch's log lines and counts, once its fate is known.
@@ -368,11 +456,12 @@ void InventoryImport::flushBatch(QTextStream& log)
 
 bool InventoryImport::readValues(const QStringList& f, int line, QTextStream& log, Values* v)
 {
-    for (const auto& text : TEXT_LENGTHS) {
-        if (f.at(text.column - 1).size() > text.length) {
+    for (const auto& text : TEXT_COLUMNS) {
+        const int length = ColumnLengths::of(text.table, text.stored);
+        if (f.at(text.column - 1).size() > length) {
             writeLog(log, message("Error at line %1. The value in column %2 is longer than %3 characters.", line)
                               .arg(text.column)
-                              .arg(text.length));
+                              .arg(length));
             return false;
         }
     }
@@ -658,6 +747,7 @@ InventoryImport::Step InventoryImport::importProduct(Values& v, QString* product
         }
         v.productCode = code;
     }
+    v.addedProductId = productId->toLongLong();
     return Step::Done;
 }
 

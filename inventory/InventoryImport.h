@@ -36,6 +36,9 @@ public:
         // The server connection was lost: nothing from this line on was
         // stored, and the import stopped there. 0: not lost.
         int lostAtLine = 0;
+        // Lost while a batch was committed and whether it was stored could
+        // not be found out: its first line (it ends before `lostAtLine`). 0: known.
+        int unsureFromLine = 0;
     };
 
     explicit InventoryImport(QSqlDatabase database);
@@ -83,6 +86,8 @@ private:
         qlonglong reorderQuantity = 0;
         int showOnPos = 1;
         QString receivedDate;
+        // The product row the line added (0: it added none).
+        qlonglong addedProductId = 0;
     };
 
     struct BatchLine
@@ -94,6 +99,9 @@ private:
         // The line's log text in the batch's latest attempt.
         QString log;
         bool counted = false;
+        // A product row the line added in the latest attempt, with its code.
+        qlonglong addedProductId = 0;
+        QString addedProductCode;
     };
     // A batch line as the set-based writer plans it.
     struct SetLine;
@@ -126,6 +134,9 @@ private:
     bool connectionLost() const;
     void stopLost(int line, QTextStream& log);
     void commitBatch(QTextStream& log);
+    enum class Stored { Yes, No, Unknown };
+    Stored batchStored() const;
+    void settleLostCommit(QTextStream& log);
     void flushBatch(QTextStream& log);
     void rollbackBatch();
     bool exec(QSqlQuery& query);

@@ -344,6 +344,10 @@ InventoryImport::Step InventoryImport::writeProductsSet(std::vector<SetLine>& li
         const Row& row = rows[line.product];
         line.productId = row.id;
         line.productCode = row.generated ? row.code : line.entry->values.productCode;
+        if (!row.found && &line == &lines[row.firstLine]) {
+            line.entry->addedProductId = row.id;
+            line.entry->addedProductCode = line.productCode;
+        }
     }
     return Step::Done;
 }
@@ -462,6 +466,8 @@ InventoryImport::Step InventoryImport::writeBatchSet()
 {
     std::vector<SetLine> lines;
     for (BatchLine& entry : batch) {
+        entry.addedProductId = 0;
+        entry.addedProductCode.clear();
         if (entry.write) {
             SetLine line;
             line.entry = &entry;

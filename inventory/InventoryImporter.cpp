@@ -158,7 +158,14 @@ void InventoryImporter::ImportStockData()
         return;
     }
     const QString summary =
-        outcome.lostAtLine != 0
+        outcome.unsureFromLine != 0
+            ? tr("%1 records processed. The connection to the server was lost while lines %2 to %3 were being stored: "
+                 "whether they were stored could not be found out, and nothing after line %3 was stored. Check "
+                 "those lines in the inventory before importing them again: importing them again may add a second "
+                 "product for each of them without a product code. The import log file is %4.")
+                  .arg(QString::number(outcome.records), QString::number(outcome.unsureFromLine),
+                       QString::number(outcome.lostAtLine - 1), logPath)
+        : outcome.lostAtLine != 0
             ? tr("%1 records processed. The connection to the server was lost during the import: nothing from line %2 "
                  "on was stored. Import the lines from line %2 on again once the server can be reached. "
                  "The import log file is %3.")

@@ -11,6 +11,7 @@
 #include "StatusLine.h"
 #include "TextLengthLimit.h"
 #include "ui_ManageCategories.h"
+#include "ColumnLengths.h"
 
 #include <QDebug>
 #include <QHeaderView>
@@ -69,6 +70,7 @@ ManageCategories::ManageCategories(QWidget* parent, int kind) : CorvaloDialog(pa
         const Kind& k = kinds[kind - 1];
         ui->comboCategoriesType->addItem(k.title);
         tableName = QLatin1String(k.table);
+        ColumnLengths::bind(ui->lineEdit, k.table, "NAME");
         referencingTable = QLatin1String(k.referencing);
         referencingColumn = QLatin1String(k.column);
         model->setTable(tableName);

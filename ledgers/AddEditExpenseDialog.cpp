@@ -7,6 +7,8 @@
 #include "ExpenseStore.h"
 #include "ManageCategories.h"
 #include "StatusLine.h"
+#include "TextLengthLimit.h"
+#include "ColumnLengths.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -30,6 +32,7 @@ AddEditExpenseDialog::AddEditExpenseDialog(QWidget* parent)
     ui->setupUi(this);
     status = new StatusLine(ui->labelStatus);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
+    ColumnLengths::bind(ui->textDescription, "tbl_17", "DESCRIPTION");
 
     CAppContext* context = CAppContext::instance();
     decimals = context->settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();
@@ -67,7 +70,7 @@ void AddEditExpenseDialog::setExpense(const QSqlRecord& row)
         ui->date->setDate(dated);
     }
     ui->lineAmount->setText(CAppContext::instance()->locale->toString(row.value(3).toDouble(), 'f', decimals));
-    ui->textDescription->setPlainText(row.value(4).toString());
+    TextLengthLimit::setText(ui->textDescription, row.value(4).toString());
 }
 
 void AddEditExpenseDialog::setExpenseDetails(const QString& description, QString amount, const QString& categoryName,
@@ -86,7 +89,7 @@ void AddEditExpenseDialog::setExpenseDetails(const QString& description, QString
     ui->comboCategories->setCurrentText(categoryName);
     ui->date->setDate(date);
     ui->lineAmount->setText(amount);
-    ui->textDescription->setPlainText(description);
+    TextLengthLimit::setText(ui->textDescription, description);
 }
 
 void AddEditExpenseDialog::on_pushClose_clicked()
@@ -144,6 +147,9 @@ void AddEditExpenseDialog::on_lineAmount_returnPressed()
 
 bool AddEditExpenseDialog::validateExpense()
 {
+    if (!TextLengthLimit::fits(this, {{ui->textDescription, tr("Description")}})) {
+        return false;
+    }
     if (ui->comboCategories->currentText().isEmpty()) {
         showStatus(tr("Please select expense category"), StatusLine::Error);
         ui->comboCategories->setFocus();

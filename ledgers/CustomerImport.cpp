@@ -5,6 +5,7 @@
 #include "CustomerDiscount.h"
 #include "CustomerStore.h"
 #include "LogCategories.h"
+#include "PartyImportTexts.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -32,10 +33,10 @@ CustomerImport::Summary CustomerImport::run(QTextStream& stream, const std::func
     Summary summary;
     CsvRecordReader reader(stream, CsvFile::delimiter());
     reader.skipLine();
-    int line = 0;
     CsvRecordReader::Record record;
     while (reader.next(&record)) {
-        ++line;
+        // The file's lines after the header from 1; a record by its first line.
+        const int line = record.firstLine - 1;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const QStringList& fields = record.fields;
         bool valid = !record.malformed && (fields.size() == 6 || fields.size() == 7);
@@ -60,6 +61,11 @@ CustomerImport::Summary CustomerImport::run(QTextStream& stream, const std::func
         customer.address = fields.at(2);
         customer.email = fields.at(3);
         customer.contact = fields.at(4);
+        if (const QString tooLong = PartyImportTexts::tooLong("tbl_7", fields, line); !tooLong.isEmpty()) {
+            summary.refusals << tooLong;
+            summary.skippedLines << line;
+            continue;
+        }
         bool number = false;
         customer.discount = QLocale::c().toDouble(fields.at(5), &number);
         if (!number) {
@@ -104,6 +110,9 @@ QString CustomerImport::report(const Summary& summary)
     if (!summary.skippedLines.isEmpty()) {
         text += QLatin1Char('\n')
             + QCoreApplication::translate("ManageCustomers", "Skipped lines: %1").arg(joinedLines(summary.skippedLines));
+    }
+    for (const QString& refusal : summary.refusals) {
+        text += QLatin1Char('\n') + refusal;
     }
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,9 @@ class QTextStream;
 // CONTACT_NUMBER, DISCOUNT. An existing ID is updated, another one inserted
 // under that ID, an empty one under an ID from the database. A line that is
 // no record, has an ID that is no whole number, or a discount the user may
-// not give, is skipped; a line whose statement fails is counted as failed.
+// not give, or a text longer than its column, is skipped; a line whose
+// statement fails is counted as failed. Lines are the file's, after the
+// header from 1; a record over several lines goes by its first.
 class CustomerImport
 {
 public:
@@ -22,6 +25,7 @@ public:
         int updated = 0;
         QList<int> skippedLines; // data lines numbered from 1
         QList<int> failedLines;
+        QStringList refusals; // texts too long, one sentence each
     };
 
     // `progress` gets the progress window's text for each line.

@@ -12,6 +12,8 @@
 #include "MainWindow.h"
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
+#include "TextLengthLimit.h"
+#include "ColumnLengths.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -50,6 +52,7 @@ LedgerDialog::LedgerDialog(QWidget* parent, const QSqlRecord& ledgerRow, bool ed
     ui->label_2->setText(text(words.partyName));
     ui->pushSelectCustomer->setText(text(words.selectParty));
     ui->label_6->setText(text(words.balance));
+    ColumnLengths::bind(ui->line_ledger_name, kind.ledgerTable, "NAME");
     QScroller::grabGesture(ui->tableViewItems->viewport(), QScroller::LeftMouseButtonGesture);
 
     ui->comboBox->addItem(text("ACTIVE"));
@@ -61,7 +64,7 @@ LedgerDialog::LedgerDialog(QWidget* parent, const QSqlRecord& ledgerRow, bool ed
         ui->label_customer_id->setText(ledgerRow.value(1).toString());
         ui->label_customer_name->setText(ledgerRow.value(2).toString());
         ui->comboBox->setCurrentIndex(ledgerRow.value(3).toInt() == 1 ? 0 : 1);
-        ui->line_ledger_name->setText(ledgerRow.value(4).toString());
+        TextLengthLimit::setText(ui->line_ledger_name, ledgerRow.value(4).toString());
         showBalance(ledgerRow.value(6).toDouble());
         ui->pushSelectCustomer->hide();
         ui->pushAddUpdateLedger->setText(text("Update Ledger"));
@@ -172,7 +175,7 @@ bool LedgerDialog::Validate()
         ui->line_ledger_name->setFocus();
         return false;
     }
-    return true;
+    return TextLengthLimit::fits(this, {{ui->line_ledger_name, text("Ledger Name")}});
 }
 
 void LedgerDialog::on_pushAddUpdateLedger_clicked()

@@ -4,6 +4,8 @@
 #include "CAppContext.h"
 #include "LedgerKind.h"
 #include "LedgerStore.h"
+#include "TextLengthLimit.h"
+#include "ColumnLengths.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -35,6 +37,7 @@ LedgerEntryDialog::LedgerEntryDialog(QWidget* parent, bool edit, int ledger, int
     ui->dateTimeEntry->setDateTime(QDateTime::currentDateTime());
     ui->dateTimeEntry->setDisplayFormat(context->dateFormat() + QLatin1Char(' ') + context->timeFormat());
     ui->line_details->setPlaceholderText(text(words.placeholder));
+    ColumnLengths::bind(ui->line_details, kind.entryTable, "DETAILS");
     ui->combo_entry_type->addItem(text("DEBIT"));
     ui->combo_entry_type->addItem(text("CREDIT"));
     ui->combo_entry_type->setCurrentIndex(words.startType);
@@ -79,7 +82,7 @@ void LedgerEntryDialog::setEntry(const QSqlRecord& entryRow)
         }
         return QVariant();
     };
-    ui->line_details->setText(field(QStringLiteral("DETAILS")).toString());
+    TextLengthLimit::setText(ui->line_details, field(QStringLiteral("DETAILS")).toString());
     const double debit = field(QStringLiteral("DEBIT")).toDouble();
     const double credit = field(QStringLiteral("CREDIT")).toDouble();
     const QLocale& locale = *CAppContext::instance()->locale;
@@ -108,6 +111,9 @@ bool LedgerEntryDialog::validateEntry()
     if (ui->line_details->text().isEmpty()) {
         QMessageBox::warning(this, text("Error"), text("Please enter valid details."));
         ui->line_details->setFocus();
+        return false;
+    }
+    if (!TextLengthLimit::fits(this, {{ui->line_details, text("Details")}})) {
         return false;
     }
     bool ok = false;

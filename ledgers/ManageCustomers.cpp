@@ -14,6 +14,7 @@
 #include "ReportPrinter.h"
 #include "SortingProxyModel.h"
 #include "TextLengthLimit.h"
+#include "ColumnLengths.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -62,7 +63,10 @@ ManageCustomers::ManageCustomers(QWidget* parent, bool selectMode)
     , mayEdit(CAppContext::instance()->hasPermission(9))
 {
     ui->setupUi(this);
-    TextLengthLimit::apply(ui->textEditAddress, 200);
+    ColumnLengths::bind(ui->lineEditName, "tbl_7", "NAME");
+    ColumnLengths::bind(ui->textEditAddress, "tbl_7", "ADDRESS");
+    ColumnLengths::bind(ui->lineEditEmail, "tbl_7", "EMAIL");
+    ColumnLengths::bind(ui->lineEditContact, "tbl_7", "CONTACT_NUMBER");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);

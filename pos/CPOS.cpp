@@ -39,6 +39,7 @@
 #include "ProductSearch.h"
 #include "SalesModel.h"
 #include "SqlStatement.h"
+#include "TextLengthLimit.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -1009,8 +1010,8 @@ int CPOS::resetSale(bool startNew, bool saveFirst)
 
     ui->pushPrint->setEnabled(true);
     ui->pushPrintPreview->setEnabled(true);
-    ui->lineRefNumber_invoice->clear();
-    ui->lineRefNumber_receipt->clear();
+    TextLengthLimit::setText(ui->lineRefNumber_invoice, QString());
+    TextLengthLimit::setText(ui->lineRefNumber_receipt, QString());
 
     if (scannerInputEnabled) {
         ui->lineBarcodeScannerInput->setFocus();

@@ -2,6 +2,7 @@
 // amounts, the payment dialog and what it reads and writes on the screen.
 #include "CPOS.h"
 
+#include "TextLengthLimit.h"
 #include "ui_CPOS.h"
 
 #include "CAppContext.h"
@@ -96,9 +97,9 @@ void CPOS::setPaymentDetails(QString paymentType, QString adjustment, QString pa
     ui->lineEditAdjustment->setText(adjustment);
     ui->lineEditPaid->setText(paid);
     if (invoiceMode) {
-        ui->lineRefNumber_invoice->setText(reference);
+        TextLengthLimit::setText(ui->lineRefNumber_invoice, reference);
     } else {
-        ui->lineRefNumber_receipt->setText(reference);
+        TextLengthLimit::setText(ui->lineRefNumber_receipt, reference);
     }
 }
 
@@ -135,9 +136,9 @@ bool CPOS::usesSerialCashDrawer() const
 void CPOS::setPaymentNotes(const QString& notes)
 {
     if (invoiceMode) {
-        ui->textNotes->setPlainText(notes);
+        TextLengthLimit::setText(ui->textNotes, notes);
     } else {
-        ui->textReceiptNotes->setPlainText(notes);
+        TextLengthLimit::setText(ui->textReceiptNotes, notes);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CodeInput.h"
 
+#include "TextLengthLimit.h"
 #include "ItemEntry.h"
 
 #include "CAppContext.h"
@@ -117,14 +118,14 @@ void CodeInput::selectCustomerById()
     ui.tabWidget->setCurrentIndex(screen.showPosButtons ? 1 : 0);
     if (screen.invoiceMode) {
         ui.lineCustomerEmailInvoice->setText(customer.email);
-        ui.lineShipName->setText(customer.name);
-        ui.lineShipContact->setText(customer.contact);
-        ui.textShipAddress->setPlainText(customer.address);
+        TextLengthLimit::setText(ui.lineShipName, customer.name);
+        TextLengthLimit::setText(ui.lineShipContact, customer.contact);
+        TextLengthLimit::setText(ui.textShipAddress, customer.address);
     } else {
         ui.lineCustomerEmail->setText(customer.email);
-        ui.lineCustomerContact->setText(customer.contact);
-        ui.textCustomerAddress->setPlainText(customer.address);
-        ui.lineCustomerName->setText(customer.name);
+        TextLengthLimit::setText(ui.lineCustomerContact, customer.contact);
+        TextLengthLimit::setText(ui.textCustomerAddress, customer.address);
+        TextLengthLimit::setText(ui.lineCustomerName, customer.name);
     }
     // The button shows the selection; its toggle must not open the picker.
     screen.suppressCustomerPicker = true;

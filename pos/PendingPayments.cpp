@@ -13,6 +13,7 @@
 #include "SaleRecord.h"
 #include "SavedSales.h"
 #include "ui_CPOS.h"
+#include "ColumnLengths.h"
 
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -35,7 +36,7 @@ namespace {
 
 const int PENDING_SALES_MANAGEMENT = 3;
 // PAYMENT_NAME holds at most 50 characters.
-const int PAYMENT_NAME_LENGTH = 50;
+const int PAYMENT_NAME_LENGTH = ColumnLengths::of("tbl_23", "PAYMENT_NAME");
 // Held sales claimed by the screens of this process that are still on screen.
 QSet<QString> claimedOnScreens;
 

@@ -3,9 +3,11 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ColumnLengths.h"
 #include "CPOS.h"
 #include "DatabaseSupport.h"
 #include "ErrorDialog.h"
+#include "TextLengthLimit.h"
 
 #include "ui_CPOS.h"
 
@@ -48,6 +50,19 @@ void PosForm::dress(CPOS& screen, Ui::CPOS& form)
 {
     CAppContext* context = CAppContext::instance();
     QSettings* settings = context->settings;
+
+    // The sale header's texts, in invoice and receipt mode.
+    ColumnLengths::bind(form.lineShipName, "tbl_21", "SHIP_NAME");
+    ColumnLengths::bind(form.lineCustomerName, "tbl_21", "SHIP_NAME");
+    ColumnLengths::bind(form.lineShipContact, "tbl_21", "SHIP_CONTACT");
+    ColumnLengths::bind(form.lineCustomerContact, "tbl_21", "SHIP_CONTACT");
+    ColumnLengths::bind(form.textShipAddress, "tbl_21", "SHIP_ADDRESS");
+    ColumnLengths::bind(form.textCustomerAddress, "tbl_21", "SHIP_ADDRESS");
+    ColumnLengths::bind(form.lineShipVia, "tbl_21", "SHIP_VIA");
+    ColumnLengths::bind(form.lineRefNumber_invoice, "tbl_21", "REFERENCE_NUMBER");
+    ColumnLengths::bind(form.lineRefNumber_receipt, "tbl_21", "REFERENCE_NUMBER");
+    ColumnLengths::bind(form.textNotes, "tbl_21", "NOTES");
+    ColumnLengths::bind(form.textReceiptNotes, "tbl_21", "NOTES");
 
     // Custom price box.
     if (screen.taxEnabled) {
@@ -189,13 +204,15 @@ void PosForm::clearDetails(Ui::CPOS& form)
     form.dateTimeInvoiceTimeStamp->clear();
     form.dateTimeReceiptTimeStamp->clear();
     form.checkShipToCustomerAddress->setChecked(true);
-    for (QLineEdit* edit : {form.lineShipContact, form.lineShipName, form.lineShipVia}) {
-        edit->clear();
+    // A box that showed a longer stored text takes its own limit again.
+    for (QLineEdit* edit : {form.lineShipContact, form.lineShipName, form.lineShipVia, form.lineCustomerContact,
+                            form.lineCustomerName}) {
+        TextLengthLimit::setText(edit, QString());
     }
     form.textNotes->clear();
     form.textShipAddress->clear();
     for (QLineEdit* edit : {form.lineInvoiceNumber, form.lineCustomerEmailInvoice, form.lineReceiptNumber,
-                            form.lineCustomerContact, form.lineCustomerName, form.lineCustomerEmail}) {
+                            form.lineCustomerEmail}) {
         edit->clear();
     }
     form.textCustomerAddress->clear();

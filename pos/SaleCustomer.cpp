@@ -1,5 +1,6 @@
 #include "SaleCustomer.h"
 
+#include "TextLengthLimit.h"
 #include "CPOS.h"
 #include "ui_CPOS.h"
 
@@ -93,16 +94,16 @@ void SaleCustomer::choose()
 
     ui.tabWidget->setCurrentIndex(screen.showPosButtons ? 1 : 0);
     if (screen.invoiceMode) {
-        ui.lineShipName->setText(screen.customerName);
+        TextLengthLimit::setText(ui.lineShipName, screen.customerName);
         ui.lineCustomerEmailInvoice->setText(screen.customerEmail);
-        ui.lineShipContact->setText(screen.customerContact);
-        ui.textShipAddress->setPlainText(screen.customerAddress);
+        TextLengthLimit::setText(ui.lineShipContact, screen.customerContact);
+        TextLengthLimit::setText(ui.textShipAddress, screen.customerAddress);
         ui.checkShipToCustomerAddress->setChecked(true);
     } else {
-        ui.lineCustomerName->setText(screen.customerName);
+        TextLengthLimit::setText(ui.lineCustomerName, screen.customerName);
         ui.lineCustomerEmail->setText(screen.customerEmail);
-        ui.lineCustomerContact->setText(screen.customerContact);
-        ui.textCustomerAddress->setPlainText(screen.customerAddress);
+        TextLengthLimit::setText(ui.lineCustomerContact, screen.customerContact);
+        TextLengthLimit::setText(ui.textCustomerAddress, screen.customerAddress);
     }
     screen.UpdateCustomerSelection(screen.invoiceMode, true);
     touchLoadedSale();
@@ -112,14 +113,14 @@ void SaleCustomer::drop()
 {
     clearRecord();
     if (screen.invoiceMode) {
-        ui.lineShipName->clear();
-        ui.lineShipContact->clear();
+        TextLengthLimit::setText(ui.lineShipName, QString());
+        TextLengthLimit::setText(ui.lineShipContact, QString());
         ui.lineCustomerEmailInvoice->clear();
         ui.textShipAddress->clear();
     } else {
-        ui.lineCustomerName->clear();
+        TextLengthLimit::setText(ui.lineCustomerName, QString());
         ui.lineCustomerEmail->clear();
-        ui.lineCustomerContact->clear();
+        TextLengthLimit::setText(ui.lineCustomerContact, QString());
         ui.textCustomerAddress->clear();
     }
     screen.UpdateCustomerSelection(screen.invoiceMode, false);

@@ -1,5 +1,6 @@
 #include "SavedSales.h"
 
+#include "TextLengthLimit.h"
 #include "CPOS.h"
 #include "LogCategories.h"
 #include "ui_CPOS.h"
@@ -201,28 +202,28 @@ bool SavedSales::load(const QString& saleId, bool invoice)
 
     if (invoice) {
         ui.lineInvoiceNumber->setText(screen.transactionId);
-        ui.textNotes->setPlainText(value("NOTES").toString());
+        TextLengthLimit::setText(ui.textNotes, value("NOTES").toString());
         ui.comboInvoiceStatus->setCurrentIndex(value("STATUS").toInt());
         ui.dateTimeInvoiceTimeStamp->setDateTime(time("TIME_STAMP"));
         ui.dateTimeInvoiceLastUpdated->setDateTime(time("LAST_MODIFIED"));
         ui.dateSentDate->setDate(QDate::fromString(value("SENT_DATE").toString().left(10), dateFormat));
         ui.dateDueDate->setDate(QDate::fromString(value("DUE_DATE").toString().left(10), dateFormat));
         ui.checkShipToCustomerAddress->setChecked(value("SHIP_TO_CUSTOMER_ADDR").toInt() != 0);
-        ui.lineShipName->setText(value("SHIP_NAME").toString());
-        ui.lineShipContact->setText(value("SHIP_CONTACT").toString());
-        ui.textShipAddress->setPlainText(value("SHIP_ADDRESS").toString());
-        ui.lineShipVia->setText(value("SHIP_VIA").toString());
-        ui.lineRefNumber_invoice->setText(value("REFERENCE_NUMBER").toString());
+        TextLengthLimit::setText(ui.lineShipName, value("SHIP_NAME").toString());
+        TextLengthLimit::setText(ui.lineShipContact, value("SHIP_CONTACT").toString());
+        TextLengthLimit::setText(ui.textShipAddress, value("SHIP_ADDRESS").toString());
+        TextLengthLimit::setText(ui.lineShipVia, value("SHIP_VIA").toString());
+        TextLengthLimit::setText(ui.lineRefNumber_invoice, value("REFERENCE_NUMBER").toString());
     } else {
         ui.lineReceiptNumber->setText(screen.transactionId);
-        ui.textReceiptNotes->setPlainText(value("NOTES").toString());
+        TextLengthLimit::setText(ui.textReceiptNotes, value("NOTES").toString());
         ui.comboReceiptStatus->setCurrentIndex(value("STATUS").toInt());
         ui.dateTimeReceiptTimeStamp->setDateTime(time("TIME_STAMP"));
         ui.dateTimeReceiptLastUpdated->setDateTime(time("LAST_MODIFIED"));
-        ui.lineCustomerName->setText(value("SHIP_NAME").toString());
-        ui.lineCustomerContact->setText(value("SHIP_CONTACT").toString());
-        ui.textCustomerAddress->setPlainText(value("SHIP_ADDRESS").toString());
-        ui.lineRefNumber_receipt->setText(value("REFERENCE_NUMBER").toString());
+        TextLengthLimit::setText(ui.lineCustomerName, value("SHIP_NAME").toString());
+        TextLengthLimit::setText(ui.lineCustomerContact, value("SHIP_CONTACT").toString());
+        TextLengthLimit::setText(ui.textCustomerAddress, value("SHIP_ADDRESS").toString());
+        TextLengthLimit::setText(ui.lineRefNumber_receipt, value("REFERENCE_NUMBER").toString());
     }
 
     screen.grandTotal = locale.toDouble(ui.lineEditTotal->text());

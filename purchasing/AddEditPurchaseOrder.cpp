@@ -18,9 +18,11 @@
 #include "PurchaseItemsModel.h"
 #include "PurchaseOrderDocument.h"
 #include "PurchaseOrderStore.h"
+#include "PurchaseOrderTexts.h"
 #include "PurchaseTotals.h"
 #include "ReportParameterDialog.h"
 #include "StatusLine.h"
+#include "TextLengthLimit.h"
 
 #include <QColor>
 #include <QRgb>
@@ -110,6 +112,7 @@ AddEditPurchaseOrder::AddEditPurchaseOrder(QWidget* parent, QSqlRecord* row)
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);
+    PurchaseOrderTexts::bind(*ui);
     statusText.clear();
 
     QSettings* settings = appSettings();
@@ -245,13 +248,13 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
         ui->lineSubTotal->setText(printAmount(row->value(6).toDouble()));
         ui->lineTax->setText(printAmount(row->value(7).toDouble()));
         ui->lineTotal->setText(printAmount(row->value(8).toDouble()));
-        ui->textEditNotes->setPlainText(row->value(9).toString());
+        TextLengthLimit::setText(ui->textEditNotes, row->value(9).toString());
         ui->comboBoxTaxStatus->setCurrentIndex(row->value(10).toInt());
         ui->checkBoxShipToCompanyAddress->setChecked(row->value(11).toInt() != 0);
-        ui->lineEditShippingName->setText(row->value(12).toString());
-        ui->textEditShippingAddress->setPlainText(row->value(13).toString());
-        ui->lineEditShippingContact->setText(row->value(14).toString());
-        ui->lineEditShipVia->setText(row->value(15).toString());
+        TextLengthLimit::setText(ui->lineEditShippingName, row->value(12).toString());
+        TextLengthLimit::setText(ui->textEditShippingAddress, row->value(13).toString());
+        TextLengthLimit::setText(ui->lineEditShippingContact, row->value(14).toString());
+        TextLengthLimit::setText(ui->lineEditShipVia, row->value(15).toString());
         ui->comboPaymentStatus->setCurrentIndex(row->value(16).toInt());
         ui->line_paid_amount->setText(printAmount(row->value(17).toDouble()));
         const QDateTime stamp = storedDateTime(row->value(QStringLiteral("LAST_MODIFIED")));
@@ -392,9 +395,9 @@ void AddEditPurchaseOrder::fillShippingFromCompany()
         return settings->contains(key) ? settings->value(key, QString()).toString()
                                        : settings->value(QLatin1String(company), QString()).toString();
     };
-    ui->lineEditShippingName->setText(pick("SHIPPING_NAME", "REPORT_COMPANY_NAME"));
-    ui->textEditShippingAddress->setPlainText(pick("SHIPPING_ADDRESS", "REPORT_COMPANY_ADDRESS"));
-    ui->lineEditShippingContact->setText(pick("SHIPPING_CONTACT", "REPORT_PHONE_NUMBER"));
+    TextLengthLimit::setText(ui->lineEditShippingName, pick("SHIPPING_NAME", "REPORT_COMPANY_NAME"));
+    TextLengthLimit::setText(ui->textEditShippingAddress, pick("SHIPPING_ADDRESS", "REPORT_COMPANY_ADDRESS"));
+    TextLengthLimit::setText(ui->lineEditShippingContact, pick("SHIPPING_CONTACT", "REPORT_PHONE_NUMBER"));
     stampNow();
     modified = true;
 }
@@ -426,6 +429,9 @@ PurchaseOrderRow AddEditPurchaseOrder::collectRow(const QString& lastModified) c
 
 bool AddEditPurchaseOrder::storeOrder()
 {
+    if (!PurchaseOrderTexts::fit(this, *ui)) {
+        return false;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     const PurchaseOrderRow row = collectRow(storedStamp(now));
     bool stored = false;
@@ -458,6 +464,10 @@ bool AddEditPurchaseOrder::saveOrder()
 
 bool AddEditPurchaseOrder::inTransaction(const std::function<bool()>& work)
 {
+    // Refused texts are told before anything is locked.
+    if (!PurchaseOrderTexts::fit(this, *ui)) {
+        return false;
+    }
     QSqlDatabase* database = CDBManager::instance()->inventoryDatabase();
     const QString previousId = orderId;
     if (!database || !database->transaction()) {

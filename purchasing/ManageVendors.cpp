@@ -11,6 +11,7 @@
 #include "TextLengthLimit.h"
 #include "VendorImport.h"
 #include "VendorStore.h"
+#include "ColumnLengths.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -57,7 +58,10 @@ ManageVendors::ManageVendors(QWidget* parent)
     , mayEdit(CAppContext::instance()->hasPermission(10))
 {
     ui->setupUi(this);
-    TextLengthLimit::apply(ui->textEditAddress, 200);
+    ColumnLengths::bind(ui->lineEdit, "tbl_4", "NAME");
+    ColumnLengths::bind(ui->textEditAddress, "tbl_4", "ADDRESS");
+    ColumnLengths::bind(ui->lineEditEmail, "tbl_4", "EMAIL");
+    ColumnLengths::bind(ui->lineEditContact, "tbl_4", "CONTACT_NUMBER");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);

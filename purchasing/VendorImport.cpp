@@ -3,6 +3,7 @@
 #include "CsvFile.h"
 #include "CsvRecordReader.h"
 #include "LogCategories.h"
+#include "PartyImportTexts.h"
 #include "VendorStore.h"
 
 #include <QCoreApplication>
@@ -18,10 +19,10 @@ VendorImport::Summary VendorImport::run(QTextStream& stream, const std::function
     const QVariant systemId = VendorStore::systemVendorId();
     CsvRecordReader reader(stream, CsvFile::delimiter());
     reader.skipLine();
-    int line = 0;
     CsvRecordReader::Record record;
     while (reader.next(&record)) {
-        ++line;
+        // The file's lines after the header from 1; a record by its first line.
+        const int line = record.firstLine - 1;
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const QStringList& fields = record.fields;
         if (record.malformed || (fields.size() != 5 && fields.size() != 6)) {
@@ -35,6 +36,11 @@ VendorImport::Summary VendorImport::run(QTextStream& stream, const std::function
             progress(QCoreApplication::translate("ManageVendors", "Processing record %1").arg(line));
         }
         if (systemId.isValid() && fields.at(0) == systemId.toString()) {
+            summary.skippedLines << line;
+            continue;
+        }
+        if (const QString tooLong = PartyImportTexts::tooLong("tbl_4", fields, line); !tooLong.isEmpty()) {
+            summary.refusals << tooLong;
             summary.skippedLines << line;
             continue;
         }
@@ -80,6 +86,9 @@ QString VendorImport::report(const Summary& summary)
         }
         text += QLatin1Char('\n')
             + QCoreApplication::translate("ManageVendors", "Skipped lines: %1.").arg(lines.join(QStringLiteral(", ")));
+    }
+    for (const QString& refusal : summary.refusals) {
+        text += QLatin1Char('\n') + refusal;
     }
     return text;
 }

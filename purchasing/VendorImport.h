@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,7 +12,9 @@ class QTextStream;
 // after a trailing delimiter is ignored): ID, NAME, ADDRESS, EMAIL,
 // CONTACT_NUMBER. An existing ID is updated; any other line adds a vendor
 // under an ID from the database, without a ledger. Invalid lines, the system
-// vendor's line and lines whose statement fails are skipped.
+// vendor's line, lines with a text longer than its column and lines whose
+// statement fails are skipped. Lines are the file's, after the header from 1;
+// a record over several lines goes by its first.
 class VendorImport
 {
 public:
@@ -20,6 +23,7 @@ public:
         int added = 0;
         int updated = 0;
         QList<int> skippedLines; // data lines numbered from 1
+        QStringList refusals;    // texts too long, one sentence each
     };
 
     // `progress` gets the progress window's text for each line.

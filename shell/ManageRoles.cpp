@@ -6,10 +6,12 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CheckedTableModel.h"
+#include "ColumnLengths.h"
 #include "ColumnChoice.h"
 #include "MainWindow.h"
 #include "RoleStore.h"
 #include "Selector.h"
+#include "TextLengthLimit.h"
 #include "UserRights.h"
 
 #include <QDebug>
@@ -35,6 +37,7 @@
 ManageRoles::ManageRoles(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ManageRoles)
 {
     ui->setupUi(this);
+    ColumnLengths::bind(ui->lineEdit, "tbl_11", "NAME");
     model = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     model->setTable(QStringLiteral("tbl_11"));
     model->setHeaderData(1, Qt::Horizontal, tr("Roles"));
@@ -99,7 +102,7 @@ QString ManageRoles::currentName() const
 
 void ManageRoles::on_pushButtonAdd_clicked()
 {
-    if (IsEmptyText() || IsSameText()) {
+    if (IsEmptyText() || !TextLengthLimit::fits(this, {{ui->lineEdit, tr("Name")}}) || IsSameText()) {
         return;
     }
     if (!RoleStore::addRole(ui->lineEdit->text())) {
@@ -117,7 +120,7 @@ void ManageRoles::OnCategorySelected()
         return;
     }
     const QSqlRecord record = model->record(index.row());
-    ui->lineEdit->setText(record.value(QStringLiteral("NAME")).toString());
+    TextLengthLimit::setText(ui->lineEdit, record.value(QStringLiteral("NAME")).toString());
     ui->pushButtonUpdate->setEnabled(true);
     ui->pushButtonDelete->setEnabled(true);
     selectedRoleId = record.value(QStringLiteral("ID")).toString();
@@ -148,7 +151,7 @@ void ManageRoles::OnPushButtonDeleteClicked()
 
 void ManageRoles::OnPushButtonUpdateClicked()
 {
-    if (IsEmptyText() || IsSameText()) {
+    if (IsEmptyText() || !TextLengthLimit::fits(this, {{ui->lineEdit, tr("Name")}}) || IsSameText()) {
         return;
     }
     if (currentName() == QLatin1String("ADMINISTRATOR")) {

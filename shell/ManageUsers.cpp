@@ -15,6 +15,7 @@
 #include "TextLengthLimit.h"
 #include "UserRights.h"
 #include "UserStore.h"
+#include "ColumnLengths.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -62,6 +63,9 @@ bool userTextsFit(QWidget* parent, Ui::ManageUsers* ui)
 ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::ManageUsers)
 {
     ui->setupUi(this);
+    ColumnLengths::bind(ui->editFirstName, "tbl_12", "FIRST_NAME");
+    ColumnLengths::bind(ui->editLastName, "tbl_12", "LAST_NAME");
+    ColumnLengths::bind(ui->editLoginName, "tbl_12", "LOGIN_NAME");
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QSqlDatabase database = *CDBManager::instance()->inventoryDatabase();
 

@@ -127,7 +127,7 @@ const TableSpec salesTables[] = {
      "ID int NN AI, USER_ID varchar(50) NN, CUSTOMER varchar(100), TIME_STAMP datetime NN, GRAND_TOTAL double NN =0, "
      "PAID double NN =0, AMOUNT_DUE double NN =0, TOTAL_TAX double NN =0, INVOICE_MODE int NN =0, "
      "STATUS int NN =1, SENT_DATE date, DUE_DATE date, CUSTOMER_ID int, SHIP_TO_CUSTOMER_ADDR int, "
-     "SHIP_NAME varchar(45), SHIP_ADDRESS varchar(250), SHIP_CONTACT varchar(45), SHIP_VIA varchar(100), "
+     "SHIP_NAME varchar(100), SHIP_ADDRESS varchar(250), SHIP_CONTACT varchar(100), SHIP_VIA varchar(100), "
      "NOTES varchar(250), TOTAL_DISCOUNT double =0, PAYMENT_TYPE varchar(50) ='CASH', "
      "REFERENCE_NUMBER varchar(100), STORE_ID varchar(100), TERMINAL_ID varchar(50), "
      "TOTAL_ADJUSTMENT double NN =0, LAST_MODIFIED datetime NN",

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "UpgradeTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -420,7 +421,8 @@ private slots:
         QTest::newRow("sales")
             << 2
             << QStringList({"ALTER TABLE tbl_22 MODIFY BAR_CODE VARCHAR(45) NULL, MODIFY UNIT_NAME VARCHAR(45) NULL, "
-                            "MODIFY SUB_UNIT_NAME VARCHAR(45) NULL"})
+                            "MODIFY SUB_UNIT_NAME VARCHAR(45) NULL",
+                            "ALTER TABLE tbl_21 MODIFY SHIP_NAME VARCHAR(45) NULL, MODIFY SHIP_CONTACT VARCHAR(45) NULL"})
             << QStringList({"INSERT INTO tbl_21 (ID, USER_ID, TIME_STAMP, LAST_MODIFIED) VALUES "
                             "(1, 'ann', NOW(), NOW())",
                             "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, "
@@ -429,6 +431,13 @@ private slots:
                                 + x45 + "', '" + x45 + "')"})
             << "SELECT CONCAT(BAR_CODE, '|', UNIT_NAME, '|', SUB_UNIT_NAME) FROM tbl_22"
             << "UPDATE tbl_22 SET BAR_CODE = '" + QString(50, 'b') + "'";
+        // The sale header takes a customer's name and contact whole.
+        QTest::newRow("sale header")
+            << 2 << QStringList({"ALTER TABLE tbl_21 MODIFY SHIP_NAME VARCHAR(45) NULL, MODIFY SHIP_CONTACT VARCHAR(45) NULL"})
+            << QStringList({"INSERT INTO tbl_21 (ID, USER_ID, TIME_STAMP, LAST_MODIFIED, SHIP_NAME, SHIP_CONTACT) VALUES "
+                            "(1, 'ann', NOW(), NOW(), '" + x45 + "', '" + x45 + "')"})
+            << "SELECT CONCAT(SHIP_NAME, '|', SHIP_CONTACT) FROM tbl_21"
+            << "UPDATE tbl_21 SET SHIP_NAME = '" + QString(100, 'n') + "', SHIP_CONTACT = '" + QString(100, 'c') + "'";
     }
 
     void narrowTextColumnsWidenedOnOpen()
@@ -453,7 +462,8 @@ private slots:
             ? QStringList({"tbl_2.NAME", "tbl_2_1.NAME", "tbl_2_2.NAME", "tbl_2_3.NAME", "tbl_2_4.NAME",
                            "tbl_3.UNIT_NAME", "tbl_3.SUB_UNIT_NAME", "tbl_10.STORAGE_LOCATION",
                            "tbl_15.STORAGE_LOCATION"})
-            : QStringList({"tbl_22.BAR_CODE", "tbl_22.UNIT_NAME", "tbl_22.SUB_UNIT_NAME"});
+            : QStringList({"tbl_22.BAR_CODE", "tbl_22.UNIT_NAME", "tbl_22.SUB_UNIT_NAME", "tbl_21.SHIP_NAME",
+                           "tbl_21.SHIP_CONTACT"});
         const QString reference = kind == 1 ? referenceInventory : referenceSales;
         QVERIFY(textColumns(schema, columns) != textColumns(reference, columns));
 
@@ -465,6 +475,36 @@ private slots:
         // Opened again: nothing left to change.
         QVERIFY(check(schema, kind));
         QCOMPARE(textColumns(schema, columns), textColumns(reference, columns));
+    }
+
+    // A table held by a long read (an open transaction of another terminal)
+    // is not widened while it is held: the open goes on after a short wait,
+    // the column stays as it was, and a later open widens it.
+    void widthsWaitBrieflyForATableInUse()
+    {
+        const QString schema = MysqlTestServer::uniqueSchemaName(QStringLiteral("corvalo_upg_busy"));
+        schemas << schema;
+        QString error;
+        QVERIFY2(CDBManager::instance()->createSalesDatabase(schema, error, QStringLiteral("1")), qPrintable(error));
+        QSqlDatabase db = schemaDb(schema);
+        QVERIFY(run(db, {"ALTER TABLE tbl_21 MODIFY SHIP_NAME VARCHAR(45) NULL"}));
+        const QString width = "SELECT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                              "DATABASE() AND TABLE_NAME = 'tbl_21' AND COLUMN_NAME = 'SHIP_NAME'";
+
+        QSqlDatabase reader = MysqlTestServer::connect(QStringLiteral("busy_reader"), schema);
+        QVERIFY(reader.transaction());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM tbl_21")));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(check(schema, 2));
+        QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(scalar(db, width).toInt(), 45);
+
+        read.finish();
+        QVERIFY(reader.commit());
+        QVERIFY(check(schema, 2));
+        QCOMPARE(scalar(db, width).toInt(), 100);
     }
 };
 

@@ -6,7 +6,9 @@
 #include "InventoryCsv.h"
 #include "InventoryImport.h"
 #include "ModalAnswerer.h"
+#include "MysqlConnection.h"
 #include "MysqlTestServer.h"
+#include "MysqlTextConversion.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestEnvironment.h"
@@ -21,10 +23,17 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <future>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <QByteArray>
 #include <QIODevice>
 #include <QLatin1Char>
@@ -37,6 +46,137 @@
 
 namespace {
 const QString INVENTORY = QStringLiteral("corvalo_check_import_inv");
+
+// A loopback relay to the test server that breaks the link at the client's
+// COMMIT: after the server has answered it (the commit landed) or before it
+// passes it on (the server rolls back). Later connections are relayed plainly.
+class CommitCutter
+{
+public:
+    enum Mode { Landed, Dropped };
+
+    explicit CommitCutter(Mode mode) : mode(mode)
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 8) != 0
+            || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+            return;
+        }
+        listening = ntohs(address.sin_port);
+        acceptor = std::thread([this]() { acceptAll(); });
+    }
+
+    ~CommitCutter()
+    {
+        stopping = true;
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        if (acceptor.joinable()) {
+            acceptor.join();
+        }
+        for (std::thread& relay : relays) {
+            relay.join();
+        }
+    }
+
+    int port() const { return listening; }
+    bool didCut() const { return cut; }
+
+private:
+    static int connectServer()
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(MysqlTestServer::port()));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // A COM_QUERY packet whose whole text is COMMIT.
+    static bool holdsCommit(const QByteArray& data)
+    {
+        static const QByteArray packet = QByteArray::fromHex("0700000003") + "COMMIT";
+        for (int i = 0; i + packet.size() <= data.size(); ++i) {
+            if (data.mid(i, 5) == packet.left(5) && data.mid(i + 5, 6).toUpper() == packet.mid(5)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void acceptAll()
+    {
+        while (!stopping) {
+            const int client = ::accept(listener, nullptr, nullptr);
+            if (client < 0) {
+                return;
+            }
+            relays.emplace_back([this, client]() { relay(client); });
+        }
+    }
+
+    void relay(int client)
+    {
+        const int server = connectServer();
+        pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+        char buffer[65536];
+        while (server >= 0 && !stopping) {
+            if (::poll(fds, 2, 200) <= 0) {
+                continue;
+            }
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::read(client, buffer, sizeof(buffer));
+                if (n <= 0) {
+                    break;
+                }
+                const QByteArray data(buffer, int(n));
+                if (!cut && holdsCommit(data)) {
+                    cut = true;
+                    if (mode == Landed) {
+                        ::write(server, buffer, size_t(n));
+                        // The server's answer to the COMMIT never reaches the client.
+                        pollfd answer{server, POLLIN, 0};
+                        if (::poll(&answer, 1, 30000) > 0) {
+                            ::read(server, buffer, sizeof(buffer));
+                        }
+                    }
+                    break;
+                }
+                if (::write(server, buffer, size_t(n)) != n) {
+                    break;
+                }
+            }
+            if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::read(server, buffer, sizeof(buffer));
+                if (n <= 0 || ::write(client, buffer, size_t(n)) != n) {
+                    break;
+                }
+            }
+        }
+        ::close(client);
+        if (server >= 0) {
+            ::close(server);
+        }
+    }
+
+    const Mode mode;
+    int listener = -1;
+    int listening = 0;
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> cut{false};
+    std::thread acceptor;
+    std::vector<std::thread> relays;
+};
+
 }
 
 // The export and the import on MariaDB: a round trip with day-first dates,
@@ -306,6 +446,103 @@ private slots:
             expected << QStringLiteral("Lost %1").arg(i);
         }
         QCOMPARE(stored, expected);
+    }
+
+    // The link breaks during the import's COMMIT. The import finds out over a
+    // new connection whether the batch landed, by a product it added, and
+    // says so; a batch that added no product cannot tell, and says that.
+    void lostCommit_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("newProducts");
+        QTest::addColumn<bool>("setBased");
+        QTest::newRow("landed") << int(CommitCutter::Landed) << true << true;
+        QTest::newRow("landed, line by line") << int(CommitCutter::Landed) << true << false;
+        QTest::newRow("rolled back") << int(CommitCutter::Dropped) << true << true;
+        QTest::newRow("no new product: unknown") << int(CommitCutter::Dropped) << false << true;
+    }
+
+    void lostCommit()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, newProducts);
+        QFETCH(bool, setBased);
+        static int run = 0;
+        const QString category = QStringLiteral("Cut%1").arg(++run);
+        QVERIFY(ImportFixture::exec("INSERT INTO tbl_2 (NAME) VALUES (?)", {category}));
+        QByteArray text = ImportFixture::header();
+        for (int i = 1; i <= 3; ++i) {
+            // Without a code each line adds a product; with one of an existing
+            // product it only changes that product.
+            const QString code = newProducts ? QString() : category + QString::number(i);
+            if (!newProducts) {
+                PosFixture::Stock stock = PosFixture::stock(code, QStringLiteral("Known %1").arg(i), 1, 2.0, 1);
+                stock.category = category;
+                QVERIFY(PosFixture::addStock(stock, code) > 0);
+            }
+            text += ImportFixture::line(ImportFixture::fields(category, QStringLiteral("%1 item %2").arg(category).arg(i),
+                                                              code, {{23, "2"}, {25, "9"}}));
+        }
+        const QString path = ImportFixture::writeFile(Artifacts::path(category + ".csv"), text);
+        const QString products = QStringLiteral("SELECT COUNT(*) FROM tbl_3 p JOIN tbl_2 c ON c.ID = p.CATEGORY_ID "
+                                                "WHERE c.NAME = ? AND p.NAME LIKE '%item%'");
+
+        CommitCutter cutter{static_cast<CommitCutter::Mode>(mode)};
+        QVERIFY(cutter.port() > 0);
+        InventoryImport::Outcome outcome;
+        QString log;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("import_cut"));
+            db.setHostName(QStringLiteral("127.0.0.1"));
+            db.setPort(cutter.port());
+            db.setUserName(MysqlTestServer::user());
+            db.setPassword(MysqlTestServer::password());
+            db.setDatabaseName(INVENTORY);
+            MysqlConnection::setTimeouts(db);
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            MysqlTextConversion::useFourByteConnection(db);
+            QFile data(path);
+            QFile logFile(path + ".log");
+            QVERIFY(data.open(QIODevice::ReadOnly | QIODevice::Text));
+            QVERIFY(logFile.open(QIODevice::WriteOnly | QIODevice::Text));
+            QTextStream in(&data);
+            QTextStream out(&logFile);
+            {
+                InventoryImport import(db);
+                import.setBased = setBased;
+                outcome = import.run(in, out);
+            }
+            logFile.close();
+            log = QString::fromUtf8(ImportFixture::readFile(path + ".log"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("import_cut"));
+        QVERIFY(cutter.didCut());
+
+        if (mode == CommitCutter::Landed) {
+            QCOMPARE(log, QString());
+            QVERIFY(outcome.good);
+            QCOMPARE(outcome.records, 3);
+            QCOMPARE(outcome.lostAtLine, 0);
+            QCOMPARE(ImportFixture::value(products, {category}), QStringLiteral("3"));
+        } else if (newProducts) {
+            QCOMPARE(log, QStringLiteral("Error at line 1. The connection to the server was lost; nothing from this "
+                                         "line on was stored.\n"));
+            QVERIFY(!outcome.good);
+            QCOMPARE(outcome.records, 0);
+            QCOMPARE(outcome.lostAtLine, 1);
+            QCOMPARE(outcome.unsureFromLine, 0);
+            QCOMPARE(ImportFixture::value(products, {category}), QStringLiteral("0"));
+        } else {
+            QCOMPARE(log, QStringLiteral("Error at line 1. The connection to the server was lost while lines 1 to 3 "
+                                         "were being stored; whether they were stored could not be found out. "
+                                         "Importing them again may add a second product for each of them without a "
+                                         "product code.\n"));
+            QVERIFY(!outcome.good);
+            QCOMPARE(outcome.records, 0);
+            QCOMPARE(outcome.unsureFromLine, 1);
+            QCOMPARE(outcome.lostAtLine, 4);
+        }
     }
 
     void twoImporters()

@@ -6,6 +6,11 @@
 #include "ProductFixture.h"
 #include "ProductStore.h"
 #include "TestMain.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
 
 #include <QComboBox>
 #include <QLabel>
@@ -285,6 +290,48 @@ private slots:
             click(&dialog, QStringLiteral("pushUpdate"));
             QCOMPARE(PosFixture::inventoryValue("SELECT IMAGE_FILE FROM tbl_3 WHERE PRODUCT_CODE = 'ODD'").toString(),
                      picturesFolder() + QStringLiteral("/a.jpg"));
+        }
+    }
+
+    // A picture whose path is longer than its column takes is refused when
+    // chosen, by name; the form keeps its other values and its picture.
+    void longPicturePathRefused()
+    {
+        PosFixture::setSetting(QStringLiteral("IMAGES_FOLDER"), picturesFolder());
+        const QString select = QStringLiteral("SELECT IMAGE_FILE FROM tbl_3 WHERE PRODUCT_CODE = 'ODD'");
+        for (const int length : {150, 151}) {
+            const QString fileName = QStringLiteral("/x.jpg");
+            QString folder = TestEnvironment::root() + QStringLiteral("/p%1/").arg(length);
+            folder += QString(length - folder.size() - fileName.size(), QLatin1Char('d'));
+            const QString file = folder + fileName;
+            QCOMPARE(file.size(), length);
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::copy(picturesFolder() + QStringLiteral("/a.jpg"), file));
+            const QString before = PosFixture::inventoryValue(select).toString();
+
+            AddEditProductDialog dialog(nullptr);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QVERIFY(loadIntoDialog(&dialog, QStringLiteral("ODD")));
+            auto* name = qobject_cast<QLineEdit*>(child(&dialog, "editName"));
+            name->setText(QStringLiteral("Odd %1").arg(length));
+            ModalAnswerer answerer;
+            answerer.answerFileDialog(file);
+            if (length > 150) {
+                answerer.answerMessageBox(QMessageBox::Ok);
+            }
+            click(&dialog, QStringLiteral("buttonSelectImage"));
+            QVERIFY(answerer.waitUntilDone());
+            if (length > 150) {
+                QCOMPARE(answerer.last().text, QStringLiteral("The path of the product image is longer than 150 "
+                                                              "characters. Please choose an image in a folder with a "
+                                                              "shorter path."));
+            }
+            QCOMPARE(name->text(), QStringLiteral("Odd %1").arg(length));
+            click(&dialog, QStringLiteral("pushUpdate"));
+            QCOMPARE(PosFixture::inventoryValue(select).toString(), length > 150 ? before : file);
+            QCOMPARE(PosFixture::inventoryValue("SELECT NAME FROM tbl_3 WHERE PRODUCT_CODE = 'ODD'").toString(),
+                     QStringLiteral("Odd %1").arg(length));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CustomerImport.h"
 #include "LedgerFixture.h"
 #include "ManageCustomers.h"
 #include "ModalAnswerer.h"
@@ -14,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QTextStream>
 #include <QVariant>
 
 // The customer import through the dialog, as a user without module 19 and a
@@ -62,6 +64,32 @@ private slots:
         answerer.writeTranscript();
         LedgerFixture::keepFiles();
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
+    // Lines are the file's (a record over two lines goes by its first), and
+    // a text longer than its column refuses its line, named in the report.
+    void lengthsAndLines()
+    {
+        QVERIFY(LedgerFixture::startSqlite(&window));
+        const QString name50 = QStringLiteral("Fifty").leftJustified(50, QLatin1Char('f'));
+        const QString contact50 = QString(50, QLatin1Char('5'));
+        QString text = QStringLiteral("Customer ID,Name,Address,Email,Contact Number,Discount Rate\n");
+        text += QStringLiteral("60,Two Lines,\"Line one\nLine two\",m@example.org,1,1\n");
+        text += QStringLiteral("61,%1,Addr,e@example.org,1,1\n").arg(name50 + QLatin1Char('X'));
+        text += QStringLiteral("62,%1,Addr,e@example.org,%2,1\n").arg(name50, contact50);
+        text += QStringLiteral("63,Long Contact,Addr,e@example.org,%1,1\n").arg(contact50 + QLatin1Char('9'));
+        text += QStringLiteral("x9,Bad Id,Addr,b@example.org,1,1\n");
+        QTextStream stream(&text);
+        const CustomerImport::Summary summary = CustomerImport::run(stream);
+        QCOMPARE(summary.skippedLines, (QList<int>{3, 5, 6}));
+        QCOMPARE(summary.refusals, (QStringList{QStringLiteral("Line 3: Name is longer than 50 characters."),
+                                                QStringLiteral("Line 5: Contact is longer than 50 characters.")}));
+        QVERIFY(CustomerImport::report(summary).endsWith(QStringLiteral("Skipped lines: 3, 5, 6\n"
+                                                                        "Line 3: Name is longer than 50 characters.\n"
+                                                                        "Line 5: Contact is longer than 50 characters.")));
+        QCOMPARE(LedgerFixture::lines("SELECT ID, NAME, ADDRESS, CONTACT_NUMBER FROM tbl_7 WHERE ID >= 60 ORDER BY ID"),
+                 (QStringList{QStringLiteral("60\tTwo Lines\tLine one\nLine two\t1"),
+                              QStringLiteral("62\t%1\tAddr\t%2").arg(name50, contact50)}));
     }
 };
 

@@ -33,6 +33,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 // The ledger dialogs and their entry dialogs on a real database: the one
 // ACTIVE ledger per party, balances summed in the database, entries written
@@ -289,6 +290,56 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("Ledger updated successfully."));
         QCOMPARE(balanceOf(false, vendorLedger), 70.0);
         QVERIFY(!vendorDialog.ui->pushSelectCustomer->isVisible());
+    }
+
+    // A ledger name and entry details at their columns' lengths are stored
+    // whole on either back end, and no more than that is taken when typed.
+    void textsAtTheirLengths_data()
+    {
+        QTest::addColumn<bool>("customers");
+        QTest::newRow("customer ledger") << true;
+        QTest::newRow("vendor ledger") << false;
+    }
+
+    void textsAtTheirLengths()
+    {
+        QFETCH(bool, customers);
+        const qlonglong party = customers ? newCustomer() : 2;
+        const QString name = QStringLiteral("L%1-").arg(party).leftJustified(100, QLatin1Char('n'));
+        std::unique_ptr<LedgerDialog> dialog;
+        if (customers) {
+            dialog = std::make_unique<AddEditCustomerLedger>(&window, QSqlRecord(), false);
+        } else {
+            dialog = std::make_unique<AddEditVendorLedger>(&window, QSqlRecord(), false);
+        }
+        dialog->show();
+        dialog->ui->label_customer_id->setText(QString::number(party));
+        dialog->ui->comboBox->setCurrentIndex(1);
+        dialog->ui->line_ledger_name->insert(name + QStringLiteral("past"));
+        answerer.answerMessageBox(QMessageBox::Ok);
+        dialog->ui->pushAddUpdateLedger->click();
+        QVERIFY(answerer.waitUntilDone());
+        const char* ledgers = customers ? "tbl_8" : "tbl_5";
+        QCOMPARE(LedgerFixture::value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NAME = ?").arg(ledgers), {name})
+                     .toInt(),
+                 1);
+
+        const QString details = QStringLiteral("D%1-").arg(party).leftJustified(100, QLatin1Char('d'));
+        answerer.answerWith([details](QWidget* w) {
+            auto* line = w->findChild<QLineEdit*>("line_details");
+            line->insert(details + QStringLiteral("past"));
+            w->findChild<QLineEdit*>("line_amount")->setText("5");
+            QTimer::singleShot(0, w->findChild<QPushButton*>("pushAddEdit"), &QPushButton::click);
+        });
+        answerer.answerMessageBox(QMessageBox::Ok);
+        dialog->ui->pushAddEntry->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("Entry added successfully"));
+        QCOMPARE(LedgerFixture::value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE DETAILS = ?")
+                                          .arg(customers ? "tbl_9" : "tbl_6"),
+                                      {details})
+                     .toInt(),
+                 1);
     }
 
     // A stored balance out of step with the entries (older files) gives way

@@ -170,6 +170,70 @@ private slots:
                  QString("fixture order"));
     }
 
+    // Notes and shipping texts at their columns' lengths are stored whole on
+    // either back end, and no more than that is taken when typed; a longer
+    // one stored before (an older file) is shown whole and refused by name,
+    // nothing written, until it is shortened.
+    void textsAtTheirLengths()
+    {
+        prepare("lengths");
+        const qlonglong id = PurchaseFixture::addOrder(PurchaseFixture::Order());
+        const struct
+        {
+            const char* box;
+            const char* column;
+            const char* caption;
+            int length;
+        } texts[] = {{"textEditNotes", "NOTES", "Notes", 250},
+                     {"lineEditShippingName", "SHIPPING_NAME", "Shipping Name", 100},
+                     {"textEditShippingAddress", "SHIPPING_ADDRESS", "Shipping Address", 250},
+                     {"lineEditShippingContact", "SHIPPING_CONTACT", "Shipping Contact", 100},
+                     {"lineEditShipVia", "SHIP_VIA", "Ship Via", 250}};
+        {
+            QSqlRecord record = PurchaseFixture::orderRecord(id);
+            AddEditPurchaseOrder dialog(&mainWindow, &record);
+            char fill = 'a';
+            for (const auto& t : texts) {
+                const QString typed = QString(t.length + 5, fill++);
+                if (auto* line = dialog.findChild<QLineEdit*>(t.box)) {
+                    line->selectAll();
+                    line->insert(typed);
+                } else {
+                    auto* text = poChild<QTextEdit>(&dialog, t.box);
+                    text->selectAll();
+                    text->insertPlainText(typed);
+                }
+            }
+            poChild<QPushButton>(&dialog, "pushSave")->click();
+            QTRY_COMPARE(statusOf(dialog), QString("Purchase order saved successfully."));
+        }
+        char fill = 'a';
+        for (const auto& t : texts) {
+            QCOMPARE(PurchaseFixture::value(QString("select %1 from tbl_14 where ID=?").arg(t.column), {id}).toString(),
+                     QString(t.length, fill++));
+        }
+        if (PurchaseFixture::mysqlRun()) {
+            return;
+        }
+
+        for (const auto& t : texts) {
+            const QString stored = QString(t.length + 3, 'z');
+            PurchaseFixture::rows(QString("update tbl_14 set %1 = ? where ID = ?").arg(t.column), {stored, id});
+            QSqlRecord record = PurchaseFixture::orderRecord(id);
+            AddEditPurchaseOrder dialog(&mainWindow, &record);
+            auto* line = dialog.findChild<QLineEdit*>(t.box);
+            QCOMPARE(line ? line->text() : poChild<QTextEdit>(&dialog, t.box)->toPlainText(), stored);
+            answerer.answerMessageBox(QMessageBox::Ok);
+            poChild<QPushButton>(&dialog, "pushSave")->click();
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().text,
+                     QString("%1 is longer than %2 characters. Please shorten it.").arg(t.caption).arg(t.length));
+            QCOMPARE(PurchaseFixture::value(QString("select %1 from tbl_14 where ID=?").arg(t.column), {id}).toString(),
+                     stored);
+            PurchaseFixture::rows(QString("update tbl_14 set %1 = '' where ID = ?").arg(t.column), {id});
+        }
+    }
+
     // Viewing a line of a closed order writes nothing: the order and its
     // lines stay as they were, to the byte.
     void viewClosedLine()

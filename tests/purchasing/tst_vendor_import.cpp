@@ -6,6 +6,7 @@
 #include "PurchaseFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
+#include "VendorImport.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 #include <QTest>
 #include <QVariant>
 
@@ -107,6 +109,33 @@ private slots:
         answerer.writeTranscript();
         PurchaseFixture::keepInventory();
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
+    // Lines are the file's (a record over two lines goes by its first), and
+    // a text longer than its column refuses its line, named in the report.
+    void lengthsAndLines()
+    {
+        QVERIFY(PurchaseFixture::setUp(&window, QStringLiteral("vendor_lengths")));
+        const QString name50 = QStringLiteral("Fifty").leftJustified(50, QLatin1Char('f'));
+        const QString email200 = QStringLiteral("e@").leftJustified(200, QLatin1Char('e'));
+        QString text = QStringLiteral("Vendor ID,Name,Address,Email,Contact Number\n");
+        text += QStringLiteral("600,Two Lines,\"Line one\nLine two\",m@example.org,1\n");
+        text += QStringLiteral("601,%1,Addr,e@example.org,1\n").arg(name50 + QLatin1Char('X'));
+        text += QStringLiteral("602,%1,Addr,%2,1\n").arg(name50, email200);
+        text += QStringLiteral("603,Long Email,Addr,%1,1\n").arg(email200 + QLatin1Char('e'));
+        text += QStringLiteral("604,Four Fields,Addr,x@x.test\n");
+        QTextStream stream(&text);
+        const VendorImport::Summary summary = VendorImport::run(stream);
+        QCOMPARE(summary.skippedLines, (QList<int>{3, 5, 6}));
+        QCOMPARE(summary.refusals, (QStringList{QStringLiteral("Line 3: Name is longer than 50 characters."),
+                                                QStringLiteral("Line 5: Email is longer than 200 characters.")}));
+        QVERIFY(VendorImport::report(summary).endsWith(QStringLiteral("Skipped lines: 3, 5, 6.\n"
+                                                                      "Line 3: Name is longer than 50 characters.\n"
+                                                                      "Line 5: Email is longer than 200 characters.")));
+        QCOMPARE(PurchaseFixture::rows("SELECT NAME, ADDRESS, EMAIL FROM tbl_4 WHERE NAME IN ('Two Lines', ?) ORDER BY ID",
+                                       {name50}),
+                 (QStringList{QStringLiteral("Two Lines|Line one\nLine two|m@example.org"),
+                              QStringLiteral("%1|Addr|%2").arg(name50, email200)}));
     }
 };
 

@@ -1,12 +1,20 @@
+#include "AddEditCustomerLedger.h"
+#include "AddEditCustomerLedgerEntry.h"
+#include "AddEditExpenseDialog.h"
 #include "AddEditProductDialog.h"
+#include "AddEditPurchaseOrder.h"
+#include "AddEditVendorLedger.h"
+#include "AddEditVendorLedgerEntry.h"
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ColumnLengths.h"
 #include "CPOS.h"
 #include "ImportFixture.h"
 #include "ManageCategories.h"
 #include "ModalAnswerer.h"
 #include "ManageCustomers.h"
+#include "ManageRoles.h"
 #include "ManageUsers.h"
 #include "ManageVendors.h"
 #include "MysqlTestServer.h"
@@ -14,6 +22,7 @@
 #include "ProductStore.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "TextLengthLimit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +39,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 #include <functional>
@@ -44,6 +54,14 @@ class TestTextLimits : public QObject
     Q_OBJECT
 
     const bool onServer = MysqlTestServer::selected();
+
+    static bool soapInStock()
+    {
+        return PosFixture::stockOf(QStringLiteral("LENSOAP")).first > 0
+            || PosFixture::addStock(PosFixture::stock(QStringLiteral("LENSOAP"), QStringLiteral("Soap"), 1, 2.0, 500),
+                                    QStringLiteral("P-LENSOAP"))
+                   > 0;
+    }
 
 private slots:
     void initTestCase()
@@ -62,41 +80,46 @@ private slots:
 
     void cleanupTestCase() { PosFixture::closeDatabases(); }
 
+    // Every dialog that edits stored texts, and the boxes that must be bound
+    // to their columns in it.
     void boxes_data()
     {
         QTest::addColumn<QString>("dialog");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<int>("limit");
-        const struct
-        {
-            const char* dialog;
-            const char* box;
-            int limit;
-        } boxes[] = {
-            {"product", "editName", 150},          {"product", "editDescription", 250},
-            {"product", "editCode", 50},           {"product", "lineEditQuantityUnitName", 50},
-            {"product", "lineEditSubQuantityUnitName", 50}, {"stock", "lineEditBarCode", 50},
-            {"stock", "editBatch", 100},           {"customer", "lineEditName", 50},
-            {"customer", "textEditAddress", 200},  {"customer", "lineEditEmail", 200},
-            {"customer", "lineEditContact", 50},   {"vendor", "lineEdit", 50},
-            {"vendor", "textEditAddress", 200},    {"vendor", "lineEditEmail", 200},
-            {"vendor", "lineEditContact", 50},     {"user", "editFirstName", 50},
-            {"user", "editLastName", 50},          {"user", "editLoginName", 50},
-            {"lists", "lineEdit", 100},
-        };
-        for (const auto& b : boxes) {
-            QTest::addRow("%s %s", b.dialog, b.box) << QString::fromLatin1(b.dialog) << QString::fromLatin1(b.box)
-                                                    << b.limit;
-        }
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("product") << "product"
+                                 << QStringList{"editName", "editDescription", "editCode", "lineEditQuantityUnitName",
+                                                "lineEditSubQuantityUnitName"};
+        QTest::newRow("stock") << "stock" << QStringList{"lineEditBarCode", "editProductCode", "editBatch"};
+        QTest::newRow("customer") << "customer"
+                                  << QStringList{"lineEditName", "textEditAddress", "lineEditEmail", "lineEditContact"};
+        QTest::newRow("vendor") << "vendor"
+                                << QStringList{"lineEdit", "textEditAddress", "lineEditEmail", "lineEditContact"};
+        QTest::newRow("user") << "user" << QStringList{"editFirstName", "editLastName", "editLoginName"};
+        QTest::newRow("lists") << "lists" << QStringList{"lineEdit"};
+        QTest::newRow("roles") << "roles" << QStringList{"lineEdit"};
+        QTest::newRow("sales screen")
+            << "sales" << QStringList{"lineShipName", "lineShipContact", "lineShipVia", "lineRefNumber_invoice",
+                                      "textShipAddress", "textNotes", "lineCustomerName", "lineCustomerContact",
+                                      "lineRefNumber_receipt", "textCustomerAddress", "textReceiptNotes"};
+        QTest::newRow("purchase order")
+            << "order" << QStringList{"textEditNotes", "lineEditShippingName", "textEditShippingAddress",
+                                      "lineEditShippingContact", "lineEditShipVia"};
+        QTest::newRow("customer ledger") << "customer ledger" << QStringList{"line_ledger_name"};
+        QTest::newRow("vendor ledger") << "vendor ledger" << QStringList{"line_ledger_name"};
+        QTest::newRow("customer ledger entry") << "customer entry" << QStringList{"line_details"};
+        QTest::newRow("vendor ledger entry") << "vendor entry" << QStringList{"line_details"};
+        QTest::newRow("expense") << "expense" << QStringList{"textDescription"};
     }
 
-    // 300 characters typed or pasted: the box keeps its column's length.
+    // Every box the dialog binds to a column takes that column's length and
+    // no more, typed or pasted; the stored texts named above are among them.
     void boxes()
     {
         QFETCH(QString, dialog);
-        QFETCH(QString, box);
-        QFETCH(int, limit);
+        QFETCH(QStringList, stored);
         std::unique_ptr<QWidget> window;
+        std::unique_ptr<CPOS> screen;
+        const QSqlRecord noLedger;
         if (dialog == QLatin1String("product")) {
             window = std::make_unique<AddEditProductDialog>(nullptr);
         } else if (dialog == QLatin1String("stock")) {
@@ -106,25 +129,168 @@ private slots:
         } else if (dialog == QLatin1String("vendor")) {
             window = std::make_unique<ManageVendors>(nullptr);
         } else if (dialog == QLatin1String("lists")) {
-            window = std::make_unique<ManageCategories>(nullptr, 0);
-        } else {
+            window = std::make_unique<ManageCategories>(nullptr, 1);
+        } else if (dialog == QLatin1String("user")) {
             window = std::make_unique<ManageUsers>(nullptr);
-        }
-        const QString longText(300, QLatin1Char('x'));
-        if (auto* line = window->findChild<QLineEdit*>(box)) {
-            line->setEnabled(true);
-            line->setFocus();
-            line->selectAll();
-            line->insert(longText);
-            QCOMPARE(line->text().size(), limit);
+        } else if (dialog == QLatin1String("roles")) {
+            window = std::make_unique<ManageRoles>(nullptr);
+        } else if (dialog == QLatin1String("sales")) {
+            screen = PosFixture::makeScreen();
+        } else if (dialog == QLatin1String("order")) {
+            window = std::make_unique<AddEditPurchaseOrder>(nullptr, nullptr);
+        } else if (dialog == QLatin1String("customer ledger")) {
+            window = std::make_unique<AddEditCustomerLedger>(nullptr, noLedger, false);
+        } else if (dialog == QLatin1String("vendor ledger")) {
+            window = std::make_unique<AddEditVendorLedger>(nullptr, noLedger, false);
+        } else if (dialog == QLatin1String("customer entry")) {
+            window = std::make_unique<AddEditCustomerLedgerEntry>(nullptr, false, 1, -1);
+        } else if (dialog == QLatin1String("vendor entry")) {
+            window = std::make_unique<AddEditVendorLedgerEntry>(nullptr, false, 1, -1);
         } else {
-            auto* text = window->findChild<QTextEdit*>(box);
-            QVERIFY(text);
-            text->insertPlainText(longText);
-            QCOMPARE(text->toPlainText().size(), limit);
-            text->insertPlainText(QStringLiteral("more"));
-            QCOMPARE(text->toPlainText().size(), limit);
+            window = std::make_unique<AddEditExpenseDialog>(nullptr);
         }
+        QWidget* top = screen ? static_cast<QWidget*>(screen.get()) : window.get();
+        QStringList bound;
+        const QString longText(300, QLatin1Char('x'));
+        for (QWidget* box : top->findChildren<QWidget*>()) {
+            const QString column = ColumnLengths::boundColumn(box);
+            if (column.isEmpty()) {
+                continue;
+            }
+            bound << box->objectName();
+            const QByteArray table = column.section(QLatin1Char('.'), 0, 0).toLatin1();
+            const QByteArray name = column.section(QLatin1Char('.'), 1).toLatin1();
+            const int length = ColumnLengths::of(table.constData(), name.constData());
+            const QString what = box->objectName() + QStringLiteral(" (") + column + QLatin1Char(')');
+            QVERIFY2(length > 0, qPrintable(what));
+            QVERIFY2(TextLengthLimit::limit(box) > 0 && TextLengthLimit::limit(box) <= length, qPrintable(what));
+            if (auto* line = qobject_cast<QLineEdit*>(box)) {
+                line->setEnabled(true);
+                line->setReadOnly(false);
+                line->selectAll();
+                line->insert(longText);
+                QVERIFY2(line->text().size() == length, qPrintable(what));
+            } else if (auto* text = qobject_cast<QTextEdit*>(box)) {
+                text->setReadOnly(false);
+                text->insertPlainText(longText);
+                QVERIFY2(text->toPlainText().size() == length, qPrintable(what));
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+                plain->setReadOnly(false);
+                plain->insertPlainText(longText);
+                QVERIFY2(plain->toPlainText().size() == length, qPrintable(what));
+            } else {
+                QFAIL(qPrintable(what + QStringLiteral(" is no text box")));
+            }
+        }
+        for (const QString& name : stored) {
+            QVERIFY2(bound.contains(name), qPrintable(name + QStringLiteral(" is bound to no column")));
+        }
+    }
+
+    // A customer whose name and contact fill their columns, chosen by card on
+    // the sales screen: the sale stores them whole on either back end.
+    void saleTakesTheCustomerWhole_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("invoice") << 0;
+        QTest::newRow("receipt") << 1;
+    }
+
+    void saleTakesTheCustomerWhole()
+    {
+        QFETCH(int, mode);
+        static int next = 700;
+        const qlonglong id = ++next;
+        const QString name = QStringLiteral("N%1-").arg(id).leftJustified(50, QLatin1Char('n'));
+        const QString contact = QStringLiteral("C%1-").arg(id).leftJustified(50, QLatin1Char('7'));
+        const QString address = QString(200, QLatin1Char('a'));
+        QVERIFY(PosFixture::addCustomer(id, name, 0.0, QStringLiteral("c@example.com"), address, contact));
+        QVERIFY(soapInStock());
+        auto screen = PosFixture::makeScreen({{"POS_MODE", mode}});
+        PosFixture::scan(screen.get(), QStringLiteral("ct#%1").arg(id));
+        QCOMPARE(screen->customerName, name);
+        PosFixture::scan(screen.get(), QStringLiteral("LENSOAP"));
+        screen->findChild<QPushButton*>(QStringLiteral("pushButtonPay"))->click();
+        QCOMPARE(PosFixture::salesRows(QStringLiteral("SELECT SHIP_NAME, SHIP_CONTACT, SHIP_ADDRESS FROM tbl_21 WHERE ID = ?"),
+                                       {screen->transactionId.toLongLong()}),
+                 (QList<QVariantList>{{name, contact, address}}));
+    }
+
+    // A sale stored with texts longer than its boxes take (an older file's)
+    // opens with them whole and is saved again with them unchanged; the next
+    // sale's boxes take their own lengths again.
+    void storedLongSaleKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("invoice") << 0;
+        QTest::newRow("receipt") << 1;
+    }
+
+    void storedLongSaleKept()
+    {
+        if (onServer) {
+            QSKIP("A server column holds no text longer than its box.");
+        }
+        QFETCH(int, mode);
+        QVERIFY(soapInStock());
+        QString id;
+        {
+            auto screen = PosFixture::makeScreen({{"POS_MODE", mode}});
+            PosFixture::scan(screen.get(), QStringLiteral("LENSOAP"));
+            screen->findChild<QPushButton*>(QStringLiteral("pushButtonPay"))->click();
+            id = screen->transactionId;
+        }
+        QVERIFY(!id.isEmpty());
+        const QVariantList stored{QString(120, QLatin1Char('n')) + QStringLiteral("END"),
+                                  QString(110, QLatin1Char('c')) + QStringLiteral("END"),
+                                  QString(300, QLatin1Char('a')) + QStringLiteral("END"),
+                                  QString(300, QLatin1Char('o')) + QStringLiteral("END"),
+                                  QString(130, QLatin1Char('r')) + QStringLiteral("END"),
+                                  QString(130, QLatin1Char('v')) + QStringLiteral("END")};
+        const QString select =
+            QStringLiteral("SELECT SHIP_NAME, SHIP_CONTACT, SHIP_ADDRESS, NOTES, REFERENCE_NUMBER, SHIP_VIA FROM tbl_21 "
+                           "WHERE ID = ?");
+        PosFixture::salesRows(QStringLiteral("UPDATE tbl_21 SET SHIP_NAME = ?, SHIP_CONTACT = ?, SHIP_ADDRESS = ?, "
+                                             "NOTES = ?, REFERENCE_NUMBER = ?, SHIP_VIA = ? WHERE ID = ?"),
+                              stored + QVariantList{id.toLongLong()});
+        QCOMPARE(PosFixture::salesRows(select, {id.toLongLong()}), QList<QVariantList>{stored});
+
+        auto screen = PosFixture::makeScreen({{"POS_MODE", mode}});
+        if (mode == 0) {
+            screen->openInvoice(id);
+        } else {
+            screen->openReceipt(id);
+        }
+        QCOMPARE(screen->transactionId, id);
+        const QStringList boxes = mode == 0 ? QStringList{"lineShipName", "lineShipContact", "textShipAddress", "textNotes",
+                                                          "lineRefNumber_invoice", "lineShipVia"}
+                                            : QStringList{"lineCustomerName", "lineCustomerContact",
+                                                          "textCustomerAddress", "textReceiptNotes",
+                                                          "lineRefNumber_receipt"};
+        for (int i = 0; i < boxes.size(); ++i) {
+            QCOMPARE(PosFixture::text(screen.get(), boxes.at(i)), stored.at(i).toString());
+        }
+        // Another line: the sale is saved again with its texts as they were.
+        PosFixture::scan(screen.get(), QStringLiteral("LENSOAP"));
+        screen->findChild<QPushButton*>(QStringLiteral("pushButtonPay"))->click();
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ?"),
+                                        {id.toLongLong()})
+                     .toInt(),
+                 2);
+        QVariantList expected = stored;
+        if (mode == 1) {
+            // A receipt has no ship via; its save writes a blank.
+            expected[5] = QStringLiteral(" ");
+        }
+        QCOMPARE(PosFixture::salesRows(select, {id.toLongLong()}), QList<QVariantList>{expected});
+
+        // A new sale: the boxes hold their columns' lengths again.
+        screen->findChild<QPushButton*>(QStringLiteral("pushNew"))->click();
+        QTRY_VERIFY(screen->transactionId != id);
+        auto* name = screen->findChild<QLineEdit*>(boxes.first());
+        name->setText(QString());
+        name->insert(QString(300, QLatin1Char('x')));
+        QCOMPARE(name->text().size(), 100);
     }
 
     // A 300-character name typed into the product dialog saves on either back end.
@@ -368,7 +534,8 @@ private slots:
         QVERIFY(PosFixture::addStock(stock, QStringLiteral("LONGCODED")) > 0);
         auto screen = PosFixture::makeScreen();
         PosFixture::scan(screen.get(), code);
-        QTRY_COMPARE(PosFixture::salesRows(QStringLiteral("SELECT BAR_CODE, UNIT_NAME, SUB_UNIT_NAME FROM tbl_22")),
+        QTRY_COMPARE(PosFixture::salesRows(QStringLiteral("SELECT BAR_CODE, UNIT_NAME, SUB_UNIT_NAME FROM tbl_22 WHERE "
+                                                          "BAR_CODE <> 'LENSOAP'")),
                      (QList<QVariantList>{{code, stock.unitName, stock.subUnitName}}));
         const QPair<qint64, qint64> left = PosFixture::stockOf(code);
         QCOMPARE(left.first * 4 + left.second, qint64(36));
