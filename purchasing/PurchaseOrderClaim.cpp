@@ -44,10 +44,20 @@ QString PurchaseOrderClaim::expected(qlonglong orderId, const PurchaseOrderState
     return QStringLiteral("ID = ? AND STATUS = ? AND STATUS <> 4 AND ") + claimStampCondition(state.stamp, values);
 }
 
-QString PurchaseOrderClaim::written(qlonglong orderId, int status, const QVariant& stamp, QVariantList* values)
+bool PurchaseOrderClaim::matched(const QSqlQuery& update, QSqlDatabase& db, qlonglong orderId,
+                                 const PurchaseOrderState& state, int status, const QVariant& stamp)
 {
-    *values << orderId << status;
-    return QStringLiteral("ID = ? AND STATUS = ? AND ") + claimStampCondition(stamp, values);
+    if (update.numRowsAffected() > 0) {
+        return true;
+    }
+    // Only a write within the same second as the stamp expected may leave the
+    // row as it was (and a server then counts no row).
+    if (status != state.status || claimStampValue(stamp) != claimStampValue(state.stamp)) {
+        return false;
+    }
+    QVariantList values;
+    const QString condition = expected(orderId, state, &values);
+    return DatabaseSupport::reachedRow(update, db, QStringLiteral("tbl_14"), condition, values);
 }
 
 PurchaseOrderClaim::Result PurchaseOrderClaim::claim(QSqlDatabase& db, qlonglong orderId, PurchaseOrderState* state,
@@ -60,9 +70,7 @@ PurchaseOrderClaim::Result PurchaseOrderClaim::claim(QSqlDatabase& db, qlonglong
                                     values)) {
         return Result::Failed;
     }
-    QVariantList after;
-    const QString now = written(orderId, state->status, stamp, &after);
-    if (!DatabaseSupport::reachedRow(query, db, QStringLiteral("tbl_14"), now, after)) {
+    if (!matched(query, db, orderId, *state, state->status, stamp)) {
         state->changedElsewhere = true;
         return Result::Changed;
     }

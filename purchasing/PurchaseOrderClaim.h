@@ -7,6 +7,7 @@
 #include <functional>
 
 class QSqlDatabase;
+class QSqlQuery;
 class QWidget;
 
 // What the next write of a purchase order expects to find stored: the status
@@ -29,8 +30,10 @@ enum class Result { Done, Changed, Failed };
 // "ID = ? AND STATUS = ? AND STATUS <> 4 AND LAST_MODIFIED = ?" for the
 // state, its values appended to `values`.
 QString expected(qlonglong orderId, const PurchaseOrderState& state, QVariantList* values);
-// The same for the row as a write leaves it (closed allowed).
-QString written(qlonglong orderId, int status, const QVariant& stamp, QVariantList* values);
+// Whether an executed UPDATE of the order, which expected `state` and wrote
+// `status` and `stamp`, found its row.
+bool matched(const QSqlQuery& update, QSqlDatabase& db, qlonglong orderId, const PurchaseOrderState& state, int status,
+             const QVariant& stamp);
 
 // In the caller's transaction on `db`: stamps the order `stamp` when it is
 // stored as `state` expects, and then `state` holds that stamp. Changed also

@@ -2,7 +2,6 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
-#include "DatabaseSupport.h"
 #include "LogCategories.h"
 
 #include <QCoreApplication>
@@ -95,10 +94,8 @@ PurchaseOrderClaim::Result PurchaseOrderStore::update(qlonglong id, const Purcha
     if (!run(query)) {
         return PurchaseOrderClaim::Result::Failed;
     }
-    QVariantList after;
-    const QString now = PurchaseOrderClaim::written(id, row.status, row.lastModified, &after);
-    if (!DatabaseSupport::reachedRow(query, *CDBManager::instance()->inventoryDatabase(), QStringLiteral("tbl_14"), now,
-                                     after)) {
+    if (!PurchaseOrderClaim::matched(query, *CDBManager::instance()->inventoryDatabase(), id, *state, row.status,
+                                     row.lastModified)) {
         qCDebug(corvaloPurchasing) << "purchase order" << id << "changed or removed elsewhere";
         state->changedElsewhere = true;
         return PurchaseOrderClaim::Result::Changed;
