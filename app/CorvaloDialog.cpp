@@ -1,11 +1,14 @@
 #include "CorvaloDialog.h"
 
-#include <QScreen>
-#include <QShowEvent>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
 #include <QWidget>
+
+std::function<QRect(const QWidget* dialog)> CorvaloDialog::availableArea;
 
 CorvaloDialog::CorvaloDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -19,25 +22,34 @@ void CorvaloDialog::showEvent(QShowEvent* event)
     activateWindow();
     QDialog::showEvent(event);
 
-    if (showMaximized) {
-        fitScreen();
-    }
     if (QWidget* parent = parentWidget()) {
         const QPoint centre = parent->mapToGlobal(QPoint(parent->width() / 2, parent->height() / 2));
         move(centre - QPoint(width() / 2, height() / 2));
     }
+    const QRect area = freeArea();
+    if (area.isValid()) {
+        fitScreen(area);
+        keepOnScreen(area);
+    }
     if (showMaximized) {
-        keepOnScreen();
         QWidget::showMaximized();
     }
 }
 
-void CorvaloDialog::fitScreen()
+QRect CorvaloDialog::freeArea() const
 {
-    const QRect area = screen() ? screen()->availableGeometry() : QRect();
-    if (!area.isValid()) {
-        return;
+    if (availableArea) {
+        return availableArea(this);
     }
+    QScreen* shownOn = QGuiApplication::screenAt(geometry().center());
+    if (!shownOn) {
+        shownOn = screen();
+    }
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
+
+void CorvaloDialog::fitScreen(const QRect& area)
+{
     const QSize frame = frameGeometry().size() - size();
     const QSize fitting = size().boundedTo(area.size() - frame).expandedTo(minimumSize());
     if (fitting != size()) {
@@ -45,12 +57,8 @@ void CorvaloDialog::fitScreen()
     }
 }
 
-void CorvaloDialog::keepOnScreen()
+void CorvaloDialog::keepOnScreen(const QRect& area)
 {
-    const QRect area = screen() ? screen()->availableGeometry() : QRect();
-    if (!area.isValid()) {
-        return;
-    }
     const QSize outer = frameGeometry().size();
     const int x = qMax(area.left(), qMin(pos().x(), area.right() + 1 - outer.width()));
     const int y = qMax(area.top(), qMin(pos().y(), area.bottom() + 1 - outer.height()));

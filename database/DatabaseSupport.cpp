@@ -66,6 +66,21 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
     return true;
 }
 
+bool reachedRow(const QSqlQuery& update, const QSqlDatabase& db, const QString& table, const QString& condition,
+                const QVariantList& values)
+{
+    if (update.numRowsAffected() > 0) {
+        return true;
+    }
+    // SQLite counts every row its WHERE matched.
+    if (db.driverName() == QLatin1String("QSQLITE")) {
+        return false;
+    }
+    QSqlQuery check(db);
+    return execBound(check, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, condition), values)
+        && check.next() && check.value(0).toLongLong() > 0;
+}
+
 bool execNamed(QSqlQuery& query, const QString& sql, const QVariantMap& values)
 {
     if (!query.prepare(sql)) {

@@ -22,6 +22,14 @@ bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
 // The same with values bound by placeholder name.
 bool execNamed(QSqlQuery& query, const QString& sql, const QVariantMap& values);
 
+// Whether an executed UPDATE reached a row of `table` that now meets
+// `condition` (its "?" bound with `values`). A server counts changed rows
+// only, so there an update that left its row as it was is confirmed by
+// reading the row back on `db`; a row changed or deleted elsewhere meets no
+// condition.
+bool reachedRow(const QSqlQuery& update, const QSqlDatabase& db, const QString& table, const QString& condition,
+                const QVariantList& values);
+
 // Fetches every row of `model`, and of the name lists a relational model
 // reads for its relation columns. SQLite finishes a statement once its last
 // row is read; one left part-way holds a read lock that keeps checkpoints back.

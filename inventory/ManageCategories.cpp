@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "CheckedTableModel.h"
 #include "ConfigSettings.h"
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "MainWindow.h"
 #include "ReportPrinter.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScroller>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -231,17 +233,24 @@ void ManageCategories::OnPushButtonUpdateClicked()
     }
     const QVariant id = currentId();
     bool ok = false;
+    bool gone = false;
     if (id.isValid() && !tableName.isEmpty()) {
-        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        QSqlDatabase& db = *CDBManager::instance()->inventoryDatabase();
+        QSqlQuery query(db);
         query.prepare(QStringLiteral("UPDATE %1 SET NAME = ? WHERE ID = ?").arg(tableName));
         query.addBindValue(ui->lineEdit->text());
         query.addBindValue(id);
         ok = query.exec();
         if (!ok) {
             qCDebug(corvaloInventory) << "lookup list update:" << query.lastError().text();
+        } else if (!DatabaseSupport::reachedRow(query, db, tableName, QStringLiteral("ID = ?"), {id})) {
+            ok = false;
+            gone = true;
         }
     }
-    showStatus(ok ? tr("Category updated successfully") : tr("Error: Updating category failed."),
+    showStatus(ok     ? tr("Category updated successfully")
+               : gone ? tr("Error: Updating category failed. It was removed on another terminal.")
+                      : tr("Error: Updating category failed."),
                ok ? StatusLine::Success : StatusLine::Error);
     reload();
 }
@@ -275,8 +284,10 @@ void ManageCategories::OnPushButtonDeleteClicked()
     }
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(tableName));
     query.addBindValue(id);
-    if (query.exec()) {
+    if (query.exec() && query.numRowsAffected() > 0) {
         showStatus(tr("Category deleted successfully"), StatusLine::Success);
+    } else if (query.isActive()) {
+        showStatus(tr("Error: Deleting category failed. It was removed on another terminal."), StatusLine::Error);
     } else {
         qCDebug(corvaloInventory) << "lookup list delete:" << query.lastError().text();
         showStatus(tr("Error: Deleting category failed."), StatusLine::Error);

@@ -37,11 +37,8 @@ bool ledgerDouble(const QString& sql, qlonglong id, double* value)
 // terminal deleted is not there.
 bool wroteRow(const QSqlQuery& update, const QString& table, qlonglong id)
 {
-    if (update.numRowsAffected() > 0) {
-        return true;
-    }
-    double found = 0.0;
-    return ledgerDouble(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), id, &found) && found > 0;
+    return DatabaseSupport::reachedRow(update, *CDBManager::instance()->inventoryDatabase(), table,
+                                       QStringLiteral("ID = ?"), {id});
 }
 
 }
@@ -78,7 +75,8 @@ bool LedgerStore::writeBalance(QSqlQuery& query, const LedgerKind& kind, qlonglo
 {
     const QString sql = QStringLiteral("UPDATE %1 SET BALANCE = %2, LAST_MODIFIED = ? WHERE ID = ?")
                             .arg(kind.ledgers(), kind.balanceSubquery());
-    return DatabaseSupport::execBound(query, sql, {ledgerId, ledgerNow(), ledgerId});
+    return DatabaseSupport::execBound(query, sql, {ledgerId, ledgerNow(), ledgerId})
+        && wroteRow(query, kind.ledgers(), ledgerId);
 }
 
 bool LedgerStore::refreshBalance(const LedgerKind& kind, qlonglong ledgerId)

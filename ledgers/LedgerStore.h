@@ -18,7 +18,8 @@ namespace LedgerStore {
 // the reason went to the debug output.
 bool inTransaction(const std::function<bool(QSqlQuery&)>& work);
 
-// Stores the ledger's balance (the sum of its entries) and LAST_MODIFIED = now.
+// Stores the ledger's balance (the sum of its entries) and LAST_MODIFIED = now;
+// false also when the ledger is no longer there.
 bool writeBalance(QSqlQuery& query, const LedgerKind& kind, qlonglong ledgerId);
 // The same as a statement of its own.
 bool refreshBalance(const LedgerKind& kind, qlonglong ledgerId);

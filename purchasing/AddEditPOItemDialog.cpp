@@ -42,6 +42,9 @@ AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool 
 {
     ui->setupUi(this);
     statusLine = new StatusLine(ui->labelStatus);
+    if (!orderId.isEmpty()) {
+        PurchaseOrderClaim::read(orderId.toLongLong(), &ownOrderState);
+    }
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     ui->pushUpdate->hide();
@@ -543,7 +546,7 @@ void AddEditPOItemDialog::on_pushButton_clicked()
     if (!lineValues(&values)) {
         return;
     }
-    if (!PurchaseLineStore::insert(values)) {
+    if (!writeClaimed([&values]() { return PurchaseLineStore::insert(values); })) {
         showStatus(tr("Error occurred while adding purchase item."), 0);
         return;
     }
@@ -565,12 +568,24 @@ void AddEditPOItemDialog::on_pushUpdate_clicked()
     if (!lineValues(&values)) {
         return;
     }
-    if (!PurchaseLineStore::update(itemId.toLongLong(), values)) {
+    const qlonglong lineId = itemId.toLongLong();
+    if (!writeClaimed([lineId, &values]() { return PurchaseLineStore::update(lineId, values); })) {
         showStatus(tr("Error occurred while updating purchase item."), 0);
         return;
     }
     showStatus(tr("Purchase item updated successfully."), 1);
     storePriceChoices();
+}
+
+bool AddEditPOItemDialog::writeClaimed(const std::function<bool()>& work)
+{
+    PurchaseOrderState* state = orderState ? orderState : &ownOrderState;
+    const PurchaseOrderClaim::Result result = PurchaseOrderClaim::claimed(orderId.toLongLong(), state, work);
+    if (result == PurchaseOrderClaim::Result::Changed) {
+        PurchaseOrderClaim::showChanged(this, orderId.toLongLong());
+        done(QDialog::Rejected);
+    }
+    return result == PurchaseOrderClaim::Result::Done;
 }
 
 void AddEditPOItemDialog::on_pushClose_clicked()
@@ -918,6 +933,8 @@ void AddEditPOItemDialog::on_pushUpdateStock_clicked()
         QMessageBox::question(this, tr("Stock Update"), question, QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes) {
         PurchaseReceipt::Delivery delivery;
+        delivery.orderId = orderId.toLongLong();
+        delivery.order = orderState ? orderState : &ownOrderState;
         delivery.lineId = itemId.toLongLong();
         delivery.received = locale.toLongLong(ui->lineRSReceivedQty->text().trimmed());
         delivery.discount = number(ui->lineRSDiscount->text());
@@ -939,6 +956,11 @@ void AddEditPOItemDialog::on_pushUpdateStock_clicked()
         QString code;
         qlonglong total = 0;
         const PurchaseReceipt::Outcome outcome = PurchaseReceipt::receive(delivery, &code, &total);
+        if (outcome == PurchaseReceipt::Outcome::OrderChanged) {
+            PurchaseOrderClaim::showChanged(this, orderId.toLongLong());
+            done(QDialog::Rejected);
+            return;
+        }
         if (outcome == PurchaseReceipt::Outcome::LineFailed) {
             showStatus(tr("Error occurred while saving stock details."), 0);
         } else if (outcome == PurchaseReceipt::Outcome::StockFailed) {

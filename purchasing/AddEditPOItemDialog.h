@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include "PurchaseOrderClaim.h"
 
 #include <QString>
 #include <QWidget>
@@ -38,6 +39,9 @@ public:
     void loadStorageLocations();
 
     QString orderId;
+    // The order dialog's stored state of the order, which every write here
+    // claims and moves on; unset, the state as read when this dialog opened.
+    PurchaseOrderState* orderState = nullptr;
     QString itemId;
     QString vendorId;
     bool orderTaxEnabled = false;
@@ -120,7 +124,12 @@ private:
     // Discount, reorder level and reorder quantity.
     void setStockDetailsEnabled(bool enabled);
 
+    // Claims the order and runs `work` in one transaction; a changed order
+    // is reported and closes this dialog.
+    bool writeClaimed(const std::function<bool()>& work);
+
     const QLocale& locale;
     StatusLine* statusLine;
+    PurchaseOrderState ownOrderState;
     QCompleter* productCompleter = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "POPayDialog.h"
 #include "ProductPicture.h"
 #include "PurchaseItemsModel.h"
+#include "PurchaseList.h"
 #include "PurchaseOrderDocument.h"
 #include "PurchaseOrderStore.h"
 #include "PurchaseOrderTexts.h"
@@ -230,34 +231,35 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
 
     if (row) {
         orderId = row->value(0).toString();
+        const QSqlRecord order = storedOrder(*row);
         ui->linePoNumber->setText(orderId);
         qlonglong storedVendor = -1;
         if (PurchaseOrderStore::vendorOf(orderId.toLongLong(), &storedVendor)) {
-            selectVendor(storedVendor, row->value(1).toString());
+            selectVendor(storedVendor, order.value(1).toString());
         } else {
-            selectVendor(-1, row->value(1).toString());
+            selectVendor(-1, order.value(1).toString());
         }
-        const int status = row->value(2).toInt();
+        const int status = order.value(2).toInt();
         statusText = ui->comboStatus->itemText(status);
         ui->comboStatus->setCurrentIndex(status);
         if (status == 4) {
             setViewMode();
         }
-        ui->dateSent->setDate(QDate::fromString(row->value(3).toString(), context->dateFormat()));
-        ui->dateDeliver->setDate(QDate::fromString(row->value(4).toString(), context->dateFormat()));
-        ui->lineSubTotal->setText(printAmount(row->value(6).toDouble()));
-        ui->lineTax->setText(printAmount(row->value(7).toDouble()));
-        ui->lineTotal->setText(printAmount(row->value(8).toDouble()));
-        TextLengthLimit::setText(ui->textEditNotes, row->value(9).toString());
-        ui->comboBoxTaxStatus->setCurrentIndex(row->value(10).toInt());
-        ui->checkBoxShipToCompanyAddress->setChecked(row->value(11).toInt() != 0);
-        TextLengthLimit::setText(ui->lineEditShippingName, row->value(12).toString());
-        TextLengthLimit::setText(ui->textEditShippingAddress, row->value(13).toString());
-        TextLengthLimit::setText(ui->lineEditShippingContact, row->value(14).toString());
-        TextLengthLimit::setText(ui->lineEditShipVia, row->value(15).toString());
-        ui->comboPaymentStatus->setCurrentIndex(row->value(16).toInt());
-        ui->line_paid_amount->setText(printAmount(row->value(17).toDouble()));
-        const QDateTime stamp = storedDateTime(row->value(QStringLiteral("LAST_MODIFIED")));
+        ui->dateSent->setDate(QDate::fromString(order.value(3).toString(), context->dateFormat()));
+        ui->dateDeliver->setDate(QDate::fromString(order.value(4).toString(), context->dateFormat()));
+        ui->lineSubTotal->setText(printAmount(order.value(6).toDouble()));
+        ui->lineTax->setText(printAmount(order.value(7).toDouble()));
+        ui->lineTotal->setText(printAmount(order.value(8).toDouble()));
+        TextLengthLimit::setText(ui->textEditNotes, order.value(9).toString());
+        ui->comboBoxTaxStatus->setCurrentIndex(order.value(10).toInt());
+        ui->checkBoxShipToCompanyAddress->setChecked(order.value(11).toInt() != 0);
+        TextLengthLimit::setText(ui->lineEditShippingName, order.value(12).toString());
+        TextLengthLimit::setText(ui->textEditShippingAddress, order.value(13).toString());
+        TextLengthLimit::setText(ui->lineEditShippingContact, order.value(14).toString());
+        TextLengthLimit::setText(ui->lineEditShipVia, order.value(15).toString());
+        ui->comboPaymentStatus->setCurrentIndex(order.value(16).toInt());
+        ui->line_paid_amount->setText(printAmount(order.value(17).toDouble()));
+        const QDateTime stamp = storedDateTime(order.value(QStringLiteral("LAST_MODIFIED")));
         if (stamp.isValid()) {
             ui->dateTimePOTimeStamp->setDateTime(stamp);
         }
@@ -285,6 +287,32 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
         ui->lineTax->hide();
         ui->labelSalesTax->hide();
     }
+}
+
+QSqlRecord AddEditPurchaseOrder::storedOrder(const QSqlRecord& listed)
+{
+    QSqlRecord stored;
+    const PurchaseList::Read read = PurchaseList::readOrder(orderId.toLongLong(), &stored);
+    if (read != PurchaseList::Read::Found) {
+        setViewMode();
+        showStatus(read == PurchaseList::Read::Missing
+                       ? tr("This purchase order was removed on another terminal.")
+                       : tr("Error occurred while reading purchase order. It is shown as listed and can not be changed."),
+                   0);
+        return listed;
+    }
+    orderState.status = stored.value(QStringLiteral("STATUS")).toInt();
+    orderState.stamp = stored.value(QStringLiteral("LAST_MODIFIED"));
+    const int listedStatus = listed.indexOf(QStringLiteral("STATUS"));
+    const int listedStamp = listed.indexOf(QStringLiteral("LAST_MODIFIED"));
+    if ((listedStatus >= 0 && listed.value(listedStatus).toInt() != orderState.status)
+        || (listedStamp >= 0 && storedDateTime(listed.value(listedStamp)) != storedDateTime(orderState.stamp))) {
+        showStatus(orderState.status == 4 ? tr("This purchase order was closed on another terminal.")
+                                          : tr("This purchase order was changed on another terminal. It is shown as "
+                                               "stored now."),
+                   0);
+    }
+    return stored;
 }
 
 int AddEditPurchaseOrder::vendorRow(qlonglong id) const
@@ -441,9 +469,11 @@ bool AddEditPurchaseOrder::storeOrder()
         if (stored) {
             orderId = QString::number(newId);
             ui->linePoNumber->setText(orderId);
+            orderState.status = row.status;
+            orderState.stamp = row.lastModified;
         }
     } else {
-        stored = PurchaseOrderStore::update(orderId.toLongLong(), row);
+        stored = PurchaseOrderStore::update(orderId.toLongLong(), row, &orderState) == PurchaseOrderClaim::Result::Done;
     }
     if (stored) {
         ui->dateTimePOTimeStamp->setDateTime(now);
@@ -454,6 +484,10 @@ bool AddEditPurchaseOrder::storeOrder()
 bool AddEditPurchaseOrder::saveOrder()
 {
     if (!storeOrder()) {
+        if (orderState.changedElsewhere) {
+            closeAsChanged();
+            return false;
+        }
         showStatus(tr("Error occurred while saving purchase order."), 0);
         return false;
     }
@@ -470,6 +504,7 @@ bool AddEditPurchaseOrder::inTransaction(const std::function<bool()>& work)
     }
     QSqlDatabase* database = CDBManager::instance()->inventoryDatabase();
     const QString previousId = orderId;
+    const PurchaseOrderState previousState = orderState;
     if (!database || !database->transaction()) {
         qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ")
                                   + (database ? database->lastError().text() : QStringLiteral("no database"));
@@ -482,7 +517,17 @@ bool AddEditPurchaseOrder::inTransaction(const std::function<bool()>& work)
     database->rollback();
     orderId = previousId;
     ui->linePoNumber->setText(orderId);
+    const bool changedElsewhere = orderState.changedElsewhere;
+    orderState = previousState;
+    orderState.changedElsewhere = changedElsewhere;
     return false;
+}
+
+void AddEditPurchaseOrder::closeAsChanged()
+{
+    PurchaseOrderClaim::showChanged(this, orderId.toLongLong());
+    modified = false;
+    done(QDialog::Rejected);
 }
 
 void AddEditPurchaseOrder::on_pushSave_clicked()
@@ -862,6 +907,10 @@ void AddEditPurchaseOrder::on_comboBoxTaxStatus_currentIndexChanged(int index)
         return storeOrder();
     });
 
+    if (!stored && orderState.changedElsewhere) {
+        closeAsChanged();
+        return;
+    }
     if (!stored) {
         {
             const QSignalBlocker blocker(ui->comboBoxTaxStatus);
@@ -912,7 +961,11 @@ void AddEditPurchaseOrder::on_pushButton_2_clicked()
     }
     const QString previousPaid = ui->line_paid_amount->text();
     const bool stored = inTransaction([&]() {
-        if (orderId.isEmpty() && !storeOrder()) {
+        if (orderId.isEmpty() ? !storeOrder()
+                              : PurchaseOrderClaim::claim(*CDBManager::instance()->inventoryDatabase(),
+                                                          orderId.toLongLong(), &orderState,
+                                                          storedStamp(QDateTime::currentDateTime()))
+                                    != PurchaseOrderClaim::Result::Done) {
             return false;
         }
         double paidNow = 0.0;
@@ -922,6 +975,10 @@ void AddEditPurchaseOrder::on_pushButton_2_clicked()
         ui->line_paid_amount->setText(printAmount(paidNow));
         return storeOrder();
     });
+    if (!stored && orderState.changedElsewhere) {
+        closeAsChanged();
+        return;
+    }
     if (!stored) {
         ui->line_paid_amount->setText(previousPaid);
         showStatus(tr("Error occurred while saving purchase order."), 0);
@@ -946,9 +1003,14 @@ void AddEditPurchaseOrder::on_pushAddItem_clicked()
     {
         AddEditPOItemDialog dialog(CAppContext::instance()->mainWindow, orderId,
                                    ui->comboBoxTaxStatus->currentIndex() == 0);
+        dialog.orderState = &orderState;
         dialog.ui->groupStockReceiving->hide();
         dialog.resize(900, 400);
         dialog.exec();
+    }
+    if (orderState.changedElsewhere) {
+        done(QDialog::Rejected);
+        return;
     }
     reloadItems();
     updateTotals();
@@ -965,6 +1027,7 @@ void AddEditPurchaseOrder::on_pushEditItem_clicked()
     {
         AddEditPOItemDialog dialog(CAppContext::instance()->mainWindow, orderId,
                                    ui->comboBoxTaxStatus->currentIndex() == 0);
+        dialog.orderState = &orderState;
         dialog.setUpdateMode(itemsModel->record(current.row()));
         dialog.ui->groupStockReceiving->hide();
         dialog.resize(900, 400);
@@ -972,6 +1035,10 @@ void AddEditPurchaseOrder::on_pushEditItem_clicked()
             dialog.setViewMode();
         }
         dialog.exec();
+    }
+    if (orderState.changedElsewhere) {
+        done(QDialog::Rejected);
+        return;
     }
     reloadItems();
     // Looking at a line of a closed order changes nothing.
@@ -991,7 +1058,14 @@ void AddEditPurchaseOrder::on_pushDeleteItem_clicked()
     }
     const qlonglong lineId = itemsModel->record(current.row()).value(0).toLongLong();
     itemsModel->clear();
-    if (!PurchaseOrderStore::deleteLine(lineId)) {
+    const bool deleted = PurchaseOrderClaim::claimed(orderId.toLongLong(), &orderState, [lineId]() {
+                             return PurchaseOrderStore::deleteLine(lineId);
+                         }) == PurchaseOrderClaim::Result::Done;
+    if (!deleted && orderState.changedElsewhere) {
+        closeAsChanged();
+        return;
+    }
+    if (!deleted) {
         reloadItems();
         showStatus(tr("Error occurred while deleting purchase order item."), 0);
         return;
@@ -1013,10 +1087,15 @@ void AddEditPurchaseOrder::on_pushReceiveStock_clicked()
     {
         AddEditPOItemDialog dialog(CAppContext::instance()->mainWindow, orderId,
                                    ui->comboBoxTaxStatus->currentIndex() == 0);
+        dialog.orderState = &orderState;
         dialog.setUpdateMode(itemsModel->record(current.row()));
         dialog.setReceiveMode();
         dialog.vendorId = vendorId;
         dialog.exec();
+    }
+    if (orderState.changedElsewhere) {
+        done(QDialog::Rejected);
+        return;
     }
     reloadItems();
     stampNow();
@@ -1074,8 +1153,14 @@ void AddEditPurchaseOrder::on_pushUpdateTimestamp_clicked()
         saveOrder();
         return;
     }
-    const bool stored = PurchaseOrderStore::setLastModified(orderId.toLongLong(),
-                                                            storedStamp(ui->dateTimePOTimeStamp->dateTime()));
+    const PurchaseOrderClaim::Result result =
+        PurchaseOrderClaim::claim(*CDBManager::instance()->inventoryDatabase(), orderId.toLongLong(), &orderState,
+                                  storedStamp(ui->dateTimePOTimeStamp->dateTime()));
+    if (result == PurchaseOrderClaim::Result::Changed) {
+        closeAsChanged();
+        return;
+    }
+    const bool stored = result == PurchaseOrderClaim::Result::Done;
     QMessageBox::information(this, tr("Timestamp"),
                              stored ? tr("Timestamp updated successfully")
                                     : tr("Error occurred. Failed to update timestamp"));

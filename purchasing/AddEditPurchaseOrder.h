@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CorvaloDialog.h"
+#include "PurchaseOrderClaim.h"
 
 #include <QDate>
 #include <QImage>
@@ -135,10 +136,18 @@ private:
     // behind module 5 the tip and the expense dialog prefilled with the total.
     void runExpenseStep();
     QString stampFormat() const;
+    // After a write the store refused because the order was changed, closed
+    // or removed elsewhere: says so and closes, so nothing shown from before
+    // is written.
+    void closeAsChanged();
+    // The order as stored now in place of the list's row; a row that cannot
+    // be read again is only shown.
+    QSqlRecord storedOrder(const QSqlRecord& listed);
 
     Ui::AddEditPurchaseOrder* ui;
     StatusLine* statusLine;
     PurchaseItemsModel* itemsModel = nullptr;
     QSqlTableModel* vendorModel = nullptr;
     int taxIndex = 0;
+    PurchaseOrderState orderState;
 };

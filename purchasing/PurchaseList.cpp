@@ -10,23 +10,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
 namespace {
 
-QString baseQuery()
+// `join`: "JOIN" for the list, "LEFT JOIN" to read one order whatever its vendor.
+QString baseQuery(const char* join = "JOIN")
 {
     CAppContext* context = CAppContext::instance();
     return QStringLiteral("SELECT po.ID, v.NAME AS VENDOR, po.STATUS, %1, %2, po.LAST_MODIFIED, po.SUB_TOTAL, "
                           "po.SALES_TAX, po.TOTAL, po.NOTES, po.DISABLE_TAX, po.SHIP_TO_COMPANY_ADDRESS, "
                           "po.SHIPPING_NAME, po.SHIPPING_ADDRESS, po.SHIPPING_CONTACT, po.SHIP_VIA, "
-                          "po.PAYMENT_STATUS, po.PAID_AMOUNT FROM tbl_14 po JOIN tbl_4 v ON po.VENDOR_ID = v.ID "
+                          "po.PAYMENT_STATUS, po.PAID_AMOUNT FROM tbl_14 po %3 tbl_4 v ON po.VENDOR_ID = v.ID "
                           "WHERE 1 = 1")
         .arg(context->sqlDateFormatExpression(QStringLiteral("po.SENT_DATE"),
                                               QCoreApplication::translate("PurchaseManagement", "Sent Date")),
              context->sqlDateFormatExpression(QStringLiteral("po.DELIVERY_DATE"),
-                                              QCoreApplication::translate("PurchaseManagement", "Delivery Date")));
+                                              QCoreApplication::translate("PurchaseManagement", "Delivery Date")),
+             QLatin1String(join));
 }
 
 }
@@ -63,6 +66,19 @@ void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
     }
 }
 
+PurchaseList::Read PurchaseList::readOrder(qlonglong orderId, QSqlRecord* record)
+{
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    if (!DatabaseSupport::execBound(query, baseQuery("LEFT JOIN") + QStringLiteral(" AND po.ID = ?"), {orderId})) {
+        return Read::Failed;
+    }
+    if (!query.next()) {
+        return Read::Missing;
+    }
+    *record = query.record();
+    return Read::Found;
+}
+
 qlonglong PurchaseList::count()
 {
     QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
@@ -78,7 +94,8 @@ QList<qlonglong> PurchaseList::remove(const QList<qlonglong>& orderIds)
     for (qlonglong id : orderIds) {
         const bool deleted = LedgerStore::inTransaction([id](QSqlQuery& query) {
             return DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
-                && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id});
+                && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id})
+                && query.numRowsAffected() > 0;
         });
         if (!deleted) {
             failed << id;

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class QSqlQueryModel;
+class QSqlRecord;
 
 // The statements of the purchase-orders page: the list with its bound
 // filter, and the deletion of whole orders.
@@ -22,10 +23,13 @@ struct Filter
 
 // Runs the list query (every order when the filter asks for nothing) into the model.
 void load(QSqlQueryModel* model, const Filter& filter);
+enum class Read { Found, Missing, Failed };
+// One order as stored now, in the columns of the list.
+Read readOrder(qlonglong orderId, QSqlRecord* record);
 // Orders in the table; -1 when not counted.
 qlonglong count();
 // Deletes each order's lines and row in a transaction of its own; returns
-// the IDs of the orders that could not be deleted.
+// the IDs of the orders that could not be deleted (or were gone already).
 QList<qlonglong> remove(const QList<qlonglong>& orderIds);
 
 }

@@ -71,28 +71,38 @@ bool PurchaseOrderStore::insert(const PurchaseOrderRow& row, qlonglong* newId)
     return true;
 }
 
-bool PurchaseOrderStore::update(qlonglong id, const PurchaseOrderRow& row)
+PurchaseOrderClaim::Result PurchaseOrderStore::update(qlonglong id, const PurchaseOrderRow& row,
+                                                     PurchaseOrderState* state)
 {
+    QVariantList expected;
+    QString condition = PurchaseOrderClaim::expected(id, *state, &expected);
+    // Named like the rest of the statement.
+    for (int n = 0; n < expected.size(); ++n) {
+        condition.replace(condition.indexOf(QLatin1Char('?')), 1, QStringLiteral(":was%1").arg(n));
+    }
     QSqlQuery query = orderQuery();
     query.prepare(QStringLiteral(
         "UPDATE tbl_14 SET VENDOR_ID = :vendor, STATUS = :status, SENT_DATE = :sent, DELIVERY_DATE = :delivery, "
         "SUB_TOTAL = :sub, SALES_TAX = :tax, TOTAL = :total, NOTES = :notes, DISABLE_TAX = :disable, "
         "SHIP_TO_COMPANY_ADDRESS = :shipcompany, SHIPPING_NAME = :shipname, SHIPPING_ADDRESS = :shipaddress, "
         "SHIPPING_CONTACT = :shipcontact, SHIP_VIA = :shipvia, LAST_MODIFIED = :modified, "
-        "PAYMENT_STATUS = :paystatus WHERE ID = :id"));
+        "PAYMENT_STATUS = :paystatus WHERE ") + condition);
     bindOrder(query, row);
-    query.bindValue(QStringLiteral(":id"), id);
+    for (int n = 0; n < expected.size(); ++n) {
+        query.bindValue(QStringLiteral(":was%1").arg(n), expected.at(n));
+    }
     if (!run(query)) {
-        return false;
+        return PurchaseOrderClaim::Result::Failed;
     }
-    // Read back: another terminal may have deleted the order, and an
-    // unchanged row counts no affected rows on the server.
-    qlonglong vendorId = 0;
-    if (!vendorOf(id, &vendorId)) {
-        qCDebug(corvaloPurchasing) << "purchase order" << id << "not found after its update";
-        return false;
+    if (!PurchaseOrderClaim::matched(query, *CDBManager::instance()->inventoryDatabase(), id, *state, row.status,
+                                     row.lastModified)) {
+        qCDebug(corvaloPurchasing) << "purchase order" << id << "changed or removed elsewhere";
+        state->changedElsewhere = true;
+        return PurchaseOrderClaim::Result::Changed;
     }
-    return true;
+    state->status = row.status;
+    state->stamp = row.lastModified;
+    return PurchaseOrderClaim::Result::Done;
 }
 
 bool PurchaseOrderStore::vendorOf(qlonglong id, qlonglong* vendorId)
@@ -123,20 +133,6 @@ bool PurchaseOrderStore::addPayment(qlonglong id, double payment, double* paidNo
     }
     *paidNow = query.value(0).toDouble();
     return true;
-}
-
-bool PurchaseOrderStore::setLastModified(qlonglong id, const QString& stamp)
-{
-    QSqlQuery query = orderQuery();
-    query.prepare(QStringLiteral("UPDATE tbl_14 SET LAST_MODIFIED = :stamp WHERE ID = :id"));
-    query.bindValue(QStringLiteral(":stamp"), stamp);
-    query.bindValue(QStringLiteral(":id"), id);
-    if (!run(query)) {
-        return false;
-    }
-    // Read back, as in update(): the order may have been deleted elsewhere.
-    qlonglong vendorId = 0;
-    return query.numRowsAffected() > 0 || vendorOf(id, &vendorId);
 }
 
 bool PurchaseOrderStore::deleteLine(qlonglong lineId)

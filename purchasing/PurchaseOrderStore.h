@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PurchaseOrderClaim.h"
+
 #include <QList>
 #include <QString>
 
@@ -43,14 +45,14 @@ class PurchaseOrderStore
 public:
     // A new order; its ID in `newId`.
     static bool insert(const PurchaseOrderRow& row, qlonglong* newId);
-    // Rewrites an order. The paid amount is left alone: only payments change it.
-    static bool update(qlonglong id, const PurchaseOrderRow& row);
+    // Rewrites an order stored as `state` expects; then `state` holds what
+    // was written. The paid amount is left alone: only payments change it.
+    static PurchaseOrderClaim::Result update(qlonglong id, const PurchaseOrderRow& row, PurchaseOrderState* state);
     // The stored vendor of an order; false when it cannot be read.
     static bool vendorOf(qlonglong id, qlonglong* vendorId);
     // Adds a payment to the stored amount (a missing amount counts as 0) and
     // reads the new amount back.
     static bool addPayment(qlonglong id, double payment, double* paidNow);
-    static bool setLastModified(qlonglong id, const QString& stamp);
     static bool deleteLine(qlonglong lineId);
 
     // `TAX_RATE` of the product with this code; 0 when there is none.

@@ -107,24 +107,22 @@ bool PurchaseReceipt::readLine(qlonglong lineId, LineState* state)
 PurchaseReceipt::Outcome PurchaseReceipt::receive(const Delivery& delivery, QString* code, qlonglong* totalReceived)
 {
     QSqlDatabase db = *CDBManager::instance()->inventoryDatabase();
-    if (!db.transaction()) {
-        DatabaseSupport::logSqlError(db.lastError());
-        return Outcome::LineFailed;
-    }
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     Outcome outcome = Outcome::Done;
-    {
+    const PurchaseOrderClaim::Result claimed = PurchaseOrderClaim::claimed(delivery.orderId, delivery.order, [&]() {
         QSqlQuery query(db);
         const bool line = DatabaseSupport::execBound(
             query,
             QStringLiteral("UPDATE tbl_15 SET RECEIVED_QUANTITY = RECEIVED_QUANTITY + ?, DISCOUNT = ?, REORDER_LEVEL = ?, "
                            "REORDER_QUANTITY = ?, STOCK_CODE = ?, BATCH_NUMBER = ?, EXPIRY_DATE = ?, "
-                           "STORAGE_LOCATION = ?, STOCK_ID = ?, SALE_PRICE = ? WHERE ID = ?"),
+                           "STORAGE_LOCATION = ?, STOCK_ID = ?, SALE_PRICE = ? WHERE ID = ? AND PORDER_ID = ?"),
             {delivery.received, delivery.discount, delivery.reorderLevel, delivery.reorderQuantity,
              delivery.toExisting ? QString() : delivery.newCode, delivery.batch, delivery.expiryDate, delivery.location,
-             delivery.toExisting ? delivery.existingCode : QStringLiteral("-1"), delivery.salePrice, delivery.lineId});
-        if (!line) {
+             delivery.toExisting ? delivery.existingCode : QStringLiteral("-1"), delivery.salePrice, delivery.lineId,
+             delivery.orderId});
+        if (!line || !DatabaseSupport::reachedRow(query, db, QStringLiteral("tbl_15"), QStringLiteral("ID = ?"),
+                                                  {delivery.lineId})) {
             outcome = Outcome::LineFailed;
         } else {
             const bool stock = delivery.toExisting ? addToExisting(query, delivery, today, now)
@@ -144,13 +142,16 @@ PurchaseReceipt::Outcome PurchaseReceipt::receive(const Delivery& delivery, QStr
             }
         }
         query.finish();
+        return outcome == Outcome::Done;
+    });
+    switch (claimed) {
+    case PurchaseOrderClaim::Result::Done:
+        return Outcome::Done;
+    case PurchaseOrderClaim::Result::Changed:
+        return Outcome::OrderChanged;
+    case PurchaseOrderClaim::Result::Failed:
+        break;
     }
-    if (outcome == Outcome::Done && !db.commit()) {
-        DatabaseSupport::logSqlError(db.lastError());
-        outcome = Outcome::StockFailed;
-    }
-    if (outcome != Outcome::Done) {
-        db.rollback();
-    }
-    return outcome;
+    // The work's own failure, else the transaction's.
+    return outcome == Outcome::Done ? Outcome::StockFailed : outcome;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PurchaseOrderClaim.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +26,9 @@ bool readLine(qlonglong lineId, LineState* state);
 
 struct Delivery
 {
+    // The order, claimed in the same transaction: as its state expects, not closed.
+    qlonglong orderId = 0;
+    PurchaseOrderState* order = nullptr;
     qlonglong lineId = 0;
     qlonglong received = 0;
     double discount = 0.0;
@@ -44,9 +49,10 @@ struct Delivery
     double purchasePrice = 0.0;
 };
 
-enum class Outcome { Done, LineFailed, StockFailed };
+enum class Outcome { Done, LineFailed, StockFailed, OrderChanged };
 // Writes the delivery; on Done `code` holds the stock row's code and
-// `totalReceived` the line's stored total. Anything else writes nothing.
+// `totalReceived` the line's stored total. Anything else writes nothing;
+// OrderChanged: the order was changed, closed or removed elsewhere.
 Outcome receive(const Delivery& delivery, QString* code, qlonglong* totalReceived);
 
 }

@@ -162,7 +162,14 @@ void ManageRoles::OnPushButtonUpdateClicked()
     if (roleId.isEmpty()) {
         return;
     }
-    if (!RoleStore::renameRole(roleId, ui->lineEdit->text())) {
+    switch (RoleStore::renameRole(roleId, ui->lineEdit->text())) {
+    case RoleStore::Write::Done:
+        break;
+    case RoleStore::Write::Missing:
+        refresh();
+        QMessageBox::warning(this, tr("Error"), tr("The role could not be saved: it was removed on another terminal."));
+        return;
+    case RoleStore::Write::Failed:
         QMessageBox::warning(this, tr("Error"), tr("The role could not be saved."));
         return;
     }
@@ -231,7 +238,15 @@ void ManageRoles::on_pushSetPermissions_clicked()
     if (!UserRights::mayGrant(stored, QSet<int>(chosen.begin(), chosen.end()), this)) {
         return;
     }
-    if (!RoleStore::writeModules(roleId, chosen)) {
+    switch (RoleStore::writeModules(roleId, chosen)) {
+    case RoleStore::Write::Done:
+        break;
+    case RoleStore::Write::Missing:
+        refresh();
+        QMessageBox::warning(this, tr("Permissions"),
+                             tr("Permissions could not be updated: the role was removed on another terminal."));
+        return;
+    case RoleStore::Write::Failed:
         QMessageBox::warning(this, tr("Permissions"), failureText);
         return;
     }

@@ -243,6 +243,11 @@ void ManageUsers::OnPushButtonDeleteClicked()
             case UserStore::Result::LastAdministrator:
                 UserRights::showLastAdministrator(this, tr("Delete User"));
                 break;
+            case UserStore::Result::Missing:
+                reload();
+                clearForm();
+                QMessageBox::warning(this, tr("Delete User"), tr("This user was removed on another terminal."));
+                break;
             case UserStore::Result::Failed:
                 QMessageBox::warning(this, tr("Delete User"), tr("This user could not be removed from the system."));
                 break;
@@ -300,6 +305,12 @@ void ManageUsers::OnPushButtonUpdateClicked()
         break;
     case UserStore::Result::LastAdministrator:
         UserRights::showLastAdministrator(this, tr("Update User"));
+        break;
+    case UserStore::Result::Missing:
+        reload();
+        clearForm();
+        QMessageBox::warning(this, tr("Update User"),
+                             tr("This user was removed on another terminal. The changes were not saved."));
         break;
     case UserStore::Result::Failed:
         QMessageBox::warning(this, tr("Error"), tr("The changes to this user could not be saved."));

@@ -1,5 +1,6 @@
 #include "RoleStore.h"
 
+#include "DatabaseSupport.h"
 #include "UserTablesTransaction.h"
 
 #include <QSqlQuery>
@@ -56,14 +57,21 @@ bool addRole(const QString& name)
     return transaction.exec(query, "role insert failed:") && transaction.commit();
 }
 
-bool renameRole(const QString& roleId, const QString& name)
+Write renameRole(const QString& roleId, const QString& name)
 {
     UserTablesTransaction transaction;
     QSqlQuery query(transaction.db());
     query.prepare(QStringLiteral("UPDATE tbl_11 SET NAME = :name WHERE ID = :id"));
     query.bindValue(QStringLiteral(":name"), name);
     query.bindValue(QStringLiteral(":id"), roleId);
-    return transaction.exec(query, "role rename failed:") && transaction.commit();
+    if (!transaction.exec(query, "role rename failed:")) {
+        return Write::Failed;
+    }
+    if (!DatabaseSupport::reachedRow(query, transaction.db(), QStringLiteral("tbl_11"), QStringLiteral("ID = ?"),
+                                     {roleId})) {
+        return Write::Missing;
+    }
+    return transaction.commit() ? Write::Done : Write::Failed;
 }
 
 Removal removeRole(const QString& roleId)
@@ -107,14 +115,26 @@ bool readModules(const QString& roleId, QSet<int>* moduleIds)
     return true;
 }
 
-bool writeModules(const QString& roleId, const QList<int>& moduleIds)
+Write writeModules(const QString& roleId, const QList<int>& moduleIds)
 {
     UserTablesTransaction transaction;
+    // The role still there, held until the commit on a server.
+    QSqlQuery role(transaction.db());
+    role.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_11 WHERE ID = :id")
+                 + (UserTablesTransaction::networkMode() ? QStringLiteral(" FOR UPDATE") : QString()));
+    role.bindValue(QStringLiteral(":id"), roleId);
+    if (!transaction.exec(role, "role read failed:") || !role.next()) {
+        return Write::Failed;
+    }
+    if (role.value(0).toLongLong() == 0) {
+        return Write::Missing;
+    }
+    role.finish();
     QSqlQuery remove(transaction.db());
     remove.prepare(QStringLiteral("DELETE FROM tbl_18 WHERE ROLE_ID = :id"));
     remove.bindValue(QStringLiteral(":id"), roleId);
     if (!transaction.exec(remove, "role permissions delete failed:")) {
-        return false;
+        return Write::Failed;
     }
     QSqlQuery insert(transaction.db());
     insert.prepare(QStringLiteral("INSERT INTO tbl_18 (ROLE_ID, MODULE_ID) VALUES (:role, :module)"));
@@ -122,10 +142,10 @@ bool writeModules(const QString& roleId, const QList<int>& moduleIds)
         insert.bindValue(QStringLiteral(":role"), roleId);
         insert.bindValue(QStringLiteral(":module"), module);
         if (!transaction.exec(insert, "role permission insert failed:")) {
-            return false;
+            return Write::Failed;
         }
     }
-    return transaction.commit();
+    return transaction.commit() ? Write::Done : Write::Failed;
 }
 
 }

@@ -21,7 +21,9 @@ const QList<Module>& modules();
 // -1 when the count failed.
 int countSameName(const QString& name);
 bool addRole(const QString& name);
-bool renameRole(const QString& roleId, const QString& name);
+// Missing: the role was removed elsewhere; nothing is written.
+enum class Write { Done, Missing, Failed };
+Write renameRole(const QString& roleId, const QString& name);
 
 enum class Removal { Removed, InUse, Failed };
 // Deletes a role that no user has, with its permission rows.
@@ -29,6 +31,6 @@ Removal removeRole(const QString& roleId);
 
 bool readModules(const QString& roleId, QSet<int>* moduleIds);
 // Replaces the role's permission rows by the given modules, in their order.
-bool writeModules(const QString& roleId, const QList<int>& moduleIds);
+Write writeModules(const QString& roleId, const QList<int>& moduleIds);
 
 }

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QLatin1String>
-#include <algorithm>
 #include <list>
 #include <QMessageBox>
 #include <QSqlDatabase>
@@ -32,17 +31,52 @@ QString rightsText(const char* text)
     return QCoreApplication::translate("UserRights", text);
 }
 
+// The session user's role and modules as stored now. Without a stored user
+// (the built-in administrator) the login-time role stands; false when the
+// user or the role's modules cannot be read.
+struct StoredSession
+{
+    QString roleId;
+    QString roleName;
+    QSet<int> modules;
+};
+
+bool readStoredSession(StoredSession* session)
+{
+    CAppContext* context = CAppContext::instance();
+    if (sessionUser().isEmpty()) {
+        session->roleId = context->roleId;
+        session->roleName = context->roleName;
+        const std::list<int>& held = context->modulePermissions;
+        session->modules = QSet<int>(held.begin(), held.end());
+        return true;
+    }
+    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    query.prepare(QStringLiteral("SELECT u.ROLE_ID, r.NAME FROM tbl_12 as u, tbl_11 as r WHERE u.ID = :id AND u.ROLE_ID = r.ID"));
+    query.bindValue(QStringLiteral(":id"), sessionUser());
+    if (!query.exec()) {
+        UserTablesTransaction::logFailure("session role read failed:", query);
+        return false;
+    }
+    if (!query.next()) {
+        return false;
+    }
+    session->roleId = query.value(0).toString();
+    session->roleName = query.value(1).toString();
+    query.finish();
+    return RoleStore::readModules(session->roleId, &session->modules);
+}
+
 // Whether the session holds every module of the role; a role whose modules
 // cannot be read does not pass.
 bool roleWithinSession(const QString& roleId)
 {
     QSet<int> modules;
-    if (roleId.isEmpty() || !RoleStore::readModules(roleId, &modules)) {
+    StoredSession session;
+    if (roleId.isEmpty() || !RoleStore::readModules(roleId, &modules) || !readStoredSession(&session)) {
         return false;
     }
-    const std::list<int>& held = CAppContext::instance()->modulePermissions;
-    return std::all_of(modules.begin(), modules.end(),
-                       [&held](int module) { return std::find(held.begin(), held.end(), module) != held.end(); });
+    return session.modules.contains(modules);
 }
 
 // The stored role ID of the user; false when not read.
@@ -70,7 +104,8 @@ void setSessionUserId(const QString& userId)
 
 bool sessionIsAdministrator()
 {
-    return CAppContext::instance()->roleName == QLatin1String(userRightsAdministratorRole);
+    StoredSession session;
+    return readStoredSession(&session) && session.roleName == QLatin1String(userRightsAdministratorRole);
 }
 
 void showRefusal(QWidget* parent)
@@ -157,7 +192,9 @@ bool mayTouchUser(const QString& userId, QWidget* parent)
 
 bool mayEditOwnRole(const QString& roleId, QWidget* parent)
 {
-    if (sessionIsAdministrator() || roleId != CAppContext::instance()->roleId) {
+    StoredSession session;
+    if (readStoredSession(&session)
+        && (session.roleName == QLatin1String(userRightsAdministratorRole) || roleId != session.roleId)) {
         return true;
     }
     showRefusal(parent);
@@ -166,12 +203,16 @@ bool mayEditOwnRole(const QString& roleId, QWidget* parent)
 
 bool mayGrant(const QSet<int>& stored, const QSet<int>& chosen, QWidget* parent)
 {
-    if (sessionIsAdministrator()) {
+    StoredSession session;
+    if (!readStoredSession(&session)) {
+        showRefusal(parent);
+        return false;
+    }
+    if (session.roleName == QLatin1String(userRightsAdministratorRole)) {
         return true;
     }
-    const std::list<int>& held = CAppContext::instance()->modulePermissions;
     for (int module : chosen) {
-        if (!stored.contains(module) && std::find(held.begin(), held.end(), module) == held.end()) {
+        if (!stored.contains(module) && !session.modules.contains(module)) {
             showRefusal(parent);
             return false;
         }

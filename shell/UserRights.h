@@ -7,10 +7,13 @@ class QWidget;
 class UserTablesTransaction;
 
 // The rules that keep the users and roles dialogs from raising rights. They
-// read a user's stored role by the row's ID, never the dialog's role box.
+// read a user's stored role by the row's ID, never the dialog's role box, and
+// judge the session by its user's role and modules as stored now, not as
+// loaded at login (the command gates keep the login-time list).
 namespace UserRights {
 
-// The session's role is exactly "ADMINISTRATOR".
+// The session user's stored role is exactly "ADMINISTRATOR"; without a
+// stored user, the login-time role.
 bool sessionIsAdministrator();
 // The logged-in user's ID, set at login and cleared at logout; empty without
 // a stored user.

@@ -1,5 +1,6 @@
 #include "UserStore.h"
 
+#include "DatabaseSupport.h"
 #include "PasswordHash.h"
 #include "UserRights.h"
 #include "UserTablesTransaction.h"
@@ -12,18 +13,21 @@ namespace UserStore {
 
 namespace {
 
-// The role name stored for the user, read inside the transaction; false when
-// the user is not there or the read failed.
-bool userStoreRoleName(UserTablesTransaction& transaction, const QString& userId, QString* roleName)
+// The role name stored for the user, read inside the transaction; Missing
+// when the user is not there.
+Result userStoreRoleName(UserTablesTransaction& transaction, const QString& userId, QString* roleName)
 {
     QSqlQuery query(transaction.db());
     query.prepare(QStringLiteral("SELECT r.NAME FROM tbl_12 as u, tbl_11 as r WHERE u.ID = :id AND u.ROLE_ID = r.ID"));
     query.bindValue(QStringLiteral(":id"), userId);
-    if (!transaction.exec(query, "user role read failed:") || !query.next()) {
-        return false;
+    if (!transaction.exec(query, "user role read failed:")) {
+        return Result::Failed;
+    }
+    if (!query.next()) {
+        return Result::Missing;
     }
     *roleName = query.value(0).toString();
-    return true;
+    return Result::Done;
 }
 
 bool userStoreRoleIsAdministrator(UserTablesTransaction& transaction, const QString& roleId, bool* administrator)
@@ -84,8 +88,10 @@ Result updateUser(const QString& userId, const Fields& fields)
     UserTablesTransaction transaction;
     QString roleName;
     bool becomesAdministrator = false;
-    if (!userStoreRoleName(transaction, userId, &roleName)
-        || !userStoreRoleIsAdministrator(transaction, fields.roleId, &becomesAdministrator)) {
+    if (const Result read = userStoreRoleName(transaction, userId, &roleName); read != Result::Done) {
+        return read;
+    }
+    if (!userStoreRoleIsAdministrator(transaction, fields.roleId, &becomesAdministrator)) {
         return Result::Failed;
     }
     if (roleName == QLatin1String("ADMINISTRATOR") && !becomesAdministrator) {
@@ -106,18 +112,22 @@ Result updateUser(const QString& userId, const Fields& fields)
     }
     query.bindValue(QStringLiteral(":role"), fields.roleId);
     query.bindValue(QStringLiteral(":id"), userId);
-    if (!transaction.exec(query, "user update failed:") || !transaction.commit()) {
+    if (!transaction.exec(query, "user update failed:")) {
         return Result::Failed;
     }
-    return Result::Done;
+    if (!DatabaseSupport::reachedRow(query, transaction.db(), QStringLiteral("tbl_12"), QStringLiteral("ID = ?"),
+                                     {userId})) {
+        return Result::Missing;
+    }
+    return transaction.commit() ? Result::Done : Result::Failed;
 }
 
 Result deleteUser(const QString& userId)
 {
     UserTablesTransaction transaction;
     QString roleName;
-    if (!userStoreRoleName(transaction, userId, &roleName)) {
-        return Result::Failed;
+    if (const Result read = userStoreRoleName(transaction, userId, &roleName); read != Result::Done) {
+        return read;
     }
     if (roleName == QLatin1String("ADMINISTRATOR")) {
         const Result guard = userStoreGuard(transaction, userId);

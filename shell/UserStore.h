@@ -15,7 +15,8 @@ struct Fields
     QString roleId;
 };
 
-enum class Result { Done, LastAdministrator, Failed };
+// Missing: the user was removed elsewhere; nothing is written.
+enum class Result { Done, LastAdministrator, Missing, Failed };
 
 // Whether a user is stored under this login name (the database's comparison);
 // a failed lookup counts as none, the unique index still guards the write.

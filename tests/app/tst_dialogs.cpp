@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardItemModel>
@@ -60,6 +61,9 @@ private slots:
 
     void corvaloDialogCentresOnParentAndMaximises()
     {
+        // A screen large enough for the centred place.
+        CorvaloDialog::availableArea = [](const QWidget*) { return QRect(0, 0, 1920, 1080); };
+        const auto restore = qScopeGuard([] { CorvaloDialog::availableArea = nullptr; });
         QWidget parent;
         parent.setGeometry(200, 100, 1000, 800);
         parent.show();
@@ -114,6 +118,62 @@ private slots:
         QVERIFY(dialog.width() < 1027 && dialog.height() < 811);
         QVERIFY(area.contains(dialog.frameGeometry()));
         QVERIFY(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    }
+
+    // Centred over the parent, then moved and if need be shrunk into the
+    // free area of a 1366 x 768 screen above a taskbar.
+    void keptInFreeArea_data()
+    {
+        QTest::addColumn<QRect>("parentGeometry");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("place");
+        QTest::newRow("fits: centred") << QRect(0, 0, 1366, 728) << QSize(800, 600) << "centred";
+        QTest::newRow("off the right and bottom: moved in")
+            << QRect(400, 150, 966, 578) << QSize(1100, 700) << "bottom right";
+        QTest::newRow("off the left and top: moved in")
+            << QRect(-200, -100, 600, 400) << QSize(900, 675) << "top left";
+        QTest::newRow("taller than the area: shrunk, still centred across")
+            << QRect(0, 0, 1366, 728) << QSize(1027, 811) << "top, centred across";
+    }
+
+    void keptInFreeArea()
+    {
+        QFETCH(QRect, parentGeometry);
+        QFETCH(QSize, size);
+        QFETCH(QString, place);
+        const QRect area(0, 0, 1366, 728);
+        CorvaloDialog::availableArea = [area](const QWidget*) { return area; };
+        const auto restore = qScopeGuard([] { CorvaloDialog::availableArea = nullptr; });
+        QWidget parent;
+        parent.setGeometry(parentGeometry);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        CorvaloDialog dialog(&parent);
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* button = new QPushButton(QStringLiteral("Close"), &dialog);
+        layout->addStretch();
+        layout->addWidget(button);
+        dialog.resize(size);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect frame = dialog.frameGeometry();
+        const QSize margins = frame.size() - dialog.size();
+        QCOMPARE(dialog.size(), size.boundedTo(area.size() - margins));
+        QVERIFY(area.contains(frame));
+        // The parent's centre less half the size, give or take the window frame.
+        const QPoint centred = QPoint(683, 364) - QPoint(size.width() / 2, size.height() / 2);
+        if (place == "centred") {
+            QVERIFY((dialog.pos() - centred).manhattanLength() <= margins.width() + margins.height());
+        } else if (place == "bottom right") {
+            QCOMPARE(frame.bottomRight(), area.bottomRight());
+        } else if (place == "top left") {
+            QCOMPARE(frame.topLeft(), area.topLeft());
+        } else {
+            QCOMPARE(frame.top(), area.top());
+            QVERIFY(qAbs(dialog.pos().x() - centred.x()) <= margins.width());
+        }
+        layout->activate();
+        QVERIFY(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
     }
 
     void scannerInputEditSignalsFocus()

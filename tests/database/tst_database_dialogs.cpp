@@ -11,6 +11,7 @@
 #include "BackupdialogExpress.h"
 #include "BackupdialogNetwork.h"
 #include "CAppContext.h"
+#include "CorvaloDialog.h"
 #include "CDBManager.h"
 #include "Constants.h"
 #include "CreateSalesDatabaseDialog.h"
@@ -86,6 +87,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // The program's 1366 x 768 screen: the dialogs at their designed sizes.
+        CorvaloDialog::availableArea = [](const QWidget*) { return QRect(0, 0, 1366, 728); };
         window = new RecordingMainWindow;
         CAppContext::instance()->mainWindow = window;
         CAppContext::instance()->databaseType = 1;

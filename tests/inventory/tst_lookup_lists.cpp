@@ -155,6 +155,37 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM tbl_10_1 WHERE ID = 1 AND NAME = 'Back Room'"), 1);
     }
 
+    // A name another terminal deleted after the list was read: neither the
+    // rename nor the delete reports success.
+    void removedElsewhere_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("categories") << 1 << "tbl_2";
+        QTest::newRow("locations") << 7 << "tbl_10_1";
+    }
+
+    void removedElsewhere()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QVERIFY(InventoryScreenFixture::exec("INSERT INTO " + table + " (NAME) VALUES ('Gone')"));
+        ManageCategories dialog(&mainWindow, kind);
+        selectName(dialog, "Gone");
+        QVERIFY(InventoryScreenFixture::exec("DELETE FROM " + table + " WHERE NAME = 'Gone'"));
+        dialog.ui->lineEdit->setText("Back");
+        dialog.OnPushButtonUpdateClicked();
+        QCOMPARE(status(dialog), QStringLiteral("Error: Updating category failed. It was removed on another terminal."));
+        QCOMPARE(count("SELECT COUNT(*) FROM " + table + " WHERE NAME IN ('Gone', 'Back')"), 0);
+
+        QVERIFY(InventoryScreenFixture::exec("INSERT INTO " + table + " (NAME) VALUES ('Gone')"));
+        ManageCategories again(&mainWindow, kind);
+        selectName(again, "Gone");
+        QVERIFY(InventoryScreenFixture::exec("DELETE FROM " + table + " WHERE NAME = 'Gone'"));
+        again.OnPushButtonDeleteClicked();
+        QCOMPARE(status(again), QStringLiteral("Error: Deleting category failed. It was removed on another terminal."));
+    }
+
     void deletes()
     {
         ManageCategories dialog(&mainWindow, 1);

@@ -311,16 +311,16 @@ private slots:
         QCOMPARE(PurchaseFixture::value("select LAST_MODIFIED from tbl_14 where ID=?", {id}).toString(), stamp);
         QCOMPARE(PurchaseFixture::rows("select count(*) from tbl_15 where PORDER_ID=?", {id}), QStringList{"1"});
 
+        // The order removed: the save is refused with a message and the dialog closes.
         QVERIFY(PurchaseFixture::rows("delete from tbl_15 where PORDER_ID=?", {id}).isEmpty());
         QVERIFY(PurchaseFixture::rows("delete from tbl_14 where ID=?", {id}).isEmpty());
         poChild<QTextEdit>(&dialog, "textEditNotes")->setPlainText("lost");
-        poChild<QPushButton>(&dialog, "pushSave")->click();
-        QTRY_COMPARE(statusOf(dialog), QString("Error occurred while saving purchase order."));
-        QVERIFY(dialog.modified);
         answerer.answerMessageBox(QMessageBox::Ok);
-        poChild<QPushButton>(&dialog, "pushUpdateTimestamp")->click();
+        poChild<QPushButton>(&dialog, "pushSave")->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QString("Error occurred. Failed to update timestamp"));
+        QCOMPARE(answerer.last().text, QString("This purchase order was changed or removed on another terminal. "
+                                               "Nothing was changed; please open it again."));
+        QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(PurchaseFixture::value("select count(*) from tbl_14 where ID=?", {id}).toInt(), 0);
     }
 

@@ -124,22 +124,30 @@ private slots:
         QCOMPARE(poChild<QComboBox>(&dialog, "comboPaymentStatus")->currentText(), QString("PAID"));
     }
 
-    // Two dialogs opened on the same order: neither loses the other's payment.
+    // Two dialogs opened on the same order: the second, holding the figures
+    // from before the first one's payment, is refused and closes; the first
+    // goes on with the stamp its own write left.
     void twoDialogs()
     {
         const qlonglong id = order(0.0);
         QSqlRecord record = PurchaseFixture::orderRecord(id);
         AddEditPurchaseOrder first(&mainWindow, &record);
         AddEditPurchaseOrder second(&mainWindow, &record);
+        second.show();
         queuePayment("10");
         poChild<QPushButton>(&first, "pushButton_2")->click();
         QVERIFY(answerer.waitUntilDone());
         queuePayment("10");
+        answerer.answerMessageBox(QMessageBox::Ok);
         poChild<QPushButton>(&second, "pushButton_2")->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(poChild<QLineEdit>(&second, "line_paid_amount")->text(), QString("20.00"));
+        QCOMPARE(answerer.last().text, QString("This purchase order was changed or removed on another terminal. "
+                                               "Nothing was changed; please open it again."));
+        QVERIFY(!second.isVisible());
+        QCOMPARE(paidOf(id), 10.0);
         poChild<QPushButton>(&first, "pushSave")->click();
-        QCOMPARE(paidOf(id), 20.0);
+        QCOMPARE(poChild<QLabel>(&first, "labelStatus")->text(), QString("Purchase order saved successfully."));
+        QCOMPARE(paidOf(id), 10.0);
         PurchaseFixture::keepRows("tbl_14.tsv", "select ID, VENDOR_ID, STATUS, TOTAL, PAYMENT_STATUS, PAID_AMOUNT "
                                                 "from tbl_14 order by ID");
     }

@@ -1,5 +1,6 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
+#include "CorvaloDialog.h"
 #include "ModalAnswerer.h"
 #include "RecordingMainWindow.h"
 #include "SettingsDialog.h"
@@ -51,7 +52,13 @@ class TestSettingsCashDrawerPage : public QObject
     ModalAnswerer answerer;
 
 private slots:
-    void initTestCase() { QDir(Artifacts::artifactsDir()).removeRecursively(); }
+    void initTestCase()
+    {
+        QDir(Artifacts::artifactsDir()).removeRecursively();
+        // The program's 1366 x 768 screen: the dialog at its designed size, as
+        // the pages are clicked at once after showing.
+        CorvaloDialog::availableArea = [](const QWidget*) { return QRect(0, 0, 1366, 728); };
+    }
 
     void init()
     {

@@ -136,6 +136,34 @@ private slots:
         QCOMPARE(modulesOf(roles, 5), (QStringList{"0", "3", "8"}));
     }
 
+    // A role another terminal deleted after the list was read: neither its
+    // new name nor its modules are reported as saved.
+    void removedElsewhere()
+    {
+        ManageRoles dialog(nullptr);
+        dialog.show();
+        child<QLineEdit>(&dialog, "lineEdit")->setText("TEMP");
+        QCOMPARE(press(&dialog, "pushButtonAdd"), QStringLiteral("New Role | New role added to system."));
+        selectRole(&dialog, "TEMP");
+        QVERIFY(ShellFixture::exec(roles, "delete from tbl_11 where NAME = 'TEMP'"));
+        child<QLineEdit>(&dialog, "lineEdit")->setText("TEMPORARY");
+        QCOMPARE(press(&dialog, "pushButtonUpdate"),
+                 QStringLiteral("Error | The role could not be saved: it was removed on another terminal."));
+
+        QVERIFY(ShellFixture::exec(roles, "insert into tbl_11 (NAME) values ('TEMP')"));
+        ManageRoles again(nullptr);
+        again.show();
+        selectRole(&again, "TEMP");
+        const QString id = ShellFixture::rows(roles, "select ID from tbl_11 where NAME = 'TEMP'").value(0);
+        QVERIFY(ShellFixture::exec(roles, "delete from tbl_11 where NAME = 'TEMP'"));
+        UserDialogsFixture::queueSelector(answerer, {"POINT OF SALE"});
+        QCOMPARE(press(&again, "pushSetPermissions"),
+                 QStringLiteral("Permissions | Permissions could not be updated: the role was removed on another "
+                                "terminal."));
+        QCOMPARE(ShellFixture::rows(roles, "select count(*) from tbl_11 where NAME like 'TEMP%'"), QStringList{"0"});
+        QCOMPARE(ShellFixture::rows(roles, "select count(*) from tbl_18 where ROLE_ID = " + id), QStringList{"0"});
+    }
+
     // The users dialog's Roles button is gated by module 6.
     void rolesButtonGated()
     {

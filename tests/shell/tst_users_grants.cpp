@@ -1,10 +1,12 @@
 #include "Artifacts.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ManageRoles.h"
 #include "ManageUsers.h"
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PasswordHash.h"
+#include "RoleStore.h"
 #include "ShellFixture.h"
 #include "TestMain.h"
 #include "UserDialogsFixture.h"
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -231,6 +234,124 @@ private slots:
             QCOMPARE(value("select PASSWORD from tbl_12 where LOGIN_NAME = 'Aud'"), passwordBefore);
         }
         answerer.clear();
+    }
+
+    // A manager moved to SALES PERSON while logged in: his session still
+    // lists MANAGER's modules, but what he may grant follows his role as
+    // stored now, on the roles screen and on the users screen.
+    void demotedDuringSession_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("role"); // role edited, or given to a new user
+        QTest::addColumn<QString>("refusal");
+        const QString refused = "You are not allowed to access this function. Please contact ADMINISTRATOR user of "
+                                "Corvalo and request desired permissions.";
+        QTest::newRow("roles: his new role") << "roles" << "SALES PERSON" << refused;
+        QTest::newRow("roles: another role, a module he had") << "roles" << "PURCHASE MANAGER" << refused;
+        QTest::newRow("users: a new user with his old role")
+            << "users" << "MANAGER" << "You can not give this role: it holds modules that you do not have.";
+    }
+
+    void demotedDuringSession()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, role);
+        QFETCH(QString, refusal);
+        QVERIFY(exec("delete from tbl_12 where LOGIN_NAME = 'Newbie'"));
+        const QString manager = value("select ID from tbl_11 where NAME = 'MANAGER'");
+        const QString cashier = value("select ID from tbl_11 where NAME = 'SALES PERSON'");
+        const QString edited = value("select ID from tbl_11 where NAME = '" + role + "'");
+        QList<int> modules;
+        QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+        QVERIFY(query.exec("select MODULE_ID from tbl_18 where ROLE_ID = " + manager));
+        while (query.next()) {
+            modules << query.value(0).toInt();
+        }
+        QVERIFY(modules.contains(11));
+        QVERIFY(exec("update tbl_12 set ROLE_ID = " + manager + " where LOGIN_NAME = 'Mgr'"));
+        UserDialogsFixture::setSession("MANAGER", manager, modules);
+        CAppContext::instance()->loginName = "Mgr";
+        UserRights::setSessionUserId(value("select ID from tbl_12 where LOGIN_NAME = 'Mgr'"));
+        // Another administrator demotes him.
+        QVERIFY(exec("update tbl_12 set ROLE_ID = " + cashier + " where LOGIN_NAME = 'Mgr'"));
+        const auto restore = qScopeGuard([this, manager] {
+            exec("update tbl_12 set ROLE_ID = " + manager + " where LOGIN_NAME = 'Mgr'");
+        });
+        const QString permissionsBefore = value("select count(*) from tbl_18 where ROLE_ID = " + edited);
+
+        if (screen == "roles") {
+            QCOMPARE(value("select count(*) from tbl_18 where MODULE_ID = 11 and ROLE_ID = " + edited), QString("0"));
+            QStringList ticked{"USERS MANAGEMENT"};
+            QVERIFY(query.exec("select MODULE_ID from tbl_18 where ROLE_ID = " + edited));
+            while (query.next()) {
+                for (const RoleStore::Module& module : RoleStore::modules()) {
+                    if (module.id == query.value(0).toInt()) {
+                        ticked << module.text;
+                    }
+                }
+            }
+            ManageRoles dialog(nullptr);
+            dialog.show();
+            UserDialogsFixture::selectRow(&dialog, UserDialogsFixture::rowOf(&dialog, 1, role));
+            if (role != "SALES PERSON") {
+                UserDialogsFixture::queueSelector(answerer, ticked);
+            }
+            answerer.answerMessageBox(QMessageBox::Ok);
+            child<QPushButton>(&dialog, "pushSetPermissions")->click();
+        } else {
+            ManageUsers dialog(nullptr);
+            dialog.show();
+            child<QLineEdit>(&dialog, "editLoginName")->setText("Newbie");
+            child<QLineEdit>(&dialog, "editFirstName")->setText("New");
+            child<QLineEdit>(&dialog, "editLastName")->setText("User");
+            child<QLineEdit>(&dialog, "editPassword")->setText("newbie");
+            child<QLineEdit>(&dialog, "editRepeastPassword")->setText("newbie");
+            auto* roles = child<QComboBox>(&dialog, "comboRole");
+            roles->setCurrentIndex(roles->findText(role));
+            answerer.answerMessageBox(QMessageBox::Ok);
+            child<QPushButton>(&dialog, "pushButtonAdd")->click();
+        }
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        QCOMPARE(answerer.last().text, refusal);
+        QCOMPARE(value("select count(*) from tbl_18 where ROLE_ID = " + edited), permissionsBefore);
+        QCOMPARE(value("select count(*) from tbl_18 where MODULE_ID = 11 and ROLE_ID = " + edited),
+                 QString(role == "MANAGER" ? "1" : "0"));
+        QCOMPARE(value("select count(*) from tbl_12 where LOGIN_NAME = 'Newbie'"), QString("0"));
+        answerer.clear();
+    }
+
+    // A user another terminal deleted after the list was read: neither the
+    // update nor the delete is reported as done.
+    void removedElsewhere()
+    {
+        UserDialogsFixture::setSession("ADMINISTRATOR", value("select ID from tbl_11 where NAME = 'ADMINISTRATOR'"), {});
+        UserRights::setSessionUserId(value("select ID from tbl_12 where LOGIN_NAME = 'Admin'"));
+        QVERIFY(addUser("Gone", "SALES PERSON"));
+        for (const char* button : {"pushButtonUpdate", "pushButtonDelete"}) {
+            if (value("select count(*) from tbl_12 where LOGIN_NAME = 'Gone'") == "0") {
+                QVERIFY(addUser("Gone", "SALES PERSON"));
+            }
+            ManageUsers dialog(nullptr);
+            dialog.show();
+            UserDialogsFixture::selectRow(&dialog, UserDialogsFixture::rowOf(&dialog, 3, "Gone"));
+            QVERIFY(exec("delete from tbl_12 where LOGIN_NAME = 'Gone'"));
+            child<QLineEdit>(&dialog, "editFirstName")->setText("Back");
+            const bool update = QByteArray(button) == "pushButtonUpdate";
+            if (!update) {
+                answerer.answerMessageBox(QMessageBox::Yes);
+            }
+            answerer.answerMessageBox(QMessageBox::Ok);
+            child<QPushButton>(&dialog, button)->click();
+            QVERIFY(answerer.waitUntilDone());
+            QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+            QCOMPARE(answerer.last().text, update ? QString("This user was removed on another terminal. The changes "
+                                                            "were not saved.")
+                                                  : QString("This user was removed on another terminal."));
+            QCOMPARE(value("select count(*) from tbl_12 where LOGIN_NAME = 'Gone' or FIRST_NAME = 'Back'"),
+                     QString("0"));
+            answerer.clear();
+        }
     }
 };
 
