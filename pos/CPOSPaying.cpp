@@ -52,7 +52,8 @@ int CPOS::planPayment(double paid, double adjustment, SalePayment::State* before
         return 4;
     }
     // A sale without lines and with nothing paid takes no payment.
-    if (itemIndexes.empty() && before->storedPaid == 0.0 && CAppContext::roundNearest(paid, decimalPlaces) != 0.0) {
+    if (itemIndexes.empty() && CAppContext::roundNearest(grandTotal, finalAmountPrecision) == 0.0
+        && before->storedPaid == 0.0 && CAppContext::roundNearest(paid, decimalPlaces) != 0.0) {
         showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
         return -1;
     }
@@ -72,7 +73,8 @@ int CPOS::planPayment(double paid, double adjustment, SalePayment::State* before
 bool CPOS::emptySalePayment()
 {
     const bool payment = paymentRoad == SalePayment::Road::Dialog || paymentRoad == SalePayment::Road::Screen;
-    return payment && itemIndexes.empty() && saleRecord->storedPaid(transactionId) == 0.0;
+    return payment && itemIndexes.empty() && CAppContext::roundNearest(grandTotal, finalAmountPrecision) == 0.0
+           && saleRecord->storedPaid(transactionId) == 0.0;
 }
 
 int CPOS::savePayment(double otherTender, const QString& otherType)

@@ -100,7 +100,8 @@ private slots:
 
     // Till 2 pays the sale while till 1's card charge is on its way: the
     // approved charge is named to till 1's cashier as one to refund,
-    // recorded so in the card charges and noted with the sale.
+    // recorded so in the card charges and noted with the sale; till 2's
+    // cash is kept there as another tender's.
     void chargeForASalePaidElsewhereIsToRefund()
     {
         CardServiceStandIn service;
@@ -147,7 +148,7 @@ private slots:
         QCOMPARE(PosFixture::salesRows("SELECT AMOUNT, STATUS, UNIQUE_TRANS_ID FROM tbl_card_charge "
                                        "WHERE TRANSACTION_ID = ? ORDER BY ID",
                                        {id.toLongLong()}),
-                 (QList<QVariantList>{{100.0, 5, "T-9"}}));
+                 (QList<QVariantList>{{100.0, 5, "T-9"}, {100.0, 4, ""}}));
     }
 };
 
