@@ -3,6 +3,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "LogCategories.h"
+#include "SalePayment.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -14,7 +15,6 @@
 #include <QSysInfo>
 #include <QVariant>
 
-#include <cmath>
 
 namespace cardcharges {
 
@@ -106,6 +106,11 @@ bool CardCharges::createTable(QSqlDatabase& database, QString* error)
 
 qlonglong CardCharges::launch(qlonglong saleId, const QString& paymentType, double amount)
 {
+    return addRow(saleId, paymentType, amount, int(Outcome::Launched));
+}
+
+qlonglong CardCharges::addRow(qlonglong saleId, const QString& paymentType, double amount, int status)
+{
     QSqlDatabase* database = cardcharges::sales();
     if (saleId <= 0 || !database || !database->isOpen()) {
         return 0;
@@ -118,9 +123,9 @@ qlonglong CardCharges::launch(qlonglong saleId, const QString& paymentType, doub
     query.bindValue(QStringLiteral(":sale"), saleId);
     query.bindValue(QStringLiteral(":terminal"), terminal.isNull() ? QStringLiteral("") : terminal);
     query.bindValue(QStringLiteral(":host"), QSysInfo::machineHostName());
-    query.bindValue(QStringLiteral(":type"), paymentType);
+    query.bindValue(QStringLiteral(":type"), paymentType.isNull() ? QStringLiteral("") : paymentType);
     query.bindValue(QStringLiteral(":amount"), amount);
-    query.bindValue(QStringLiteral(":status"), int(Outcome::Launched));
+    query.bindValue(QStringLiteral(":status"), status);
     query.bindValue(QStringLiteral(":launched"), cardcharges::now());
     if (!query.exec()) {
         cardcharges::logQueryError(QStringLiteral("Recording a card charge:"), query);
@@ -163,7 +168,7 @@ QList<CardCharges::Charge> CardCharges::approved(qlonglong saleId, bool* ok)
         return charges;
     }
     QSqlQuery query(*database);
-    query.prepare(QStringLiteral("SELECT ID, AMOUNT, UNIQUE_TRANS_ID, MASKED_ACCOUNT FROM tbl_card_charge "
+    query.prepare(QStringLiteral("SELECT ID, AMOUNT, UNIQUE_TRANS_ID, MASKED_ACCOUNT, PAYMENT_TYPE FROM tbl_card_charge "
                                  "WHERE TRANSACTION_ID = :sale AND STATUS = :status ORDER BY ID"));
     query.bindValue(QStringLiteral(":sale"), saleId);
     query.bindValue(QStringLiteral(":status"), int(Outcome::Approved));
@@ -180,6 +185,7 @@ QList<CardCharges::Charge> CardCharges::approved(qlonglong saleId, bool* ok)
         charge.amount = query.value(1).toDouble();
         charge.transactionId = query.value(2).toString();
         charge.maskedAccount = query.value(3).toString();
+        charge.paymentType = query.value(4).toString();
         charges << charge;
     }
     return charges;
@@ -187,65 +193,23 @@ QList<CardCharges::Charge> CardCharges::approved(qlonglong saleId, bool* ok)
 
 bool CardCharges::charged(qlonglong saleId, int decimals, double* amount)
 {
-    *amount = 0.0;
-    bool ok = true;
-    double sum = 0.0;
-    for (const Charge& charge : approved(saleId, &ok)) {
-        sum += charge.amount;
-    }
-    if (!ok) {
-        return false;
-    }
-    sum = CAppContext::roundNearest(sum, decimals);
-    *amount = sum;
-    QSqlDatabase* database = cardcharges::sales();
-    if (saleId <= 0 || !database || !database->isOpen()) {
-        return true;
-    }
-    QSqlQuery query(*database);
-    query.prepare(QStringLiteral("SELECT PAID, PAYMENT_TYPE FROM tbl_21 WHERE ID = :id"));
-    query.bindValue(QStringLiteral(":id"), saleId);
-    if (!query.exec()) {
-        cardcharges::logQueryError(QStringLiteral("Reading the sale:"), query);
-        return false;
-    }
-    if (query.next() && isCardType(query.value(1).toString())) {
-        const double paid = CAppContext::roundNearest(query.value(0).toDouble(), decimals);
-        if (std::fabs(paid) > std::fabs(sum)) {
-            *amount = paid;
-        }
-    }
-    return true;
+    const SalePayment::State state = SalePayment::read(saleId, decimals);
+    *amount = state.ok ? CAppContext::roundNearest(state.covered(), decimals) : 0.0;
+    return state.ok;
 }
 
 double CardCharges::unstored(qlonglong saleId, int decimals, double* storedPaid)
 {
+    const SalePayment::State state = SalePayment::read(saleId, decimals);
     if (storedPaid) {
-        *storedPaid = 0.0;
+        *storedPaid = state.storedPaid;
     }
-    double sum = 0.0;
-    for (const Charge& charge : approved(saleId)) {
-        sum += charge.amount;
-    }
-    double paid = 0.0;
-    QSqlDatabase* database = cardcharges::sales();
-    if (database && database->isOpen()) {
-        QSqlQuery query(*database);
-        query.prepare(QStringLiteral("SELECT PAID FROM tbl_21 WHERE ID = :id"));
-        query.bindValue(QStringLiteral(":id"), saleId);
-        if (query.exec() && query.next()) {
-            paid = query.value(0).toDouble();
-        }
-    }
-    if (storedPaid) {
-        *storedPaid = paid;
-    }
-    if (sum == 0.0) {
+    if (state.approved == 0.0) {
         return 0.0;
     }
-    const double rest = CAppContext::roundNearest(sum - paid, decimals);
-    // Only what goes beyond the stored payment, in the charges' direction.
-    return (sum > 0 && rest > 0) || (sum < 0 && rest < 0) ? rest : 0.0;
+    const double rest = CAppContext::roundNearest(state.approved - state.cardStored(), decimals);
+    // Only what goes beyond the stored card payment, in the charges' direction.
+    return (state.approved > 0 && rest > 0) || (state.approved < 0 && rest < 0) ? rest : 0.0;
 }
 
 bool CardCharges::outcomeUnknown(qlonglong saleId)

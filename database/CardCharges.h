@@ -14,6 +14,10 @@ class CardCharges
 {
 public:
     enum class Outcome { Launched = 0, Approved = 1, Declined = 2, Unknown = 3 };
+    // Rows of a sale that are no charge: what other tenders paid, an approval
+    // for a sale paid elsewhere that is to be refunded, and the sale's cash
+    // counted in the shift.
+    enum class Kind { Tendered = 4, ToRefund = 5, ShiftCash = 6 };
 
     struct Charge
     {
@@ -21,6 +25,7 @@ public:
         double amount = 0.0;
         QString transactionId;
         QString maskedAccount;
+        QString paymentType;
     };
 
     // Creates the table in a database that holds tbl_21 and lacks it.
@@ -29,6 +34,8 @@ public:
     // Records a charge of `amount` to sale `saleId` about to be sent, under
     // this terminal's identity; its row id, 0 when it could not be written.
     static qlonglong launch(qlonglong saleId, const QString& paymentType, double amount);
+    // Inserts a row of the sale with that status; its id, 0 when it failed.
+    static qlonglong addRow(qlonglong saleId, const QString& paymentType, double amount, int status);
     // Completes charge `chargeId` with the service's answer; false when it
     // could not be written.
     static bool answer(qlonglong chargeId, Outcome outcome, const QString& transactionId = QString(),
@@ -36,13 +43,13 @@ public:
 
     // Approved charges of the sale, oldest first; `ok` false when the read failed.
     static QList<Charge> approved(qlonglong saleId, bool* ok = nullptr);
-    // What counts as charged to the card for the sale: its approved charges,
-    // or the stored paid amount when the sale is stored as paid by card and
-    // that amount is larger (card payments stored before charges were kept).
-    // False when it could not be read.
+    // What a card payment of the sale need not charge: its approved charges
+    // and what other tenders paid (a card amount stored before charges were
+    // kept counts as such). False when it could not be read.
     static bool charged(qlonglong saleId, int decimals, double* amount);
-    // The sale's approved charges beyond its stored paid amount (the whole
-    // approved sum when the sale row is gone); `storedPaid` gets that paid amount.
+    // The sale's approved charges beyond the card part of its stored paid
+    // amount (the whole approved sum when the sale row is gone); `storedPaid`
+    // gets the stored paid amount.
     static double unstored(qlonglong saleId, int decimals, double* storedPaid = nullptr);
     // A charge of the sale went out and got no definite answer, and nobody
     // has checked the card terminal since.

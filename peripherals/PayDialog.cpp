@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "PaymentRules.h"
 #include "PaymentScreen.h"
+#include "SalePayment.h"
 #include "Progress.h"
 #include "StatusLine.h"
 
@@ -39,16 +40,9 @@ namespace {
 
 const int UNLIMITED_DISCOUNT_PERMISSION = 19;
 
-// Payment types by index: 0 is cash, 1 and 2 are cards.
-const int CASH = 0;
+// Payment types by index: 1 and 2 are cards.
 const int CREDIT_CARD = 1;
 const int DEBIT_CARD = 2;
-
-QString approvalNotes(const QString& maskedAccount, const QString& transactionId)
-{
-    return QStringLiteral("Masked Account: ") + maskedAccount + QStringLiteral("\n") + QStringLiteral("Transaction ID: ")
-           + transactionId;
-}
 
 void processEventsWithoutInput()
 {
@@ -156,9 +150,6 @@ PayDialog::PayDialog(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::PayDia
     ui->label_due_amount->hide();
     ui->line_due_amount->hide();
 
-    shiftStarted = settings->value(QStringLiteral("shift_started"), false).toBool();
-    shiftBalance = settings->value(QStringLiteral("shift_current_balance"), 0).toDouble();
-
     resize(784 + 12 * width, 650);
 }
 
@@ -209,6 +200,7 @@ void PayDialog::setPaymentData(QString paymentType, QString grandTotal, QString 
                                QString alreadyPaidText, QString due, QString itemsDiscount, QString reference)
 {
     alreadyPaid = valueOf(alreadyPaidText);
+    screenType = paymentType;
     // Card charges approved for this sale but never stored with it (a failed
     // save, a restart) count as paid: they are offered again, so that saving
     // stores them without a second charge.
@@ -219,6 +211,11 @@ void PayDialog::setPaymentData(QString paymentType, QString grandTotal, QString 
     if (unstored != 0.0 && (sameAmount(alreadyPaid, storedPaid) || sameAmount(alreadyPaid, storedPaid + unstored))) {
         alreadyPaid = storedPaid;
         approvedAmount = format(unstored, decimalPlaces);
+        // Offered again under the card type it was charged on.
+        const QList<CardCharges::Charge> charges = CardCharges::approved(sale);
+        if (!charges.isEmpty() && CardCharges::isCardType(charges.last().paymentType)) {
+            paymentType = charges.last().paymentType;
+        }
     }
     ui->line_reference_number->setText(reference);
     const int index = ui->comboPaymentType->findText(paymentType, Qt::MatchFixedString);
@@ -433,56 +430,68 @@ bool PayDialog::on_push_save_clicked()
         return false;
     }
     double storedTotal = paidTotal;
+    double otherTender = 0.0;
+    QString otherType;
     QString note;
-    if (isCardPayment() && ePaymentEnabled && !chargeCard(paidTotal, &storedTotal, &note)) {
+    if (isCardPayment() && ePaymentEnabled
+        && !chargeCard(paid, paidTotal, &storedTotal, &otherTender, &otherType, &note)) {
         return false;
     }
 
     pos->setPaymentDetails(ui->comboPaymentType->currentText(), ui->line_adjustment->text(),
                            format(storedTotal, decimalPlaces), ui->line_reference_number->text());
-    const int saved = pos->saveTransaction();
+    const int saved = pos->savePayment(otherTender, otherType);
     if (saved != 0) {
         if (saved == 4 && pos->saveConflict() != 0) {
             endPayment(pos->saveConflict() == 2);
             return false;
         }
-        showStatus(tr("Error occurred while saving."), 0);
+        const QString reason = saved == 1 ? pos->saveRefusal() : QString();
+        showStatus(reason.isEmpty() ? tr("Error occurred while saving.") : reason, 0);
         return false;
     }
     unsavedCharges.clear();
+    approvedHere.clear();
 
     ui->push_print->setEnabled(true);
     showStatus(note.isEmpty() ? tr("Payment saved successfully.") : tr("Payment saved successfully.") + ' ' + note, 1);
     ui->push_save->setEnabled(false);
     ui->push_pay_due->setEnabled(false);
-    if (shiftStarted) {
-        // The shift holds the cash of the stored payment: a re-save takes back
-        // what this dialog counted before.
-        const double cash =
-            ui->comboPaymentType->currentIndex() == CASH ? paid - valueOf(ui->line_change_amount->text()) : 0.0;
-        if (!sameAmount(cash, shiftCounted)) {
-            shiftBalance = CAppContext::roundNearest(shiftBalance + cash - shiftCounted, decimalPlaces);
-            CAppContext::instance()->settings->setValue(QStringLiteral("shift_current_balance"), shiftBalance);
-        }
-        shiftCounted = cash;
-    }
     return true;
 }
 
-bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
+bool PayDialog::chargeCard(double paid, double paidTotal, double* storedTotal, double* otherTender,
+                           QString* otherType, QString* note)
 {
     const qlonglong sale = pos->saleId().toLongLong();
-    double covered = 0.0;
-    if (!CardCharges::charged(sale, decimalPlaces, &covered)) {
+    const SalePayment::State state = SalePayment::read(sale, decimalPlaces);
+    if (!state.ok) {
         showStatus(tr("The card charges of this sale could not be read, so the card was not charged. Please check "
                       "the sales database."),
                    0);
         return false;
     }
-    const double toCharge = CAppContext::roundNearest(paidTotal - covered, decimalPlaces);
     const double grandTotal = valueOf(ui->line_grand_total->text());
+    auto forwardOf = [grandTotal](double amount) {
+        return grandTotal > 0 ? amount > 0 : (grandTotal < 0 ? amount < 0 : true);
+    };
+    // Other tenders paid what was paid before this dialog and is no card
+    // charge; an amount typed on the screen and not stored was paid by the
+    // screen's type. What this dialog stored before is this tender.
+    double other = forwardOf(state.otherPaid) && std::fabs(state.otherPaid) > std::fabs(alreadyPaid)
+                       ? alreadyPaid
+                       : state.otherPaid;
+    *otherType = state.otherType;
+    const double typedOnScreen = CAppContext::roundNearest(alreadyPaid - state.storedPaid, decimalPlaces);
+    if (typedOnScreen != 0.0 && forwardOf(typedOnScreen) && !CardCharges::isCardType(screenType)) {
+        other += typedOnScreen;
+        *otherType = screenType;
+    }
+    *otherTender = CAppContext::roundNearest(other, decimalPlaces);
+    const double covered = CAppContext::roundNearest(state.approved + *otherTender, decimalPlaces);
+    double toCharge = CAppContext::roundNearest(paidTotal - covered, decimalPlaces);
     // A charge goes the way of the sale: up for a sale, down for a return.
-    const bool forward = grandTotal > 0 ? toCharge > 0 : (grandTotal < 0 ? toCharge < 0 : true);
+    const bool forward = forwardOf(toCharge);
     if (toCharge == 0.0 || !forward) {
         // Everything typed is stored or approved already: nothing is charged.
         showApprovals(sale);
@@ -493,6 +502,13 @@ bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
                         .arg(format(covered, decimalPlaces));
         }
         return true;
+    }
+    // The card is charged for this tender, never more than the payable amount shown.
+    const double payable = valueOf(ui->line_payable_amount->text());
+    for (double limit : {paid, payable}) {
+        if (forwardOf(limit) && std::fabs(limit) < std::fabs(toCharge)) {
+            toCharge = CAppContext::roundNearest(limit, decimalPlaces);
+        }
     }
     if (paymentProcessor != 1 || !cardClient) {
         ui->line_reference_number->clear();
@@ -515,10 +531,22 @@ bool PayDialog::chargeCard(double paidTotal, double* storedTotal, QString* note)
         }
         CardCharges::markChecked(sale);
     }
+    // A sale changed on another terminal is not charged.
+    const int conflict = pos->storedConflict();
+    if (conflict != 0) {
+        endPayment(conflict == 2);
+        return false;
+    }
+    if (!SalePayment::keepOtherTenders(state, *otherTender, *otherType)) {
+        showStatus(tr("The card charge could not be recorded in the sales database, so the card was not charged."),
+                   0);
+        return false;
+    }
     cardAmount = toCharge;
     if (processElectronicPayment() == -1) {
         return false;
     }
+    *storedTotal = CAppContext::roundNearest(covered + toCharge, decimalPlaces);
     showApprovals(sale);
     return true;
 }
@@ -529,12 +557,8 @@ void PayDialog::showApprovals(qlonglong saleId)
     if (charges.isEmpty()) {
         return;
     }
-    QStringList notes;
-    for (const CardCharges::Charge& charge : charges) {
-        notes << approvalNotes(charge.maskedAccount, charge.transactionId);
-    }
     ui->line_reference_number->setText(charges.last().transactionId);
-    pos->setPaymentNotes(notes.join(QLatin1Char('\n')));
+    pos->setPaymentNotes(SalePayment::approvalNotes(charges));
 }
 
 void PayDialog::endPayment(bool deleted)
@@ -547,12 +571,41 @@ void PayDialog::endPayment(bool deleted)
                            : tr("This sale was changed on another terminal, and this payment has not been saved. "
                                 "The sale is shown again as stored: pay it again from there.");
     // A deleted sale's charges are named by the sales screen as it starts the new sale.
-    if (!deleted && !unsavedCharges.isEmpty()) {
+    if (!deleted && !approvedHere.isEmpty() && paidElsewhere()) {
+        text += QStringLiteral("\n\n") + refundApprovals();
+    } else if (!deleted && !unsavedCharges.isEmpty()) {
         text += QStringLiteral("\n\n") + unsavedCharges.join(QLatin1Char('\n'));
     }
     showStatus(text, 0);
     QMessageBox::warning(this, tr("Payment"), text);
     close();
+}
+
+bool PayDialog::paidElsewhere() const
+{
+    const SalePayment::State state = SalePayment::read(pos->saleId().toLongLong(), decimalPlaces);
+    const double payable = CAppContext::roundNearest(
+        valueOf(ui->line_grand_total->text()) - valueOf(ui->line_adjustment->text()), decimalPlaces);
+    const double rest = CAppContext::roundNearest(payable - state.storedPaid, decimalPlaces);
+    return state.ok && state.storedPaid != 0.0 && (payable >= 0 ? rest <= 0 : rest >= 0);
+}
+
+QString PayDialog::refundApprovals()
+{
+    const qlonglong sale = pos->saleId().toLongLong();
+    QStringList lines;
+    for (const CardCharges::Charge& charge : approvedHere) {
+        const QString amount = format(charge.amount, decimalPlaces);
+        SalePayment::markToRefund(charge.id);
+        SalePayment::appendNote(sale, tr("To refund: card charge %1, transaction %2 (paid on another terminal)")
+                                          .arg(amount, charge.transactionId));
+        lines << tr("The card was charged %1 (transaction %2) for this sale, which was paid on another terminal "
+                    "meanwhile: refund %1 to the customer's card.")
+                     .arg(amount, charge.transactionId);
+    }
+    approvedHere.clear();
+    unsavedCharges.clear();
+    return lines.join(QLatin1Char('\n'));
 }
 
 void PayDialog::clearRefusal()
@@ -682,6 +735,11 @@ void PayDialog::OnPaymentSuccessful_CIP(QString unique_transaction_id, QString m
     chargeRecorded =
         CardCharges::answer(chargeRow, CardCharges::Outcome::Approved, unique_transaction_id, masked_account);
     if (chargeRecorded) {
+        CardCharges::Charge charge;
+        charge.id = chargeRow;
+        charge.amount = cardAmount;
+        charge.transactionId = unique_transaction_id;
+        approvedHere << charge;
         unsavedCharges << tr("The card was charged %1 for this sale (transaction %2): the charge is kept with the "
                              "sale.")
                               .arg(format(cardAmount, decimalPlaces), unique_transaction_id);

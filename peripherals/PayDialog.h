@@ -2,6 +2,8 @@
 
 #include "CorvaloDialog.h"
 
+#include "CardCharges.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -96,11 +98,19 @@ private:
     // does not hold for this sale yet. False when nothing may be stored; else
     // `storedTotal` is the paid total to store and `note` what the status
     // line adds after the save.
-    bool chargeCard(double paidTotal, double* storedTotal, QString* note);
+    // `paid` is the amount typed for this tender; `otherTender` gets what
+    // other tenders paid besides the card, of `otherType`.
+    bool chargeCard(double paid, double paidTotal, double* storedTotal, double* otherTender, QString* otherType,
+                    QString* note);
     // Reference and notes of the sale from every approved charge of it.
     void showApprovals(qlonglong saleId);
     // Another terminal changed or deleted the sale: this payment ends unsaved.
     void endPayment(bool deleted);
+    // The sale is stored as paid in full, by another terminal.
+    bool paidElsewhere() const;
+    // The charges approved here are recorded as to refund and noted with the
+    // sale; the text that tells the cashier.
+    QString refundApprovals();
     // The error on the status line goes once a new amount is typed.
     void clearRefusal();
     void payQuickAmount(int index);
@@ -121,16 +131,15 @@ private:
     QString cardErrorText;
     double alreadyPaid = 0.0;
     int enterCount = 0;
-    bool shiftStarted = false;
-    double shiftBalance = 0.0;
-    // Cash of this dialog's payment already added to the shift balance.
-    double shiftCounted = 0.0;
+    // The sales screen's payment type when the dialog opened.
+    QString screenType;
     // The amount of the running card attempt, and its row of the card charges.
     double cardAmount = 0.0;
     qlonglong chargeRow = 0;
     bool chargeRecorded = false;
     // Charges approved in this dialog and not stored with the sale yet.
     QStringList unsavedCharges;
+    QList<CardCharges::Charge> approvedHere;
     // The sale was changed or deleted elsewhere: nothing more is saved here.
     bool ended = false;
     StatusLine* status = nullptr;

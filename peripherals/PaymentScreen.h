@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class CashDrawer;
 
@@ -18,6 +19,19 @@ public:
     // paid total has the wrong sign); 2 refused for lack of module 3;
     // 4 database error.
     virtual int saveTransaction() = 0;
+    // The dialog's save: as saveTransaction, where `otherTender` of the paid
+    // amount was paid by `otherType` besides the card.
+    virtual int savePayment(double otherTender, const QString& otherType)
+    {
+        Q_UNUSED(otherTender)
+        Q_UNUSED(otherType)
+        return saveTransaction();
+    }
+    // Why the last save that gave 1 was refused; empty when not known.
+    virtual QString saveRefusal() const { return QString(); }
+    // Whether the sale is still stored as the screen read it: 0 yes,
+    // 1 changed on another terminal, 2 deleted there.
+    virtual int storedConflict() { return 0; }
     // The total adjustment stored with the sale on screen, 0 for a new sale.
     virtual double storedAdjustment() = 0;
     // The screen's print routine.

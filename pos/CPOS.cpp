@@ -887,11 +887,21 @@ int CPOS::saveTransaction()
     }
 
     ui->labelStatus->clear();
+    lastRefusal.clear();
+    if (emptySalePayment()) {
+        return refuseSave(tr("Empty invoice and nothing to pay."));
+    }
     double paid = 0.0;
     double adjustment = 0.0;
     const int checked = checkAmounts(&paid, &adjustment);
     if (checked != 0) {
         return checked;
+    }
+    SalePayment::State before;
+    SalePayment::Store payment;
+    const int planned = planPayment(paid, adjustment, &before, &payment);
+    if (planned != 0) {
+        return planned < 0 ? 0 : planned;
     }
 
     if (invoiceMode) {
@@ -900,8 +910,9 @@ int CPOS::saveTransaction()
         updateReceiptStatus();
     }
 
-    const SaleRecord::Header header = PosForm::saleHeader(*this, *ui, paid, adjustment);
-    if (!saleRecord->save(transactionId, header)) {
+    const SaleRecord::Header header = PosForm::saleHeader(*this, *ui, payment.paid, adjustment);
+    if (!saleRecord->save(transactionId, header,
+                          [&]() { return SalePayment::record(before, payment, decimalPlaces); })) {
         if (saleRecord->conflict() != SaleRecord::Conflict::None) {
             saleState = 1;
             savedSales->showConflict(saleRecord->conflict() == SaleRecord::Conflict::Deleted);
@@ -913,7 +924,13 @@ int CPOS::saveTransaction()
     }
 
     saleState = 2;
-    showStatusMessage(tr("Saved successfully"), false, true);
+    SalePayment::countShift(before, payment, decimalPlaces);
+    if (payment.message.isEmpty()) {
+        showStatusMessage(tr("Saved successfully"), false, true);
+    } else {
+        showStatusMessage(payment.message, true, true);
+        QMessageBox::warning(this, tr("Card payment"), payment.message);
+    }
     showPaymentOnPole(ui->lineEditPaid->text(), ui->lineEditChange->text());
     if (customerScreenEnabled && customerScreen) {
         customerScreen->showPayment(ui->lineEditPaid->text(), ui->lineEditChange->text());
@@ -935,9 +952,14 @@ int CPOS::checkAmounts(double* paid, double* adjustment)
     limits.adjustmentEnabled = totalAdjustmentEnabled;
     limits.unlimitedDiscount = CAppContext::instance()->hasPermission(UNLIMITED_DISCOUNT);
     limits.decimals = decimalPlaces;
+    bool paidOk = true;
+    bool adjustmentOk = true;
+    const double paidValue = typedAmount(ui->lineEditPaid, &paidOk);
+    const double adjustmentValue = typedAmount(ui->lineEditAdjustment, &adjustmentOk);
     const SaleRecord::Amounts amounts =
-        SaleRecord::checkAmounts(*locale, ui->lineEditPaid->text(), ui->lineEditAdjustment->text(), limits);
+        SaleRecord::checkAmounts(*locale, paidValue, paidOk, adjustmentValue, adjustmentOk, limits);
     if (amounts.result != 0) {
+        lastRefusal = amounts.message;
         showStatusMessage(amounts.message, true, true);
         (amounts.adjustmentBox ? ui->lineEditAdjustment : ui->lineEditPaid)->setFocus();
     }
@@ -1077,6 +1099,8 @@ void CPOS::refreshSalesTable()
 
 int CPOS::on_pushButtonPay_clicked()
 {
+    const SalePayment::RoadScope road(
+        &paymentRoad, paymentRoad == SalePayment::Road::Other ? SalePayment::Road::Screen : paymentRoad);
     return saveTransaction();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "HeldAmount.h"
 #include "ItemEntry.h"
 #include "PaymentScreen.h"
 #include "PendingPaymentEntry.h"
 #include "ProductButtonEntry.h"
+#include "SalePayment.h"
 
 #include <QDate>
 #include <QImage>
@@ -109,6 +111,9 @@ public:
     // of the wrong sign); 2 refused for lack of module 3 (the user was told
     // why); 4 database error.
     int saveTransaction() override;
+    int savePayment(double otherTender, const QString& otherType) override;
+    QString saveRefusal() const override;
+    int storedConflict() override;
     // The checks of a save on the paid and adjustment boxes (an empty paid
     // box becomes "0"): 0 with both amounts, else 1 after its message.
     int checkAmounts(double* paid, double* adjustment);
@@ -531,7 +536,22 @@ private:
     void collapseSpacerAfter(QWidget* widget);
     void applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated);
     // A paid or adjustment box's amount in the application locale; 0 when it is not a number.
-    double typedAmount(const QLineEdit* edit) const;
+    double typedAmount(const QLineEdit* edit, bool* ok = nullptr) const;
+    // What the save of `paid` may store (refusals shown): 0 go on, -1 store
+    // nothing, else the save's result.
+    int planPayment(double paid, double adjustment, SalePayment::State* before, SalePayment::Store* store);
+    // A save refused with `message`, which the payment dialog shows too.
+    int refuseSave(const QString& message);
+    // A payment on a sale with no lines and nothing paid.
+    bool emptySalePayment();
+    // Who the next saves are for, and what the dialog's other tender paid.
+    SalePayment::Road paymentRoad = SalePayment::Road::Other;
+    double dialogOtherTender = 0.0;
+    QString dialogOtherType;
+    QString lastRefusal;
+    // The paid and adjustment boxes as numbers.
+    mutable HeldAmount heldPaid;
+    mutable HeldAmount heldAdjustment;
     void updateTimestamp(QDateTimeEdit* edit, const QString& success);
     void markModified();
     SalesModel* cartModel() const;

@@ -27,11 +27,76 @@ const int PAYING_SALES_MANAGEMENT = 3;
 
 }
 
-double CPOS::typedAmount(const QLineEdit* edit) const
+double CPOS::typedAmount(const QLineEdit* edit, bool* ok) const
 {
-    bool ok = false;
-    const double value = locale->toDouble(edit->text(), &ok);
-    return ok ? value : 0.0;
+    HeldAmount& held = edit == ui->lineEditAdjustment ? heldAdjustment : heldPaid;
+    return held.value(edit->text(), *locale, ok);
+}
+
+int CPOS::refuseSave(const QString& message)
+{
+    lastRefusal = message;
+    showStatusMessage(message, true, true);
+    return 1;
+}
+
+QString CPOS::saveRefusal() const
+{
+    return lastRefusal;
+}
+
+int CPOS::planPayment(double paid, double adjustment, SalePayment::State* before, SalePayment::Store* store)
+{
+    *before = SalePayment::read(transactionId.toLongLong(), decimalPlaces);
+    if (!before->ok) {
+        showStatusMessage(tr("Error occurred while saving. Please check sales database."), true, true);
+        return 4;
+    }
+    // A sale without lines and with nothing paid takes no payment.
+    if (itemIndexes.empty() && CAppContext::roundNearest(grandTotal, finalAmountPrecision) == 0.0
+        && before->storedPaid == 0.0 && CAppContext::roundNearest(paid, decimalPlaces) != 0.0) {
+        showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
+        return -1;
+    }
+    const double payable = CAppContext::roundNearest(grandTotal - adjustment, finalAmountPrecision);
+    *store = SalePayment::plan(*before, ui->comboPaymentType->currentText(), paid, payable, paymentRoad,
+                               decimalPlaces, dialogOtherTender, dialogOtherType);
+    if (!store->allowed) {
+        ui->lineEditPaid->setFocus();
+        return refuseSave(store->message);
+    }
+    if (store->paid != CAppContext::roundNearest(paid, decimalPlaces)) {
+        ui->lineEditPaid->setText(locale->toString(store->paid, 'f', finalAmountPrecision));
+    }
+    return 0;
+}
+
+bool CPOS::emptySalePayment()
+{
+    const bool payment = paymentRoad == SalePayment::Road::Dialog || paymentRoad == SalePayment::Road::Screen;
+    return payment && itemIndexes.empty() && CAppContext::roundNearest(grandTotal, finalAmountPrecision) == 0.0
+           && saleRecord->storedPaid(transactionId) == 0.0;
+}
+
+int CPOS::savePayment(double otherTender, const QString& otherType)
+{
+    const SalePayment::RoadScope road(&paymentRoad, SalePayment::Road::Dialog);
+    dialogOtherTender = otherTender;
+    dialogOtherType = otherType;
+    const int saved = saveTransaction();
+    dialogOtherTender = 0.0;
+    dialogOtherType.clear();
+    return saved;
+}
+
+int CPOS::storedConflict()
+{
+    const SaleRecord::Conflict conflict = saleRecord->compare(transactionId);
+    if (conflict == SaleRecord::Conflict::None) {
+        return 0;
+    }
+    savedSales->showConflict(conflict == SaleRecord::Conflict::Deleted);
+    return conflict == SaleRecord::Conflict::Deleted ? 2 : 1;
 }
 
 void CPOS::on_lineEditPaid_textChanged(QString)
@@ -74,6 +139,7 @@ void CPOS::payQuickAmount(int index)
     } else {
         updateReceiptStatus();
     }
+    const SalePayment::RoadScope road(&paymentRoad, SalePayment::Road::Screen);
     saveTransaction();
 }
 
@@ -119,11 +185,17 @@ void CPOS::on_pushButtonPAID_clicked()
     const QString discount = locale->toString(totalDiscount, 'f', decimalPlaces);
     const QString reference = invoiceMode ? ui->lineRefNumber_invoice->text() : ui->lineRefNumber_receipt->text();
 
+    // The dialog's texts come from the numbers held, in the locale of now.
+    const double paid = typedAmount(ui->lineEditPaid);
+    const double adjustment = typedAmount(ui->lineEditAdjustment);
     PayDialog dialog(CAppContext::instance()->mainWindow);
     dialog.pos = this;
-    dialog.setPaymentData(ui->comboPaymentType->currentText(), ui->lineEditTotal->text(), ui->lineEditTax->text(),
-                          ui->lineEditAdjustment->text(), ui->lineEditPaid->text(), ui->lineEditChange->text(),
-                          discount, reference);
+    dialog.setPaymentData(ui->comboPaymentType->currentText(), locale->toString(grandTotal, 'f', finalAmountPrecision),
+                          locale->toString(totalTax, 'f', decimalPlaces),
+                          locale->toString(adjustment, 'f', decimalPlaces),
+                          locale->toString(paid, 'f', finalAmountPrecision),
+                          SaleTotals::dueText(*locale, grandTotal, paid, adjustment, finalAmountPrecision), discount,
+                          reference);
     dialog.setModal(true);
     dialog.exec();
 }

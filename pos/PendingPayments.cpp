@@ -102,6 +102,14 @@ void PendingPayments::hold()
     if (screen.checkAmounts(&paid, &adjustment) != 0) {
         return;
     }
+    SalePayment::State before;
+    SalePayment::Store payment;
+    {
+        const SalePayment::RoadScope road(&screen.paymentRoad, SalePayment::Road::Screen);
+        if (screen.planPayment(paid, adjustment, &before, &payment) != 0) {
+            return;
+        }
+    }
 
     PosTips::show(QStringLiteral("err_msg_41"), CPOS::tr("Pending Payment"),
                   CPOS::tr("<p><b>Pay Later</b> function adds the current sale to pending payment. It is very useful "
@@ -137,7 +145,7 @@ void PendingPayments::hold()
         screen.updateReceiptStatus();
     }
     const QDateTime now = QDateTime::currentDateTime();
-    const SaleRecord::Header header = PosForm::saleHeader(screen, ui, paid, adjustment);
+    const SaleRecord::Header header = PosForm::saleHeader(screen, ui, payment.paid, adjustment);
     const QString saleId = screen.transactionId;
     // Set when the held row's insert failed.
     bool insertFailed = false;
@@ -154,7 +162,7 @@ void PendingPayments::hold()
         }
         query->finish();
         insertFailed = !inserted;
-        return inserted;
+        return inserted && SalePayment::record(before, payment, screen.decimalPlaces);
     };
     if (!screen.saleRecord->writeHeader(saleId, header, now, insertHeld)) {
         screen.saleState = 1;
@@ -169,6 +177,7 @@ void PendingPayments::hold()
     }
     ui.dateTimeInvoiceLastUpdated->setDateTime(now);
     ui.dateTimeReceiptLastUpdated->setDateTime(now);
+    SalePayment::countShift(before, payment, screen.decimalPlaces);
 
     // A claimed sale held again here is no longer this terminal's.
     if (openedSaleId == saleId) {

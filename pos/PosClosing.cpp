@@ -112,6 +112,9 @@ bool PosClosing::prepareClose(bool userCloses)
     if (screen.itemIndexes.empty() && !screen.transactionId.isEmpty() && !saleRowExists(screen.transactionId)) {
         return true;
     }
+    // On the way out the sale is stored as it stands: an amount not charged
+    // to the card is not counted as paid.
+    const SalePayment::RoadScope road(&screen.paymentRoad, SalePayment::Road::Leaving);
     const int result = screen.saveTransaction();
     if (result == 4 && userCloses && salesServerUnreachable()) {
         if (!leaveUnsaved()) {

@@ -196,6 +196,8 @@ void PosForm::showDefaultPaymentType(Ui::CPOS& form)
 
 void PosForm::clearDetails(Ui::CPOS& form)
 {
+    // The next sale starts on the default type, not the last sale's.
+    showDefaultPaymentType(form);
     form.textReceiptNotes->clear();
     form.comboInvoiceStatus->setCurrentIndex(0);
     form.comboReceiptStatus->setCurrentIndex(0);

@@ -60,24 +60,31 @@ QString SaleRecord::start(const QString& userId, bool invoiceMode, const QDateTi
 SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
                                              const Limits& limits)
 {
+    bool paidOk = false;
+    const double paidValue = locale.toDouble(paid, &paidOk);
+    bool adjustmentOk = true;
+    const double adjustmentValue = adjustment.isEmpty() ? 0.0 : locale.toDouble(adjustment, &adjustmentOk);
+    return checkAmounts(locale, paidValue, paidOk, adjustmentValue, adjustmentOk, limits);
+}
+
+SaleRecord::Amounts SaleRecord::checkAmounts(const QLocale& locale, double paid, bool paidOk, double adjustment,
+                                             bool adjustmentOk, const Limits& limits)
+{
     Amounts amounts;
-    bool ok = false;
-    amounts.paid = locale.toDouble(paid, &ok);
-    if (!ok) {
+    amounts.paid = paidOk ? paid : 0.0;
+    if (!paidOk) {
         amounts.result = 1;
         amounts.message = QCoreApplication::translate("CPOS", "Paid amount is not valid. Example 50%175")
                               .replace(QStringLiteral("%1"), locale.decimalPoint());
         return amounts;
     }
-    if (!adjustment.isEmpty()) {
-        amounts.adjustment = locale.toDouble(adjustment, &ok);
-        if (!ok) {
-            amounts.result = 1;
-            amounts.adjustmentBox = true;
-            amounts.message = QCoreApplication::translate("CPOS", "Adjustment is not valid. Example 50%175")
-                                  .replace(QStringLiteral("%1"), locale.decimalPoint());
-            return amounts;
-        }
+    amounts.adjustment = adjustmentOk ? adjustment : 0.0;
+    if (!adjustmentOk) {
+        amounts.result = 1;
+        amounts.adjustmentBox = true;
+        amounts.message = QCoreApplication::translate("CPOS", "Adjustment is not valid. Example 50%175")
+                              .replace(QStringLiteral("%1"), locale.decimalPoint());
+        return amounts;
     }
     if (!PaymentRules::adjustmentAllowed(amounts.adjustment, limits.storedAdjustment, limits.grandTotal,
                                          limits.maxDiscount, limits.adjustmentEnabled, limits.unlimitedDiscount,
@@ -121,9 +128,9 @@ double SaleRecord::storedAmount(const QString& id, const QString& select)
     return value;
 }
 
-bool SaleRecord::save(const QString& id, const Header& header)
+bool SaleRecord::save(const QString& id, const Header& header, const std::function<bool()>& alongside)
 {
-    if (!writeHeader(id, header, QDateTime::currentDateTime())) {
+    if (!writeHeader(id, header, QDateTime::currentDateTime(), alongside)) {
         return false;
     }
     // The saved sale's stock records are settled in one go.
@@ -241,6 +248,22 @@ bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& al
         rememberedRow = row;
     }
     return saved;
+}
+
+SaleRecord::Conflict SaleRecord::compare(const QString& id)
+{
+    if (id.isEmpty() || rememberedId != id) {
+        return Conflict::None;
+    }
+    QString row;
+    bool found = false;
+    if (!readRow(id, false, &row, &found)) {
+        return Conflict::None;
+    }
+    if (!found) {
+        return Conflict::Deleted;
+    }
+    return row == rememberedRow ? Conflict::None : Conflict::Changed;
 }
 
 void SaleRecord::remember(const QString& id, const QSqlRecord& row)

@@ -82,6 +82,10 @@ public:
     // keeps the sign of the grand total.
     static Amounts checkAmounts(const QLocale& locale, const QString& paid, const QString& adjustment,
                                 const Limits& limits);
+    // The same checks on amounts held as numbers; `paidOk` or `adjustmentOk`
+    // false when its text did not parse.
+    static Amounts checkAmounts(const QLocale& locale, double paid, bool paidOk, double adjustment, bool adjustmentOk,
+                                const Limits& limits);
     // TOTAL_ADJUSTMENT and PAID of row `id`; 0 when there is no such row.
     double storedAdjustment(const QString& id);
     double storedPaid(const QString& id);
@@ -91,7 +95,8 @@ public:
     QString start(const QString& userId, bool invoiceMode, const QDateTime& now);
     // Updates row `id` with the header; a row that is not there fails. On
     // success the sale's recorded stock changes are settled.
-    bool save(const QString& id, const Header& header);
+    // `alongside` commits with the header or not at all.
+    bool save(const QString& id, const Header& header, const std::function<bool()>& alongside = {});
     // The write of a save alone: row `id` gets the header and LAST_MODIFIED;
     // a row that is not there fails. Nothing is settled. `alongside` (a
     // write of the sales database) commits with the header or not at all.
@@ -106,6 +111,9 @@ public:
     // While set, a written header leaves the sale this terminal's started
     // sale: a restart or rebuild hands it over to the next screen.
     void setHandingOver(bool on) { handingOver = on; }
+    // Row `id` against the row remembered: None while it is unchanged (or
+    // none is remembered, or it could not be read).
+    Conflict compare(const QString& id);
 
     // Sets TIME_STAMP of row `id`, checked as a save is; false when it failed,
     // there is no such row or another terminal changed it (conflict()).

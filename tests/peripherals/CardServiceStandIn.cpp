@@ -49,11 +49,11 @@ void CardServiceStandIn::onRequest()
     requests.append(logged);
 
     auto it = queues.find(request.path);
-    if (it == queues.end() || it->isEmpty()) {
-        return;
+    if (it != queues.end() && !it->isEmpty()) {
+        const LoopbackHttpServer::Reply reply = it->size() > 1 ? it->dequeue() : it->head();
+        server.setReply(request.path, reply);
     }
-    const LoopbackHttpServer::Reply reply = it->size() > 1 ? it->dequeue() : it->head();
-    server.setReply(request.path, reply);
+    emit requested(logged.path);
 }
 
 int CardServiceStandIn::count(const QString& pathPrefix) const

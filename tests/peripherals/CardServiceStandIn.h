@@ -52,6 +52,10 @@ public:
     // Time of the last request, -1 when none came.
     qint64 lastRequestAt() const;
 
+signals:
+    // A request came in; its reply goes out once the receivers return.
+    void requested(const QString& path);
+
 private:
     void onRequest();
 

@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(PosFixture::settings()->value("shift_current_balance").toDouble(), 0.0);
     }
 
-    // On a sale whose total is 0 nothing is to be paid: a typed amount is
+    // On a new sale without lines nothing is to be paid: a typed amount is
     // refused, in the dialog and on the sales screen, and nothing is stored.
     void paidOnAZeroTotalIsRefused_data()
     {
@@ -277,8 +277,9 @@ private slots:
             QTest::keyClick(paid, Qt::Key_Return);
             status = PosFixture::statusText(screen.get());
         }
-        QCOMPARE(status, "The paid amount " + QString::number(typed.toDouble(), 'f', 2)
-                             + " is not valid: the total of this sale is 0.00, so nothing is to be paid.");
+        QCOMPARE(status, inDialog ? "The paid amount " + QString::number(typed.toDouble(), 'f', 2)
+                                        + " is not valid: the total of this sale is 0.00, so nothing is to be paid."
+                                  : QStringLiteral("Empty invoice and nothing to pay."));
         QCOMPARE(row(screen.get(), "PAID, STATUS"), (QVariantList{0.0, -1}));
     }
 

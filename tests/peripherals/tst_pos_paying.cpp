@@ -215,7 +215,7 @@ private slots:
         QVERIFY(answerer.failures().isEmpty());
     }
 
-    // F5 hands the sale's texts to the dialog.
+    // F5 hands the sale's figures to the dialog, as texts of the numbers held.
     void payHandsTheSaleToTheDialog()
     {
         auto screen = openScreen({{"enable_total_adjustment", 1}});
@@ -233,7 +233,7 @@ private slots:
             seen << dialog->findChild<QComboBox*>("comboPaymentType")->currentText();
             seen << dialog->windowTitle();
         }));
-        QCOMPARE(seen, (QStringList{"REF-9", "145.00", "5", "120.00", "0", "CASH", "Process Payment"}));
+        QCOMPARE(seen, (QStringList{"REF-9", "145.00", "5.00", "120.00", "0", "CASH", "Process Payment"}));
         QVERIFY(answerer.failures().isEmpty());
     }
 
