@@ -7,6 +7,7 @@
 #include "InventoryCodes.h"
 #include "LogCategories.h"
 #include "MysqlConnection.h"
+#include "OpenStatements.h"
 #include "ProductStore.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,9 @@ InventoryImport::InventoryImport(QSqlDatabase database) : database(database)
 
 InventoryImport::~InventoryImport()
 {
+    for (const auto& query : queries) {
+        OpenStatements::forget(query.get());
+    }
     queries.clear();
 }
 
@@ -168,6 +172,7 @@ QSqlQuery& InventoryImport::prepared(const QString& key, const QString& statemen
         }
         it = queries.insert(key, query);
     }
+    OpenStatements::finishLater(it.value().get());
     return *it.value();
 }
 
