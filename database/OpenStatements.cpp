@@ -17,6 +17,18 @@ QSet<QSqlQuery*>& waiting()
 
 bool scheduled = false;
 
+void finishAll()
+{
+    scheduled = false;
+    const QSet<QSqlQuery*> queries = waiting();
+    waiting().clear();
+    for (QSqlQuery* query : queries) {
+        if (query->isActive()) {
+            query->finish();
+        }
+    }
+}
+
 }
 
 namespace OpenStatements {
@@ -40,18 +52,6 @@ void finishLater(QSqlQuery* query)
 void forget(QSqlQuery* query)
 {
     waiting().remove(query);
-}
-
-void finishAll()
-{
-    scheduled = false;
-    const QSet<QSqlQuery*> queries = waiting();
-    waiting().clear();
-    for (QSqlQuery* query : queries) {
-        if (query->isActive()) {
-            query->finish();
-        }
-    }
 }
 
 }

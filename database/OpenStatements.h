@@ -8,11 +8,11 @@ class QSqlQuery;
 // database file. Callers read their rows at once, as they always must.
 namespace OpenStatements {
 
-// Finishes `query` at the next turn of the event loop (at once when there is
-// no application object). Its owner calls forget() before deleting it.
+// Finishes `query` at the next turn of the event loop (never without an
+// application object). Its owner calls forget() before deleting it, or when
+// a model takes its rows over. A reader that lets events run while it reads
+// uses a statement of its own.
 void finishLater(QSqlQuery* query);
 void forget(QSqlQuery* query);
-// Finishes every statement waiting for the event loop now.
-void finishAll();
 
 }

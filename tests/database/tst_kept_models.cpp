@@ -171,8 +171,8 @@ private slots:
     }
 
     // Every function that hands out a statement it keeps (a QSqlQuery or
-    // SqlStatement pointer or reference) finishes it once control is back in
-    // the event loop, itself or through another such accessor.
+    // SqlStatement pointer or reference) has it finished once its reader left
+    // it, itself or through another such accessor.
     void accessorsFinishTheirStatements()
     {
         const QRegularExpression definition(
@@ -218,8 +218,8 @@ private slots:
     }
 
     // Each kind of reader, left after reading part of a long result, holds
-    // no read of the file once control is back in the event loop: another
-    // connection's checkpoint copies the whole log.
+    // no read of the file once the program goes on: another connection's
+    // checkpoint copies the whole log.
     void readersLeaveNothingOpen_data()
     {
         QTest::addColumn<int>("reader");
