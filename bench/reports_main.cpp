@@ -68,6 +68,8 @@ const QString SALES_SCHEMA = QStringLiteral("corvalo_bench_reports_sales");
 // What the builder makes; a kept set must carry the same text.
 const QString DATA_VERSION = QStringLiteral("reports-1 day=%1 seed=%2").arg(ReportCases::DAY.toString(Qt::ISODate)).arg(SEED);
 const int DELETED = 100;
+// The sales list's open, searches and Show All, on SQLite.
+const double LIST_TARGET_MS = 100;
 const QString DELETE_MARK = QStringLiteral("BENCH DELETE");
 
 struct Options
@@ -236,7 +238,7 @@ void salesListCases(ReportCases::Context& bench)
         const qint64 rows = allRows(page->ui->tableViewSales->model());
         bench.expectCount(QStringLiteral("sales_list_open"), rows, QStringLiteral("SELECT COUNT(*) FROM tbl_21"), {},
                           true);
-        bench.add(QStringLiteral("sales_list_open"), ms, {{listSelect(noTerms), {}, true}}, rows);
+        bench.add(QStringLiteral("sales_list_open"), ms, {{listSelect(noTerms), {}, true}}, rows, LIST_TARGET_MS);
     }
     Ui::SalesManagement* ui = page->ui;
     auto timedRuns = [](const std::function<void()>& before, const std::function<void()>& work) {
@@ -270,7 +272,7 @@ void salesListCases(ReportCases::Context& bench)
         SalesSearchTerms terms;
         terms.byDate = true;
         terms.date = day;
-        bench.add(QStringLiteral("sales_list_date_search"), ms, {{listSelect(terms), {}, true}}, rows);
+        bench.add(QStringLiteral("sales_list_date_search"), ms, {{listSelect(terms), {}, true}}, rows, LIST_TARGET_MS);
         ui->checkBoxEnableDate->setChecked(false);
     }
 
@@ -285,7 +287,18 @@ void salesListCases(ReportCases::Context& bench)
                           {{QStringLiteral(":c"), customer}}, true);
         SalesSearchTerms terms;
         terms.customer = customer;
-        bench.add(QStringLiteral("sales_list_customer_search"), ms, {{listSelect(terms), {}, true}}, rows);
+        bench.add(QStringLiteral("sales_list_customer_search"), ms, {{listSelect(terms), {}, true}}, rows,
+                  LIST_TARGET_MS);
+    }
+
+    // Show All after the search: every sale again.
+    {
+        const std::vector<double> ms = timedRuns([&]() { pressEnter(ui->lineEditCustomerName); },
+                                                 [&]() { ui->buttonShowAll->click(); });
+        const qint64 rows = allRows(ui->tableViewSales->model());
+        bench.expectCount(QStringLiteral("sales_list_show_all"), rows, QStringLiteral("SELECT COUNT(*) FROM tbl_21"), {},
+                          true);
+        bench.add(QStringLiteral("sales_list_show_all"), ms, {{listSelect(noTerms), {}, true}}, rows, LIST_TARGET_MS);
     }
 
     // A click on a sale until its lines are shown.
@@ -395,7 +408,7 @@ int runCases(const QString& backend, const QString& inventoryPath, const QString
         return 1;
     }
     if (backend == QLatin1String("sqlite")) {
-        say(QStringLiteral("target sqlite each<1000ms (sales list click<50ms): %1")
+        say(QStringLiteral("target sqlite each<1000ms (sales list click<50ms, open, searches and show all<100ms): %1")
                 .arg(met ? QStringLiteral("met") : QStringLiteral("missed")));
     } else {
         say(QStringLiteral("target %1 each<1000ms: %2").arg(backend, met ? QStringLiteral("met") : QStringLiteral("missed")));
@@ -475,7 +488,8 @@ int main(int argc, char** argv)
                        "spread over the three years before %1 (the run's today), and checks the figures shown\n"
                        "against sums computed bare on the same data.\n"
                        "Exit status: 0 the work checked out and the targets were met, 2 a target was missed\n"
-                       "(each case < 1000 ms; on SQLite the sales list click < 50 ms), 1 any error.\n"
+                       "(each case < 1000 ms; on SQLite the sales list click < 50 ms, its open, searches and\n"
+                       "Show All < 100 ms), 1 any error.\n"
                        "MariaDB: the server named by CORVALO_TEST_MYSQL_HOST, _PORT, _USER and _PASSWORD.")
             .arg(ReportCases::DAY.toString(Qt::ISODate)));
     parser.addHelpOption();

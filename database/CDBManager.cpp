@@ -4,6 +4,7 @@
 #include "CDBManagerLite.h"
 #include "CDBManagerMySQL.h"
 #include "MainWindow.h"
+#include "OpenStatements.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -65,6 +66,7 @@ bool CDBManager::releaseConnection(int kind)
         return false;
     }
     QSqlQuery*& query = kind == InventoryKind ? inventorySharedQuery : salesSharedQuery;
+    OpenStatements::forget(query);
     delete query;
     query = nullptr;
     db->close();
@@ -135,6 +137,9 @@ QSqlQuery* CDBManager::sharedQuery(int kind)
         query = new QSqlQuery(*(kind == InventoryKind ? inventoryDatabase() : salesDatabase()));
     }
     query->clear();
+    // Whatever the caller leaves unread is finished once control is back in
+    // the event loop.
+    OpenStatements::finishLater(query);
     return query;
 }
 

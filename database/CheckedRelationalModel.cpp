@@ -1,6 +1,7 @@
 #include "CheckedRelationalModel.h"
 
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 
 #include <QSqlError>
 
@@ -11,12 +12,21 @@ CheckedRelationalModel::CheckedRelationalModel(QObject* parent, QSqlDatabase db)
 
 bool CheckedRelationalModel::select()
 {
+    if (!prepareSelect()) {
+        return false;
+    }
+    return selected(QSqlRelationalTableModel::select());
+}
+
+bool CheckedRelationalModel::prepareSelect()
+{
     // Reopens the shared connection this model's handle points to. While
     // it stays closed the rows shown are kept: a select on a closed
     // connection would drop the table's columns.
     const QSqlDatabase db = CDBManager::instance()->checked(database());
     if (!db.isOpen()) {
         setLastError(db.lastError());
+        stale = true;
         return false;
     }
     if (shape.restore(this)) {
@@ -25,7 +35,23 @@ bool CheckedRelationalModel::select()
             QSqlRelationalTableModel::setRelation(it.key(), it.value());
         }
     }
-    return QSqlRelationalTableModel::select();
+    return true;
+}
+
+bool CheckedRelationalModel::selected(bool ok)
+{
+    if (!ok) {
+        stale = CDBManager::instance()->serverLost(lastError());
+        return false;
+    }
+    stale = false;
+    DatabaseSupport::readWhole(this);
+    return true;
+}
+
+bool CheckedRelationalModel::refreshIfStale()
+{
+    return !stale || select();
 }
 
 void CheckedRelationalModel::setSort(int column, Qt::SortOrder order)

@@ -1,6 +1,7 @@
 #include "CheckedTableModel.h"
 
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 
 #include <QSqlError>
 
@@ -14,10 +15,27 @@ bool CheckedTableModel::select()
     const QSqlDatabase db = CDBManager::instance()->checked(database());
     if (!db.isOpen()) {
         setLastError(db.lastError());
+        stale = true;
         return false;
     }
     shape.restore(this);
-    return QSqlTableModel::select();
+    return selectRows();
+}
+
+bool CheckedTableModel::selectRows()
+{
+    if (!QSqlTableModel::select()) {
+        stale = CDBManager::instance()->serverLost(lastError());
+        return false;
+    }
+    stale = false;
+    DatabaseSupport::readWhole(this);
+    return true;
+}
+
+bool CheckedTableModel::refreshIfStale()
+{
+    return !stale || select();
 }
 
 void CheckedTableModel::setSort(int column, Qt::SortOrder order)

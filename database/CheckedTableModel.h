@@ -15,11 +15,19 @@ class CheckedTableModel : public QSqlTableModel
 public:
     CheckedTableModel(QObject* parent, QSqlDatabase db);
 
+    // Every row is read, so no statement stays open behind the list.
     bool select() override;
+    // Selects again when the last select met a server that could not be
+    // reached; for the screen's next use of the list.
+    bool refreshIfStale();
+    bool isStale() const { return stale; }
     void setSort(int column, Qt::SortOrder order) override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role = Qt::EditRole) override;
 
 private:
+    bool selectRows();
+
     KeptTableShape shape;
+    bool stale = false;
 };

@@ -2,6 +2,7 @@
 
 #include "MysqlConnection.h"
 #include "MysqlStatement.h"
+#include "OpenStatements.h"
 #include "SqlStatement.h"
 
 #include <QSqlDatabase>
@@ -12,7 +13,12 @@
 
 PreparedQueries::PreparedQueries() = default;
 
-PreparedQueries::~PreparedQueries() = default;
+PreparedQueries::~PreparedQueries()
+{
+    for (const auto& entry : entries) {
+        OpenStatements::forget(entry.second.query.get());
+    }
+}
 
 QSqlQuery* PreparedQueries::get(QSqlDatabase* database, const QString& sql)
 {
@@ -22,7 +28,11 @@ QSqlQuery* PreparedQueries::get(QSqlDatabase* database, const QString& sql)
     auto found = entries.find(key);
     if (keep && found != entries.end() && found->second.driver && found->second.driver == database->driver()
         && found->second.opened == opened) {
+        OpenStatements::finishLater(found->second.query.get());
         return found->second.query.get();
+    }
+    if (found != entries.end()) {
+        OpenStatements::forget(found->second.query.get());
     }
     Entry entry;
     entry.query = std::make_unique<QSqlQuery>(*database);
@@ -33,6 +43,7 @@ QSqlQuery* PreparedQueries::get(QSqlDatabase* database, const QString& sql)
     }
     QSqlQuery* query = entry.query.get();
     entries[key] = std::move(entry);
+    OpenStatements::finishLater(query);
     return query;
 }
 

@@ -1,6 +1,7 @@
 #include "SqlStatement.h"
 
 #include "MysqlStatement.h"
+#include "OpenStatements.h"
 
 #include <QSqlQuery>
 
@@ -70,5 +71,11 @@ QString SqlStatement::lastQuery() const
 
 QSqlQuery SqlStatement::resultQuery()
 {
-    return native ? native->takeResult() : *query;
+    if (native) {
+        return native->takeResult();
+    }
+    // A model takes the rows over and reads them whole: finishing the kept
+    // query later would empty the model, which shares its result.
+    OpenStatements::forget(query);
+    return *query;
 }

@@ -3,13 +3,14 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "CheckedTableModel.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "InventoryCodes.h"
+#include "MainWindow.h"
 #include "ManageCategories.h"
 #include "ProductManagement.h"
-#include "MainWindow.h"
 #include "ProductPicture.h"
 #include "StatusLine.h"
 #include "StockPrices.h"
@@ -127,7 +128,7 @@ CAddNewItemsBatch::CAddNewItemsBatch(QWidget* parent)
     ui->comboBoxVendors->setCurrentIndex(ui->comboBoxVendors->findText(QStringLiteral("NONE")));
     ui->pushButtonRetrieve->hide();
 
-    productModel = new QSqlQueryModel(this);
+    productModel = new CheckedQueryModel(this);
     const QString search = networkMode()
         ? QStringLiteral("SELECT PRODUCT_CODE, CONCAT(p.NAME, ' ', a1.NAME, ' ', a2.NAME, ' ', a3.NAME, ' [CODE:', "
                          "PRODUCT_CODE, ']') FROM tbl_3 as p, tbl_2_1 as a1, tbl_2_2 as a2, tbl_2_3 as a3 "

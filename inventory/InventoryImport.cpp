@@ -8,6 +8,7 @@
 #include "InventoryCodes.h"
 #include "LogCategories.h"
 #include "MysqlConnection.h"
+#include "OpenStatements.h"
 #include "ProductStore.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,9 @@ InventoryImport::InventoryImport(QSqlDatabase database) : database(database)
 
 InventoryImport::~InventoryImport()
 {
+    for (const auto& query : queries) {
+        OpenStatements::forget(query.get());
+    }
     queries.clear();
 }
 
@@ -172,6 +176,7 @@ QSqlQuery& InventoryImport::prepared(const QString& key, const QString& statemen
         }
         it = queries.insert(key, query);
     }
+    OpenStatements::finishLater(it.value().get());
     return *it.value();
 }
 

@@ -12,7 +12,7 @@
 #include <QVariant>
 
 InventoryModel::InventoryModel(QObject* parent)
-    : QSqlQueryModel(parent), locale(CAppContext::instance()->locale),
+    : CheckedQueryModel(parent), locale(CAppContext::instance()->locale),
       decimals(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QSqlQueryModel>
 #include <QModelIndex>
 #include <QObject>
@@ -9,7 +11,7 @@ class QLocale;
 
 // The inventory screen's rows: quantities and prices in the application
 // locale, the last-modified time in the date and time formats.
-class InventoryModel : public QSqlQueryModel
+class InventoryModel : public CheckedQueryModel
 {
     Q_OBJECT
 

@@ -58,6 +58,8 @@ namespace {
 
 const char* const PRODUCT_STATUS_STYLE = "QLabel { color: black; background-color: #F0E68C; font-size: 20px; }";
 
+const int FITTED_ROWS = 100;
+
 QWidget* productMainWindowWidget()
 {
     return CAppContext::instance()->mainWindow;
@@ -141,6 +143,8 @@ ProductManagement::ProductManagement(QWidget* parent, bool selectMode)
     QHeaderView* header = products->horizontalHeader();
     header->setSectionsMovable(true);
     header->setStretchLastSection(true);
+    // Columns fit the rows shown first, not a thousand rows read for it.
+    header->setResizeContentsPrecision(FITTED_ROWS);
     header->moveSection(15, 2);
     header->moveSection(13, 4);
     header->moveSection(14, 5);

@@ -7,7 +7,7 @@
 #include <QVariant>
 
 ProductModel::ProductModel(QObject* parent, QSqlDatabase db)
-    : BoundRelationalModel(parent, db),
+    : WindowedTableModel(parent, db),
       locale(CAppContext::instance()->locale ? *CAppContext::instance()->locale : QLocale()),
       taxDecimalPlaces(appSettings()->value(QStringLiteral("tax_decimal_places"), 3).toInt())
 {
@@ -16,9 +16,9 @@ ProductModel::ProductModel(QObject* parent, QSqlDatabase db)
 QVariant ProductModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
-        return BoundRelationalModel::data(index, role);
+        return WindowedTableModel::data(index, role);
     }
-    const QVariant value = BoundRelationalModel::data(index, Qt::DisplayRole);
+    const QVariant value = WindowedTableModel::data(index, Qt::DisplayRole);
     switch (index.column()) {
     case 4:
         return role == Qt::DisplayRole ? QVariant(locale.toString(value.toLongLong())) : QVariant(value.toLongLong());

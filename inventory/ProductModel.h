@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundRelationalModel.h"
+#include "WindowedTableModel.h"
 
 #include <QLocale>
 #include <QModelIndex>
@@ -9,7 +9,7 @@
 #include <QVariant>
 
 // The products of the product screen (`tbl_3` with its five relations).
-class ProductModel : public BoundRelationalModel
+class ProductModel : public WindowedTableModel
 {
     Q_OBJECT
 

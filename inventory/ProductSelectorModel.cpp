@@ -9,7 +9,7 @@
 #include <QVariant>
 
 ProductSelectorModel::ProductSelectorModel(QObject* parent)
-    : QSqlQueryModel(parent), locale(CAppContext::instance()->locale),
+    : CheckedQueryModel(parent), locale(CAppContext::instance()->locale),
       decimals(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
 {
 }

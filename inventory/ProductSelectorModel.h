@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QSqlQueryModel>
 #include <QModelIndex>
 #include <QObject>
@@ -8,7 +10,7 @@
 class QLocale;
 
 // The stock picker's rows: prices and quantities in the application locale.
-class ProductSelectorModel : public QSqlQueryModel
+class ProductSelectorModel : public CheckedQueryModel
 {
     Q_OBJECT
 

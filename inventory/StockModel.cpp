@@ -13,7 +13,7 @@
 #include <QVariant>
 
 StockModel::StockModel(QObject* parent, QSqlDatabase db)
-    : BoundRelationalModel(parent, db),
+    : WindowedTableModel(parent, db),
       locale(CAppContext::instance()->locale ? *CAppContext::instance()->locale : QLocale()),
       decimalPlaces(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
 {
@@ -21,7 +21,7 @@ StockModel::StockModel(QObject* parent, QSqlDatabase db)
 
 QVariant StockModel::data(const QModelIndex& index, int role) const
 {
-    const QVariant value = BoundRelationalModel::data(index, role);
+    const QVariant value = WindowedTableModel::data(index, role);
     if (role != Qt::DisplayRole) {
         return value;
     }

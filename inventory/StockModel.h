@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BoundRelationalModel.h"
+#include "WindowedTableModel.h"
 
 #include <QLocale>
 #include <QModelIndex>
@@ -9,7 +9,7 @@
 #include <QVariant>
 
 // The stock rows of the product screen's second tab (`tbl_10`, vendor relation).
-class StockModel : public BoundRelationalModel
+class StockModel : public WindowedTableModel
 {
     Q_OBJECT
 

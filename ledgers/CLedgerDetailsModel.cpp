@@ -5,7 +5,7 @@
 #include <QModelIndex>
 
 CLedgerDetailsModel::CLedgerDetailsModel(QObject* parent)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
     , decimalPlaces(LedgerCells::decimalPlaces())
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QObject>
 #include <QSqlQueryModel>
 #include <QVariant>
@@ -7,7 +9,7 @@
 // The entries grid of a ledger dialog: times and amounts shown in the
 // display formats; the edit role keeps the stored time text and the amounts
 // as numbers, so the grid sorts by value.
-class CLedgerDetailsModel : public QSqlQueryModel
+class CLedgerDetailsModel : public CheckedQueryModel
 {
     Q_OBJECT
 

@@ -5,7 +5,7 @@
 #include <QModelIndex>
 
 CLedgerModel::CLedgerModel(QObject* parent)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
     , decimalPlaces(LedgerCells::decimalPlaces())
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QObject>
 #include <QSqlQueryModel>
 #include <QVariant>
@@ -7,7 +9,7 @@
 // The list of the ledger pages: Active as "YES"/"NO", the last change in the
 // display formats, the balance in the locale. The edit role answers the
 // stored time text and the balance as a number, so the pages sort by value.
-class CLedgerModel : public QSqlQueryModel
+class CLedgerModel : public CheckedQueryModel
 {
     Q_OBJECT
 

@@ -3,6 +3,7 @@
 
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
+#include "CheckedQueryModel.h"
 #include "CsvFile.h"
 #include "CustomerDiscount.h"
 #include "CustomerImport.h"
@@ -76,7 +77,7 @@ ManageCustomers::ManageCustomers(QWidget* parent, bool selectMode)
         ui->pushSelect->hide();
     }
 
-    model = new QSqlQueryModel(this);
+    model = new CheckedQueryModel(this);
     proxy = new SortingProxyModel(this);
     proxy->setDynamicSortFilter(true);
     proxy->setSourceModel(model);

@@ -14,7 +14,7 @@
 #include <QVariantList>
 
 MySqlTableModel::MySqlTableModel(QObject* parent, QSqlDatabase db)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
     , db(db)
     , locale(*CAppContext::instance()->locale)
     , decimals(CAppContext::instance()->settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())

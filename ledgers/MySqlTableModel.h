@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QDate>
 #include <QModelIndex>
 #include <QObject>
@@ -14,7 +16,7 @@ class QLocale;
 // expense whose category exists, narrowed by the conditions last set. Dates
 // show in the display format and amounts with "decimal_places" decimals;
 // the edit role gives amounts as numbers for sorting.
-class MySqlTableModel : public QSqlQueryModel
+class MySqlTableModel : public CheckedQueryModel
 {
     Q_OBJECT
 

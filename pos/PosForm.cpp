@@ -9,6 +9,7 @@
 #include "ErrorDialog.h"
 #include "TextLengthLimit.h"
 
+#include "CheckedTableModel.h"
 #include "ui_CPOS.h"
 
 #include <QDateTime>
@@ -323,7 +324,7 @@ SaleRecord::Header PosForm::saleHeader(const CPOS& screen, const Ui::CPOS& form,
 
 void PosForm::setUpCategoryFilter(Ui::CPOS& form, QObject* owner)
 {
-    auto* model = new QSqlTableModel(owner, *CDBManager::instance()->inventoryDatabase());
+    auto* model = new CheckedTableModel(owner, *CDBManager::instance()->inventoryDatabase());
     model->setTable(QStringLiteral("tbl_2"));
     if (CAppContext::instance()->databaseType == 1) {
         model->setFilter(QStringLiteral("1=1 ORDER BY NAME COLLATE NOCASE ASC"));

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -37,7 +38,7 @@ QString ProductSearch::query(bool network, bool subItemsMode, bool showOutOfStoc
 
 QSqlQueryModel* ProductSearch::read(const QString& query, QObject* owner)
 {
-    auto* model = new QSqlQueryModel(owner);
+    auto* model = new CheckedQueryModel(owner);
     model->setQuery(query, *CDBManager::instance()->inventoryDatabase());
     while (model->canFetchMore()) {
         model->fetchMore();

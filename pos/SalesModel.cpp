@@ -22,7 +22,7 @@ bool isMoneyColumn(int column)
 }
 
 SalesModel::SalesModel(QObject* parent)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
 {
     CAppContext* context = CAppContext::instance();
     decimalPlaces = context->settings->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt();

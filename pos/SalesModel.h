@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QSqlQueryModel>
 #include <QModelIndex>
 #include <QObject>
@@ -12,7 +14,7 @@ class QTableView;
 // The cart: the lines of the open sale as stored in tbl_22. Money columns are
 // shown in the application locale with "decimal_places" decimals; every other
 // column and role passes through unchanged.
-class SalesModel : public QSqlQueryModel
+class SalesModel : public CheckedQueryModel
 {
 public:
     explicit SalesModel(QObject* parent = nullptr);

@@ -3,13 +3,14 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "ErrorDialog.h"
-#include "ManageCategories.h"
-#include "PurchaseReceipt.h"
 #include "InventoryManagement.h"
 #include "MainWindow.h"
+#include "ManageCategories.h"
 #include "ProductManagement.h"
 #include "PurchaseLineStore.h"
+#include "PurchaseReceipt.h"
 #include "StatusLine.h"
 #include "StockStore.h"
 
@@ -49,7 +50,7 @@ AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool 
     setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     ui->pushUpdate->hide();
 
-    stockRowsModel = new QSqlQueryModel(this);
+    stockRowsModel = new CheckedQueryModel(this);
     ui->dateExpiry->setDisplayFormat(CAppContext::instance()->dateFormat());
     ui->dateExpiry->setDate(QDate::currentDate());
 
@@ -126,7 +127,7 @@ AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool 
         ui->lineUnitPriceWithTax->hide();
     }
 
-    productSearchModel = new QSqlQueryModel(this);
+    productSearchModel = new CheckedQueryModel(this);
     productSearchModel->setQuery(PurchaseLineStore::productSearchQuery(CAppContext::instance()->databaseType),
                                  *CDBManager::instance()->inventoryDatabase());
     while (productSearchModel->canFetchMore()) {

@@ -5,9 +5,9 @@
 
 #include "AddEditExpenseDialog.h"
 #include "AddEditPOItemDialog.h"
-#include "ui_AddEditPOItemDialog.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "InventoryManagement.h"
@@ -24,6 +24,7 @@
 #include "ReportParameterDialog.h"
 #include "StatusLine.h"
 #include "TextLengthLimit.h"
+#include "ui_AddEditPOItemDialog.h"
 
 #include <QColor>
 #include <QRgb>
@@ -212,7 +213,7 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
     ui->comboBoxTaxStatus->addItem(tr("ENABLE %1 FOR PO ITEMS").arg(taxName));
 
     CAppContext* context = CAppContext::instance();
-    vendorModel = new QSqlTableModel(this, *CDBManager::instance()->inventoryDatabase());
+    vendorModel = new CheckedTableModel(this, *CDBManager::instance()->inventoryDatabase());
     vendorModel->setTable(QStringLiteral("tbl_4"));
     const int nameColumn = vendorModel->fieldIndex(QStringLiteral("NAME"));
     if (context->databaseType == 1) {

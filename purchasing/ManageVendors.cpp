@@ -2,6 +2,7 @@
 #include "ui_ManageVendors.h"
 
 #include "CAppContext.h"
+#include "CheckedQueryModel.h"
 #include "CsvFile.h"
 #include "ErrorDialog.h"
 #include "MainWindow.h"
@@ -66,7 +67,7 @@ ManageVendors::ManageVendors(QWidget* parent)
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
     QScroller::grabGesture(ui->tableView->viewport(), QScroller::LeftMouseButtonGesture);
 
-    model = new QSqlQueryModel(this);
+    model = new CheckedQueryModel(this);
     proxy = new SortingProxyModel(this);
     proxy->setDynamicSortFilter(true);
     proxy->setSourceModel(model);

@@ -7,7 +7,7 @@
 #include <QString>
 
 PurchaseItemsModel::PurchaseItemsModel(QObject* parent)
-    : QSqlQueryModel(parent), locale(*CAppContext::instance()->locale),
+    : CheckedQueryModel(parent), locale(*CAppContext::instance()->locale),
       decimals(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
 {
 }

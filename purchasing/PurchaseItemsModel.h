@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QModelIndex>
 #include <QObject>
 #include <QSqlQueryModel>
@@ -9,7 +11,7 @@ class QLocale;
 
 // The lines of one purchase order as the order dialog lists them: quantities
 // as whole numbers, prices and totals with the configured decimals.
-class PurchaseItemsModel : public QSqlQueryModel
+class PurchaseItemsModel : public CheckedQueryModel
 {
     Q_OBJECT
 

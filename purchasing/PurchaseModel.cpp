@@ -52,7 +52,7 @@ bool isMoneyColumn(int column)
 }
 
 PurchaseModel::PurchaseModel(QObject* parent)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
     , locale(*CAppContext::instance()->locale)
     , decimals(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QModelIndex>
 #include <QObject>
 #include <QSqlQueryModel>
@@ -11,7 +13,7 @@ class QSqlRecord;
 // The purchase-orders list: status words with coloured markers, the overdue
 // marker on the delivery date, money and times formatted for display, raw
 // values in the edit role for sorting.
-class PurchaseModel : public QSqlQueryModel
+class PurchaseModel : public CheckedQueryModel
 {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QLocale>
 #include <QModelIndex>
 #include <QObject>
@@ -7,7 +9,7 @@
 #include <QVariant>
 
 // Results model of the report viewer when sub-units are off.
-class ReportVeiwerModel : public QSqlQueryModel
+class ReportVeiwerModel : public CheckedQueryModel
 {
     Q_OBJECT
 

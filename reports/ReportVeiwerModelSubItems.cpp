@@ -7,7 +7,7 @@
 #include <QSettings>
 
 ReportVeiwerModelSubItems::ReportVeiwerModelSubItems(QObject* parent)
-    : QSqlQueryModel(parent)
+    : CheckedQueryModel(parent)
     , decimalPlaces(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
     , locale(*CAppContext::instance()->locale)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CheckedQueryModel.h"
+
 #include <QLocale>
 #include <QModelIndex>
 #include <QObject>
@@ -8,7 +10,7 @@
 
 // Results model of the report viewer when sub-units are on: its grouped sales
 // views carry a sub-items column after the items column.
-class ReportVeiwerModelSubItems : public QSqlQueryModel
+class ReportVeiwerModelSubItems : public CheckedQueryModel
 {
     Q_OBJECT
 

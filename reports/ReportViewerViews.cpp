@@ -8,9 +8,10 @@
 #include "AppClock.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedTableModel.h"
 #include "ColumnConfigFile.h"
-#include "FinancialSums.h"
 #include "DayHalves.h"
+#include "FinancialSums.h"
 #include "GroupedHalves.h"
 #include "ProductDayGrouping.h"
 #include "ReportQueries.h"
@@ -329,7 +330,7 @@ void ReportViewer::loadUsers(int type)
     ui->groupVendorFilter->show();
     reportType = type;
 
-    filterModel = new QSqlTableModel(this, viewsInventoryDb());
+    filterModel = new CheckedTableModel(this, viewsInventoryDb());
     filterModel->setTable(QStringLiteral("tbl_12"));
     if (!filterModel->select()) {
         noteReadFailure(filterModel->lastError().text());
@@ -444,7 +445,7 @@ void ReportViewer::loadReport(bool stockValue, bool withStockDetails)
         ui->groupStockCountAndValue->show();
         reportType = 2;
         ui->label_FilterResults->setText(tr("Filter by Category"));
-        filterModel = new QSqlTableModel(this, viewsInventoryDb());
+        filterModel = new CheckedTableModel(this, viewsInventoryDb());
         filterModel->setTable(QStringLiteral("tbl_2"));
         if (context->databaseType == 2) {
             filterModel->setSort(1, Qt::AscendingOrder);

@@ -50,6 +50,8 @@ const char* const SALES_COLUMNS_FILE = "sales_tbl_config";
 const char* const SALE_LINES_COLUMNS_FILE = "sales_details_tbl_config";
 // In network mode a list this long starts unsorted.
 const qlonglong SORTING_LIMIT = 1000;
+// Columns fit the rows shown first, not a thousand rows read for it.
+const int FITTED_ROWS = 100;
 
 // Header moves (from a visual index to a visual index), in this order.
 const std::pair<int, int> SALES_HEADER_MOVES[] = {{9, 1},   {3, 2},   {9, 3},   {5, 4},   {10, 5}, {11, 6}, {7, 12},
@@ -212,6 +214,7 @@ void SalesManagement::setUpSalesTable()
     connect(view, &QAbstractItemView::doubleClicked, this, &SalesManagement::OnRowDoubleClicked);
     header->setSectionsMovable(true);
     header->setStretchLastSection(true);
+    header->setResizeContentsPrecision(FITTED_ROWS);
     view->setAlternatingRowColors(true);
     if (!selectModel(salesModel)) {
         warnReadFailed();

@@ -1,7 +1,6 @@
 #include "SalesSqlTableModel.h"
 
 #include "CAppContext.h"
-#include "DatabaseSupport.h"
 #include "SalesCellText.h"
 
 #include <QColor>
@@ -34,19 +33,10 @@ const int PAID_STATUS = 2;
 }
 
 SalesSqlTableModel::SalesSqlTableModel(QObject* parent, QSqlDatabase db)
-    : QSqlRelationalTableModel(parent, db)
+    : WindowedTableModel(parent, db)
     , decimalPlaces(appSettings()->value(QStringLiteral("decimal_places"), QStringLiteral("2")).toInt())
     , locale(CAppContext::instance()->locale ? *CAppContext::instance()->locale : QLocale())
 {
-}
-
-bool SalesSqlTableModel::select()
-{
-    if (!QSqlRelationalTableModel::select()) {
-        return false;
-    }
-    DatabaseSupport::readWhole(this);
-    return true;
 }
 
 QVariant SalesSqlTableModel::text(int column, const QVariant& stored) const
@@ -94,7 +84,7 @@ QVariant SalesSqlTableModel::decoration(const QModelIndex& index, const QVariant
     }
     if (index.column() == DUE_DATE) {
         const QDate due = SalesCellText::storedDate(stored);
-        const int status = QSqlQueryModel::data(index.sibling(index.row(), STATUS), Qt::DisplayRole).toInt();
+        const int status = WindowedTableModel::stored(index.sibling(index.row(), STATUS)).toInt();
         if (due.isValid() && due < QDate::currentDate() && status != PAID_STATUS) {
             return QColor(Qt::red);
         }
@@ -104,7 +94,7 @@ QVariant SalesSqlTableModel::decoration(const QModelIndex& index, const QVariant
 
 QVariant SalesSqlTableModel::data(const QModelIndex& index, int role) const
 {
-    const QVariant value = QSqlQueryModel::data(index, role);
+    const QVariant value = WindowedTableModel::data(index, role);
     if (!index.isValid()) {
         return value;
     }
@@ -127,7 +117,7 @@ QVariant SalesSqlTableModel::data(const QModelIndex& index, int role) const
         return shown.isValid() ? shown : value;
     }
     if (role == Qt::DecorationRole && (column == STATUS || column == DUE_DATE)) {
-        return decoration(index, QSqlQueryModel::data(index, Qt::DisplayRole));
+        return decoration(index, stored(index));
     }
     return value;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowedTableModel.h"
+
 #include <QLocale>
 #include <QModelIndex>
 #include <QObject>
@@ -11,7 +13,7 @@
 // configured decimals, sale type and payment status words, times and dates
 // in the display formats. The edit role is the sort key: the ID and money as
 // numbers, everything formatted as its displayed text.
-class SalesSqlTableModel : public QSqlRelationalTableModel
+class SalesSqlTableModel : public WindowedTableModel
 {
     Q_OBJECT
 
@@ -19,8 +21,6 @@ public:
     SalesSqlTableModel(QObject* parent, QSqlDatabase db);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // Reads every row, so no statement stays open behind the list.
-    bool select() override;
 
     // Columns of tbl_21 the model formats.
     enum Column {

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDebug>
+#include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLatin1String>
@@ -89,6 +90,7 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     ui->comboRole->setModel(rolesModel);
     ui->comboRole->setModelColumn(1);
     ui->comboRole->setCurrentIndex(-1);
+    ui->comboRole->installEventFilter(this);
 
     ui->tableView->setModel(usersModel);
     ui->tableView->hideColumn(UsersColumnId);
@@ -126,8 +128,41 @@ void ManageUsers::clearForm()
     ui->comboRole->setCurrentIndex(-1);
 }
 
+bool ManageUsers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->comboRole && rolesModel->isStale()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+            refreshRoles();
+            break;
+        default:
+            break;
+        }
+    }
+    return CorvaloDialog::eventFilter(watched, event);
+}
+
+void ManageUsers::refreshRoles()
+{
+    if (!rolesModel->isStale()) {
+        return;
+    }
+    const QString chosen = chosenRoleId();
+    rolesModel->refreshIfStale();
+    int row = -1;
+    for (int r = 0; !chosen.isEmpty() && r < rolesModel->rowCount(); ++r) {
+        if (rolesModel->record(r).value(QStringLiteral("ID")).toString() == chosen) {
+            row = r;
+        }
+    }
+    ui->comboRole->setCurrentIndex(row);
+}
+
 void ManageUsers::reload()
 {
+    refreshRoles();
     if (!usersModel->select()) {
         qCDebug(corvaloShell) << "users not read:" << usersModel->lastError().text();
     }

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QWidget>
 
-class QSqlRelationalTableModel;
-class QSqlTableModel;
+class CheckedRelationalModel;
+class CheckedTableModel;
+class QEvent;
 
 namespace Ui {
 class ManageUsers;
@@ -24,6 +25,11 @@ public:
 
     Ui::ManageUsers* ui;
 
+protected:
+    // A role list read while the server could not be reached is read again
+    // when the role box is next used.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     void on_pushButtonClose_clicked();
     void on_pushButtonAdd_clicked();
@@ -38,13 +44,14 @@ public slots:
 private:
     void clearForm();
     void reload();
+    void refreshRoles();
     bool passwordsDiffer() const;
     // The ID of the chosen role, empty without one.
     QString chosenRoleId() const;
     bool administratorChosen() const;
     void showPasswordNote();
 
-    QSqlRelationalTableModel* usersModel = nullptr;
-    QSqlTableModel* rolesModel = nullptr;
+    CheckedRelationalModel* usersModel = nullptr;
+    CheckedTableModel* rolesModel = nullptr;
     QString selectedUserId;
 };

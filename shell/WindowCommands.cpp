@@ -640,7 +640,9 @@ void WindowCommands::exportInventoryCsv(MainWindow& window, bool forScanner)
     const QString exportTitle = QCoreApplication::translate("WindowCommands", "Export");
 
     // The rows first: a query that fails leaves an earlier file as it was.
-    QSqlQuery* query = CDBManager::instance()->inventoryQuery();
+    // A statement of its own: the busy window is painted between the rows.
+    QSqlQuery rows(*CDBManager::instance()->inventoryDatabase());
+    QSqlQuery* query = &rows;
     if (!query->exec(QStringLiteral("SELECT p.NAME, i.BAR_CODE FROM tbl_3 as p, tbl_10 as i WHERE i.PRODUCT_ID = p.ID"))) {
         qCDebug(corvaloShell) << "inventory export failed:" << query->lastError().databaseText() << query->lastError().driverText();
         progress.hide();

@@ -7,6 +7,7 @@
 #include "ProductManagement.h"
 #include "RecordingMainWindow.h"
 #include "SalesManagement.h"
+#include "SqliteFileCopy.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
@@ -35,30 +36,7 @@ class TestSaleFileCopy : public QObject
 
     RecordingMainWindow mainWindow;
 
-    // Copies `path` alone (no -wal, no -shm) and runs `sql` on the copy.
-    static QVariant fromCopy(const QString& path, const QString& sql)
-    {
-        const QString copy = TestEnvironment::root() + QStringLiteral("/copy_") + QFileInfo(path).fileName();
-        for (const char* suffix : {"", "-wal", "-shm"}) {
-            QFile::remove(copy + QLatin1String(suffix));
-        }
-        if (!QFile::copy(path, copy)) {
-            return QVariant();
-        }
-        QVariant value;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
-            db.setDatabaseName(copy);
-            QSqlQuery query(db);
-            if (db.open() && query.exec(sql) && query.next()) {
-                value = query.value(0);
-            }
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
-        return value;
-    }
+    static QVariant fromCopy(const QString& path, const QString& sql) { return SqliteFileCopy::value(path, sql); }
 
     // Runs `statements` in one transaction with a CTE "rows" of 1,000 numbers.
     static bool fill(QSqlDatabase db, const QStringList& statements)

@@ -641,8 +641,8 @@ private slots:
         QVERIFY(urls.urls().isEmpty());
     }
 
-    // Every row of a long list prints, beyond what the table had fetched; the
-    // busy window counts the lines in its usual words.
+    // Every row of a long list prints; the busy window counts the lines in
+    // its usual words.
     void longDocument()
     {
         const int count = 600;
@@ -653,7 +653,9 @@ private slots:
             "SELECT 'C' || x AS 'PRODUCT CODE', printf('item %04d', x) AS 'PRODUCT', x AS 'QUANTITY', "
             "1.5 AS 'Purchase Cost' FROM n ORDER BY x").arg(count);
         viewer->loadReport(false, false);
-        QVERIFY(viewer->resultsModel->canFetchMore());
+        // Read whole, so no statement stays open behind the table.
+        QVERIFY(!viewer->resultsModel->canFetchMore());
+        QCOMPARE(viewer->resultsModel->rowCount(), count);
 
         QStringList busyTexts;
         QTimer watch;

@@ -5,6 +5,7 @@
 // of this test's own.
 #include "AddEditCustomerLedger.h"
 #include "AddEditExpenseDialog.h"
+#include "AddEditPurchaseOrder.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
@@ -17,6 +18,7 @@
 #include "MysqlTestServer.h"
 #include "OwnMysqlServer.h"
 #include "RecordingMainWindow.h"
+#include "SalesManagement.h"
 #include "TestMain.h"
 #include "ui_AddEditCustomerLedger.h"
 #include "ui_AddEditExpenseDialog.h"
@@ -277,6 +279,99 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
         QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_12 WHERE LOGIN_NAME = 'BO'").toInt(), 1);
         QVERIFY(shown(listModel(&page)).contains(QStringLiteral("BO")));
+    }
+
+    // The sales list's search during the outage fails with its message; the
+    // first one after it lists the sales found.
+    void salesListSearch()
+    {
+        QVERIFY(LedgerFixture::execSales(
+            QStringLiteral("INSERT INTO tbl_21 (USER_ID, CUSTOMER, TIME_STAMP, GRAND_TOTAL, PAID, AMOUNT_DUE, TOTAL_TAX, "
+                           "INVOICE_MODE, STATUS, LAST_MODIFIED) VALUES ('admin', 'Outage Shop', "
+                           "'2026-01-02 10:00:00', 5, 5, 0, 0, 0, 2, '2026-01-02 10:00:00')")));
+        SalesManagement page(&window, false, false, 0);
+        page.show();
+        page.findChild<QLineEdit*>(QStringLiteral("lineEditCustomerName"))->setText(QStringLiteral("Outage Shop"));
+        auto* search = page.findChild<QPushButton*>(QStringLiteral("buttonSearch"));
+        QAbstractItemModel* list = page.findChild<QTableView*>(QStringLiteral("tableViewSales"))->model();
+
+        QVERIFY(server.halt());
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
+        search->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.last().text.startsWith(QStringLiteral("The sales could not be read")),
+                 qPrintable(answerer.last().text));
+        QVERIFY(server.resume());
+
+        search->click();
+        QCOMPARE(list->rowCount(), 1);
+        QVERIFY(shown(list).contains(QStringLiteral("Outage Shop")));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // The purchase order's vendor list read again after Vendors... while the
+    // server is down keeps its vendors and the order's vendor; after the
+    // outage it reads the vendors as stored.
+    void purchaseOrderVendors()
+    {
+        QVERIFY(LedgerFixture::addVendor(60, QStringLiteral("Outage Supplies")));
+        LedgerFixture::loginAdministrator();
+        AddEditPurchaseOrder order(&window, nullptr);
+        order.show();
+        auto* vendors = order.findChild<QComboBox*>(QStringLiteral("comboVendors"));
+        vendors->setCurrentIndex(vendors->findText(QStringLiteral("Outage Supplies")));
+        QVERIFY(vendors->currentIndex() >= 0);
+        const int listed = vendors->count();
+        ModalAnswerer answerer;
+        const auto closePicker = [&answerer] {
+            answerer.answerWith([](QWidget* picker) { QTimer::singleShot(0, picker, &QWidget::close); });
+        };
+
+        QVERIFY(server.halt());
+        closePicker();
+        order.findChild<QPushButton*>(QStringLiteral("pushSearchVendor"))->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(vendors->count(), listed);
+        QCOMPARE(vendors->currentText(), QStringLiteral("Outage Supplies"));
+        QVERIFY(server.resume());
+
+        QVERIFY(LedgerFixture::addVendor(61, QStringLiteral("After Supplies")));
+        closePicker();
+        order.findChild<QPushButton*>(QStringLiteral("pushSearchVendor"))->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(vendors->count(), listed + 1);
+        QCOMPARE(vendors->currentText(), QStringLiteral("Outage Supplies"));
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join('\n')));
+    }
+
+    // The users page opened while the server is down has no roles to offer;
+    // once the server answers, the role box reads them at its next use and
+    // a user can be added without reopening the page.
+    void usersPageOpenedDuringOutage()
+    {
+        LedgerFixture::loginAdministrator();
+        CAppContext::instance()->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
+        QVERIFY(server.halt());
+        ManageUsers page(&window);
+        page.show();
+        auto* roles = page.findChild<QComboBox*>(QStringLiteral("comboRole"));
+        QCOMPARE(roles->count(), 0);
+        QVERIFY(server.resume());
+
+        QTest::mouseClick(roles, Qt::LeftButton);
+        roles->hidePopup();
+        QVERIFY(roles->findText(QStringLiteral("SALES PERSON")) >= 0);
+        QCOMPARE(roles->currentIndex(), -1);
+        page.findChild<QLineEdit*>(QStringLiteral("editFirstName"))->setText(QStringLiteral("Cy"));
+        page.findChild<QLineEdit*>(QStringLiteral("editLastName"))->setText(QStringLiteral("Later"));
+        page.findChild<QLineEdit*>(QStringLiteral("editLoginName"))->setText(QStringLiteral("CY"));
+        page.findChild<QLineEdit*>(QStringLiteral("editPassword"))->setText(QStringLiteral("pw"));
+        page.findChild<QLineEdit*>(QStringLiteral("editRepeastPassword"))->setText(QStringLiteral("pw"));
+        roles->setCurrentIndex(roles->findText(QStringLiteral("SALES PERSON")));
+        page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_12 WHERE LOGIN_NAME = 'CY'").toInt(), 1);
+        QVERIFY(shown(listModel(&page)).contains(QStringLiteral("CY")));
     }
 
     void homeScreenFigures()
