@@ -32,8 +32,6 @@
 #include <QSortFilterProxyModel>
 #include <QSqlTableModel>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QString>
 #include <QTableView>
 #include <QTest>
@@ -63,22 +61,6 @@ class TestReconnectBackOffice : public QObject
             }
         }
         return false;
-    }
-
-    // The seven columns the ledger pages hand over.
-    static QSqlRecord ledgerRow(qlonglong ledgerId)
-    {
-        const QVariantList values = LedgerFixture::rows(
-            QStringLiteral("SELECT cl.ID, c.ID, c.NAME, cl.ACTIVE, cl.NAME, cl.LAST_MODIFIED, cl.BALANCE "
-                           "FROM tbl_8 cl INNER JOIN tbl_7 c ON cl.CUSTOMER_ID = c.ID WHERE cl.ID = ?"),
-            {ledgerId}).value(0);
-        QSqlRecord record;
-        for (int i = 0; i < values.size(); ++i) {
-            QSqlField field(QStringLiteral("f%1").arg(i), values.at(i).type());
-            field.setValue(values.at(i));
-            record.append(field);
-        }
-        return record;
     }
 
     // The table model behind a page's list, through a sorting proxy if any.
@@ -186,7 +168,7 @@ private slots:
         QVERIFY(LedgerFixture::addCustomer(41, QStringLiteral("On Account")));
         const qlonglong ledger = LedgerFixture::addLedger(true, 41, true, QStringLiteral("account"));
         QVERIFY(ledger > 0);
-        AddEditCustomerLedger dialog(&window, ledgerRow(ledger), true);
+        AddEditCustomerLedger dialog(&window, LedgerFixture::customerLedgerRow(ledger), true);
         dialog.show();
 
         QVERIFY(server.halt());
