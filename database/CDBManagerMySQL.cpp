@@ -110,6 +110,8 @@ void CDBManagerMySQL::noteOpen(const QSqlError& error, qint64 waitedMs)
     // A refusal comes at once and may be tried again at once; a host that
     // let the open wait is not asked again for a while.
     if (error.isValid() && MysqlConnection::isUnreachable(error) && waitedMs >= SLOW_OPEN_MS) {
+        qCDebug(corvaloDatabase).noquote() << "no answer after" << waitedMs << "ms; the server is not asked again for"
+                                           << HOLD_OFF_MS << "ms";
         unreachableError = error;
         unreachableAt.start();
     } else {

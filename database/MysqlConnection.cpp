@@ -22,11 +22,12 @@ const char* const OPEN_COUNT = "corvaloOpenCount";
 
 // Seconds. A host that is off or cut from the network never refuses, so the
 // connect gives up early; a till's statements are short, long work has
-// connections of its own.
+// connections of its own. A statement that meets a lost host and the one
+// reopen after it stay within 15 s.
 const int CONNECT_TIMEOUT = 5;
-const int READ_TIMEOUT = 10;
+const int READ_TIMEOUT = 8;
 const int LONG_READ_TIMEOUT = 3600;
-const int WRITE_TIMEOUT = 10;
+const int WRITE_TIMEOUT = 8;
 const int LONG_WRITE_TIMEOUT = 60;
 // Below READ_TIMEOUT.
 const int LOCK_WAIT_TIMEOUT = 5;
@@ -122,11 +123,6 @@ void setTimeouts(QSqlDatabase& db, bool longReads)
                              .arg(CONNECT_TIMEOUT)
                              .arg(longReads ? LONG_READ_TIMEOUT : READ_TIMEOUT)
                              .arg(longReads ? LONG_WRITE_TIMEOUT : WRITE_TIMEOUT));
-}
-
-int readTimeout()
-{
-    return READ_TIMEOUT;
 }
 
 bool answers(const QSqlDatabase& db, int seconds, QSqlError* failure)

@@ -44,9 +44,6 @@ QString reason(const QSqlError& error);
 // Long work (upgrades, index builds, reports) asks for `longReads`.
 void setTimeouts(QSqlDatabase& db, bool longReads = false);
 
-// Seconds a statement on a short connection waits for its reply.
-int readTimeout();
-
 // Asks the server over `db` whether the link still answers, waiting at most
 // `seconds` for the reply. A link that does not answer is ended (see
 // ended()); `failure` gets why.

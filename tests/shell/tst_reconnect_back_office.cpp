@@ -135,7 +135,8 @@ private slots:
 
         QVERIFY(server.halt());
         dialog.ui->pushAdd->click();
-        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not add new expense."));
+        QCOMPARE(dialog.ui->labelStatus->text(),
+                 QStringLiteral("Error: Can not add new expense. The database server cannot be reached."));
         QVERIFY(server.resume());
 
         dialog.ui->pushAdd->click();
@@ -155,7 +156,8 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         QVERIFY(deleteCustomer(page, 40));
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("The customer could not be deleted."));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("The customer could not be deleted. The database server cannot be reached."));
         QVERIFY(server.resume());
 
         QVERIFY(deleteCustomer(page, 40));
@@ -176,7 +178,8 @@ private slots:
         queueEntry(answerer, QStringLiteral("during"));
         dialog.ui->pushAddEntry->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("Entry was not added successfully"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("Entry was not added successfully The database server cannot be reached."));
         QVERIFY(server.resume());
 
         queueEntry(answerer, QStringLiteral("after"));
@@ -251,7 +254,8 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("This user can not be added to system"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("This user can not be added to system The database server cannot be reached."));
         QVERIFY(server.resume());
 
         fill();
