@@ -182,15 +182,13 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
                 QSqlDatabase work = QSqlDatabase::addDatabase(DRIVER, workName);
                 applyCredentials(work, true);
                 work.setDatabaseName(pathOrName);
+                // The busy window of the conversion says what runs.
                 progress.setText(tr("Upgrading the database. This may take several minutes."));
-                progress.show();
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                 if (!timedOpen(work)) {
                     lastProbeError = work.lastError();
                     DatabaseSupport::logSqlError(lastProbeError);
                 } else {
                     MysqlTextConversion::useFourByteConnection(work);
-                    progress.close();
                     result = verify(work);
                     if (result && convert) {
                         convertText(work, locked, progress);
@@ -201,7 +199,6 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
                                                            << "incomplete; tried again on the next open";
                     }
                 }
-                progress.close();
                 work.close();
             }
         } else {
