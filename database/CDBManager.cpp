@@ -6,7 +6,9 @@
 #include "MainWindow.h"
 #include "OpenStatements.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -95,6 +97,24 @@ bool CDBManager::serverLost(const QSqlError&)
     return false;
 }
 
+bool CDBManager::linkKnownGood()
+{
+    return true;
+}
+
+QString CDBManager::unreachableText()
+{
+    return QCoreApplication::translate("CDBManager", "The database server cannot be reached.");
+}
+
+QString CDBManager::failureText(const QString& message, const QSqlError& failure)
+{
+    if (!serverLost(failure)) {
+        return message;
+    }
+    return message.isEmpty() ? unreachableText() : message + QLatin1Char(' ') + unreachableText();
+}
+
 void CDBManager::removeInventory()
 {
     removeConnection(InventoryKind);
@@ -126,8 +146,21 @@ QSqlDatabase CDBManager::checked(const QSqlDatabase& db)
         if (db.connectionName() == connectionName(kind) && connection(kind)) {
             return *openDatabase(kind);
         }
+        if (db.connectionName() == longReadsName(kind) && connection(kind)) {
+            return longReads(kind);
+        }
     }
     return db;
+}
+
+QString CDBManager::longReadsName(int kind)
+{
+    return connectionName(kind) + QStringLiteral("_LONG");
+}
+
+QSqlDatabase CDBManager::longReads(int kind)
+{
+    return *openDatabase(kind);
 }
 
 QSqlQuery* CDBManager::sharedQuery(int kind)

@@ -51,6 +51,10 @@ public:
     // the same connection), or `db` itself when the manager holds none by
     // that name.
     QSqlDatabase checked(const QSqlDatabase& db);
+    // A connection of its own for long reads (reports) on the database of
+    // `kind`, that waits as long as the longest report; on database files the
+    // database itself. Checked like the others at every call.
+    virtual QSqlDatabase longReads(int kind);
     // The shared query of that database, cleared on every call; never delete it.
     virtual QSqlQuery* inventoryQuery();
     virtual QSqlQuery* salesQuery();
@@ -58,6 +62,16 @@ public:
     // connection, met a database server that could not be reached; never
     // for database files.
     virtual bool serverLost(const QSqlError& failure);
+    // False while the server is known not to answer (a recent open, ping or
+    // statement met no server, nothing opened since): a background refresh
+    // skips its round then, so that it never waits on a lost host; a user's
+    // action tries again.
+    virtual bool linkKnownGood();
+    // The one wording for a server that cannot be reached.
+    static QString unreachableText();
+    // `message`, followed by unreachableText() when serverLost(failure):
+    // what a screen says when it could not read or write.
+    QString failureText(const QString& message, const QSqlError& failure);
     virtual void setServerCredentials(QString user, QString password, int port, QString host) = 0;
     virtual QSqlDatabase* serverConnection() = 0;
     virtual bool isServerConnected() = 0;
@@ -73,6 +87,8 @@ protected:
 
     // Registration name of the connection of `kind`: "INVENTORY_DB" or "SALES_DB".
     static QString connectionName(int kind);
+    // Registration name of its connection for long reads.
+    static QString longReadsName(int kind);
 
     // Opens the database of `kind` on first use and reports the attempt.
     virtual QSqlDatabase* openDatabase(int kind) = 0;

@@ -110,6 +110,8 @@ void CDBManagerMySQL::noteOpen(const QSqlError& error, qint64 waitedMs)
     // A refusal comes at once and may be tried again at once; a host that
     // let the open wait is not asked again for a while.
     if (error.isValid() && MysqlConnection::isUnreachable(error) && waitedMs >= SLOW_OPEN_MS) {
+        qCDebug(corvaloDatabase).noquote() << "no answer after" << waitedMs << "ms; the server is not asked again for"
+                                           << HOLD_OFF_MS << "ms";
         unreachableError = error;
         unreachableAt.start();
     } else {
@@ -134,10 +136,12 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
         lastProbeError = unreachableError;
         return false;
     }
+    const QString workName = probeName + QStringLiteral("_WORK");
     {
         QSqlDatabase probe = QSqlDatabase::addDatabase(DRIVER, probeName);
-        // Upgrades and text conversions may run long on this connection.
-        applyCredentials(probe, true);
+        // The version is read with the short timeouts; long work gets a
+        // connection of its own below.
+        applyCredentials(probe);
         probe.setDatabaseName(pathOrName);
 
         progress.show();
@@ -161,21 +165,41 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
             const bool convert = MysqlTextConversion::needed(probe);
             const bool widths = MysqlColumnWidths::needed(probe, kind);
             const bool locked = (climb || convert || widths) && lock.acquire();
-            if (climb && !locked) {
-                result = false;
-            } else {
-                result = SchemaVersionCheck::verifyAndClimb(
-                    probe, kind, expectedVersion,
+            const auto verify = [&](QSqlDatabase& db) {
+                return SchemaVersionCheck::verifyAndClimb(
+                    db, kind, expectedVersion,
                     kind == InventoryKind ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, notice,
                     UpgradeLadders::mysql(kind));
-            }
-            if (result && convert) {
-                convertText(probe, locked, progress);
-            }
-            // Steps of older versions leave some text columns narrower than today's.
-            if (result && locked && (climb || widths) && !MysqlColumnWidths::widen(probe, kind)) {
-                qCDebug(corvaloDatabase).noquote() << "column widths of" << probe.databaseName()
-                                                   << "incomplete; tried again on the next open";
+            };
+            if (climb && !locked) {
+                result = false;
+            } else if (!locked) {
+                result = verify(probe);
+                if (result && convert) {
+                    convertText(probe, locked, progress);
+                }
+            } else {
+                QSqlDatabase work = QSqlDatabase::addDatabase(DRIVER, workName);
+                applyCredentials(work, true);
+                work.setDatabaseName(pathOrName);
+                // The busy window of the conversion says what runs.
+                progress.setText(tr("Upgrading the database. This may take several minutes."));
+                if (!timedOpen(work)) {
+                    lastProbeError = work.lastError();
+                    DatabaseSupport::logSqlError(lastProbeError);
+                } else {
+                    MysqlTextConversion::useFourByteConnection(work);
+                    result = verify(work);
+                    if (result && convert) {
+                        convertText(work, locked, progress);
+                    }
+                    // Steps of older versions leave some text columns narrower than today's.
+                    if (result && (climb || widths) && !MysqlColumnWidths::widen(work, kind)) {
+                        qCDebug(corvaloDatabase).noquote() << "column widths of" << work.databaseName()
+                                                           << "incomplete; tried again on the next open";
+                    }
+                }
+                work.close();
             }
         } else {
             lastProbeError = probe.lastError();
@@ -183,6 +207,7 @@ bool CDBManagerMySQL::checkAndUpgrade(const QString& pathOrName, QString expecte
         }
         probe.close();
     }
+    QSqlDatabase::removeDatabase(workName);
     QSqlDatabase::removeDatabase(probeName);
     return result;
 }
@@ -321,30 +346,36 @@ bool CDBManagerMySQL::createSampleSalesDatabase()
 
 QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
 {
-    const bool inventory = kind == InventoryKind;
     QSqlDatabase*& db = connection(kind);
     bool& open = openFlag(kind);
-    bool& broken = brokenFlag(kind);
 
     // A connection that was open and has been closed since is made anew.
     if (open && db && !db->isOpen()) {
-        if (inventory) {
+        if (kind == InventoryKind) {
             closeInventory();
         } else {
             closeSales();
         }
     }
-    // One whose link to the server ended is opened again on this use; what
-    // failed on it stays failed.
-    if (open && db && MysqlConnection::ended(*db)) {
-        qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "lost; opening it again";
-        open = false;
-        broken = true;
-        report(kind, open);
-        checkSiblings(kind);
+    // A statement that met a lost link on the other connection tells of this one too.
+    for (const int other : {int(InventoryKind), int(SalesKind)}) {
+        QSqlDatabase* otherDb = connection(other);
+        if (other != kind && openFlag(other) && otherDb && MysqlConnection::ended(*otherDb)) {
+            noteLost(other);
+        }
     }
-    if (db && broken) {
+    // One whose link to the server ended, or that does not answer, is opened
+    // again on this use; what failed on it stays failed.
+    if (open && db && !linkAlive(kind, *db)) {
+        noteLost(kind);
+    }
+    if (db && brokenFlag(kind)) {
         reopen(kind);
+        return db;
+    }
+    // A first open that met no server is tried again, on the same object.
+    if (db && !open && unopenedFlag(kind)) {
+        firstOpen(kind, true);
         return db;
     }
     if (db) {
@@ -353,6 +384,18 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
 
     DatabaseSupport::dropRegistration(connectionName(kind));
     db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, connectionName(kind)));
+    firstOpen(kind, false);
+    return db;
+}
+
+void CDBManagerMySQL::firstOpen(int kind, bool quiet)
+{
+    const bool inventory = kind == InventoryKind;
+    QSqlDatabase* db = connection(kind);
+    bool& open = openFlag(kind);
+    bool& unopened = unopenedFlag(kind);
+    unopened = false;
+    db->close();
 
     const QString name =
         appSettings()->value(inventory ? MYSQL_ACTIVE_INVENTORY_KEY : MYSQL_ACTIVE_SALES_KEY).toString();
@@ -367,24 +410,28 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
                                  QMessageBox::Ok);
         open = false;
         report(kind, open);
-        return db;
+        return;
     }
     db->setDatabaseName(name);
 
     if (!checkAndUpgrade(name, inventory ? MYSQL_INVENTORY_DB_VERSION : MYSQL_SALES_DB_VERSION, kind)) {
-        QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"), refusalText(name),
-                                 QMessageBox::Ok);
+        unopened = lastProbeError.isValid() && MysqlConnection::isUnreachable(lastProbeError);
+        // A retry that meets no server again tells only the listener and the caller.
+        if (!quiet) {
+            QMessageBox::information(CAppContext::instance()->mainWindow, tr("Error"), refusalText(name),
+                                     QMessageBox::Ok);
+        }
         open = false;
         report(kind, open);
-        return db;
+        return;
     }
 
     open = timedOpen(*db);
     if (!open) {
+        unopened = lastOpenUnreachable;
         DatabaseSupport::logSqlError(db->lastError());
     } else {
-        MysqlConnection::countOpen(*db);
-        MysqlTextConversion::useFourByteConnection(*db);
+        connected(kind);
         QString indexError;
         if (!MysqlIndexes::createWhileBusy(*db, CAppContext::instance()->mainWindow, &indexError)) {
             // The sums still work without them, only slower.
@@ -393,7 +440,51 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     }
     report(kind, open);
-    return db;
+}
+
+void CDBManagerMySQL::connected(int kind)
+{
+    QSqlDatabase& db = *connection(kind);
+    MysqlConnection::countOpen(db);
+    MysqlTextConversion::useFourByteConnection(db);
+    MysqlConnection::boundLockWaits(db);
+    links[kind].usedAt.start();
+    links[kind].suspect = false;
+}
+
+bool CDBManagerMySQL::linkAlive(int slot, const QSqlDatabase& db)
+{
+    if (MysqlConnection::ended(db) || MysqlConnection::closedByServer(db)) {
+        return false;
+    }
+    Link& link = links[slot];
+    if (link.suspect || !link.usedAt.isValid() || link.usedAt.hasExpired(IDLE_MS)) {
+        // The server did not answer a moment ago: not asked again yet.
+        if (holdingOff()) {
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        QSqlError failure;
+        if (!MysqlConnection::answers(db, PING_TIMEOUT, &failure)) {
+            qCDebug(corvaloDatabase).noquote() << "ping failed:" << MysqlConnection::reason(failure);
+            // A ping that waited starts the hold-off as a slow open does.
+            noteOpen(failure, waited.elapsed());
+            return false;
+        }
+        link.suspect = false;
+    }
+    link.usedAt.start();
+    return true;
+}
+
+void CDBManagerMySQL::noteLost(int kind)
+{
+    qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "lost; opening it again";
+    openFlag(kind) = false;
+    brokenFlag(kind) = true;
+    report(kind, false);
+    markSiblings(kind);
 }
 
 QString CDBManagerMySQL::refusalText(const QString& name) const
@@ -430,8 +521,7 @@ void CDBManagerMySQL::reopen(int kind)
     open = timedOpen(*db);
     if (open) {
         brokenFlag(kind) = false;
-        MysqlConnection::countOpen(*db);
-        MysqlTextConversion::useFourByteConnection(*db);
+        connected(kind);
         qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "opened again";
         PendingStock::databaseOpened(*db, inventoryDb, inventoryOpen, salesDb, salesOpen);
     } else {
@@ -440,30 +530,15 @@ void CDBManagerMySQL::reopen(int kind)
     report(kind, open);
 }
 
-void CDBManagerMySQL::checkSiblings(int lostKind)
+void CDBManagerMySQL::markSiblings(int lostSlot)
 {
-    // Connections to one server go down together. The others are asked now,
-    // so that the next action does not meet their loss as well.
-    auto answers = [](QSqlDatabase& db) {
-        if (!MysqlConnection::ended(db)) {
-            QSqlQuery ping(db);
-            ping.exec(QStringLiteral("DO 1"));
+    // Connections to one server go down together. The others are not asked
+    // now (a lost host would hold this action up); each is pinged at its
+    // next use.
+    for (int slot = 0; slot < LINK_SLOTS; ++slot) {
+        if (slot != lostSlot) {
+            links[slot].suspect = true;
         }
-        return !MysqlConnection::ended(db);
-    };
-    for (const int kind : {int(InventoryKind), int(SalesKind)}) {
-        QSqlDatabase* db = connection(kind);
-        if (kind == lostKind || !db || !openFlag(kind) || !db->isOpen() || answers(*db)) {
-            continue;
-        }
-        qCDebug(corvaloDatabase).noquote() << "connection" << connectionName(kind) << "lost as well";
-        openFlag(kind) = false;
-        brokenFlag(kind) = true;
-        report(kind, false);
-    }
-    if (serverDb && serverConnected && !answers(*serverDb)) {
-        // serverConnection() makes it anew.
-        serverConnected = false;
     }
 }
 
@@ -472,20 +547,69 @@ bool& CDBManagerMySQL::brokenFlag(int kind)
     return kind == InventoryKind ? inventoryBroken : salesBroken;
 }
 
+bool& CDBManagerMySQL::unopenedFlag(int kind)
+{
+    return kind == InventoryKind ? inventoryUnopened : salesUnopened;
+}
+
+QSqlDatabase CDBManagerMySQL::longReads(int kind)
+{
+    QSqlDatabase* main = openDatabase(kind);
+    if (!openFlag(kind)) {
+        // Its statements fail as the main connection's do.
+        return *main;
+    }
+    const int slot = LONG_SLOT_OFFSET + kind;
+    QSqlDatabase*& db = kind == InventoryKind ? inventoryLong : salesLong;
+    if (!db) {
+        DatabaseSupport::dropRegistration(longReadsName(kind));
+        db = new QSqlDatabase(QSqlDatabase::addDatabase(DRIVER, longReadsName(kind)));
+    }
+    if (db->isOpen() && (db->databaseName() != main->databaseName() || !linkAlive(slot, *db))) {
+        db->close();
+    }
+    if (!db->isOpen()) {
+        applyCredentials(*db, true);
+        db->setDatabaseName(main->databaseName());
+        if (holdingOff() || !timedOpen(*db)) {
+            DatabaseSupport::logSqlError(db->lastError());
+            return *main;
+        }
+        MysqlTextConversion::useFourByteConnection(*db);
+        links[slot].usedAt.start();
+        links[slot].suspect = false;
+    }
+    return *db;
+}
+
+void CDBManagerMySQL::closeLongReads(int kind)
+{
+    QSqlDatabase*& db = kind == InventoryKind ? inventoryLong : salesLong;
+    if (db) {
+        db->close();
+        delete db;
+        db = nullptr;
+    }
+}
+
 // Unlike single-user mode, closing clears the open flag: a closed server
 // connection is not open.
 void CDBManagerMySQL::closeInventory()
 {
     releaseConnection(InventoryKind);
+    closeLongReads(InventoryKind);
     inventoryOpen = false;
     inventoryBroken = false;
+    inventoryUnopened = false;
 }
 
 void CDBManagerMySQL::closeSales()
 {
     releaseConnection(SalesKind);
+    closeLongReads(SalesKind);
     salesOpen = false;
     salesBroken = false;
+    salesUnopened = false;
 }
 
 // Rows are read once, front to back. Each use passes the open check first,
@@ -508,7 +632,22 @@ QSqlQuery* CDBManagerMySQL::salesQuery()
 
 bool CDBManagerMySQL::serverLost(const QSqlError& failure)
 {
-    return MysqlConnection::isUnreachable(failure) || lastOpenUnreachable;
+    if (MysqlConnection::isUnreachable(failure) || lastOpenUnreachable) {
+        return true;
+    }
+    // A statement that met a lost link ended its connection.
+    for (const int kind : {int(InventoryKind), int(SalesKind)}) {
+        if (connection(kind) && MysqlConnection::ended(*connection(kind))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CDBManagerMySQL::linkKnownGood()
+{
+    return !holdingOff() && !serverLost(QSqlError()) && !inventoryBroken && !salesBroken && !inventoryUnopened
+           && !salesUnopened;
 }
 
 void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)
@@ -523,8 +662,11 @@ void CDBManagerMySQL::setServerCredentials(QString user, QString password, int p
 
 QSqlDatabase* CDBManagerMySQL::serverConnection()
 {
-    if (serverConnected && serverDb && !MysqlConnection::ended(*serverDb)) {
-        return serverDb;
+    if (serverConnected && serverDb) {
+        if (linkAlive(SERVER_SLOT, *serverDb)) {
+            return serverDb;
+        }
+        markSiblings(SERVER_SLOT);
     }
     closeServer();
     DatabaseSupport::dropRegistration(SERVER_CONNECTION);
@@ -545,6 +687,9 @@ QSqlDatabase* CDBManagerMySQL::serverConnection()
         DatabaseSupport::logSqlError(serverDb->lastError());
     } else {
         MysqlTextConversion::useFourByteConnection(*serverDb);
+        MysqlConnection::boundLockWaits(*serverDb);
+        links[SERVER_SLOT].usedAt.start();
+        links[SERVER_SLOT].suspect = false;
     }
     return serverDb;
 }

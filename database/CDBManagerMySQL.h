@@ -30,7 +30,9 @@ public:
     void closeSales() override;
     QSqlQuery* inventoryQuery() override;
     QSqlQuery* salesQuery() override;
+    QSqlDatabase longReads(int kind) override;
     bool serverLost(const QSqlError& failure) override;
+    bool linkKnownGood() override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;
@@ -43,15 +45,16 @@ public:
     // database text, " : " and the driver text.
     bool runCreateScript(const QString& script, const QString& schemaName, QString& error);
 
+    // True for a short while after an open or a ping waited for a server
+    // that did not answer: opens fail at once then, without asking it again.
+    bool holdingOff() const;
+
 protected:
     QSqlDatabase* openDatabase(int kind) override;
 
 private:
     // Credentials and timeouts; `longReads` for a connection that upgrades.
     void applyCredentials(QSqlDatabase& db, bool longReads = false) const;
-    // True for a short while after an open waited for a server that did not
-    // answer: opens fail at once then, without asking it again.
-    bool holdingOff() const;
     // Opens `db` and notes the outcome.
     bool timedOpen(QSqlDatabase& db);
     // Starts that while after an open that waited `waitedMs` and met no
@@ -60,10 +63,24 @@ private:
     // Opens a connection whose link ended again, without asking anything;
     // the listener learns the outcome.
     void reopen(int kind);
+    // Probes, opens and sets up the connection object of `kind`; the box
+    // for a refusal is left out when `quiet` (a retry).
+    void firstOpen(int kind, bool quiet);
+    // Sets up a connection of `kind` that has just opened.
+    void connected(int kind);
     bool& brokenFlag(int kind);
-    // After the connection of `lostKind` was found lost: the other open
-    // connections are asked once and marked lost when they do not answer.
-    void checkSiblings(int lostKind);
+    bool& unopenedFlag(int kind);
+    // True when the connection in `slot` may be used now: one used a moment
+    // ago is trusted, one idle for a while or marked by a sibling's loss is
+    // pinged first (briefly). False when its link ended or the ping failed.
+    bool linkAlive(int slot, const QSqlDatabase& db);
+    // Marks the open connection of `kind` lost: opened again on this use.
+    void noteLost(int kind);
+    // After the connection in `lostSlot` was found lost, the others are
+    // marked to be pinged at their next use; none is asked now.
+    void markSiblings(int lostSlot);
+    // Closes the long-read connection of `kind`, if any.
+    void closeLongReads(int kind);
     // The message for a database that could not be opened, blaming the
     // server only when it did not answer.
     QString refusalText(const QString& name) const;
@@ -82,6 +99,23 @@ private:
     // Open once, link lost since: opened again at the next use.
     bool inventoryBroken = false;
     bool salesBroken = false;
+    // The first open met no server: tried again at the next use.
+    bool inventoryUnopened = false;
+    bool salesUnopened = false;
+    // Connections for long reads, made on first use.
+    QSqlDatabase* inventoryLong = nullptr;
+    QSqlDatabase* salesLong = nullptr;
+    // Health of each connection: the server connection's, then by kind.
+    struct Link
+    {
+        QElapsedTimer usedAt;
+        bool suspect = false;
+    };
+    static const int SERVER_SLOT = 0;
+    // Connections for long reads: slot 2 + kind.
+    static const int LONG_SLOT_OFFSET = 2;
+    static const int LINK_SLOTS = 5;
+    Link links[LINK_SLOTS];
     // Why the last version-check probe did not open (invalid when it opened).
     QSqlError lastProbeError;
     // When and why an open last met no server.
@@ -91,4 +125,8 @@ private:
     bool lastOpenUnreachable = false;
     static const qint64 HOLD_OFF_MS = 5000;
     static const qint64 SLOW_OPEN_MS = 1000;
+    // A connection idle longer is pinged before it is used, waiting at most
+    // PING_TIMEOUT seconds.
+    static const qint64 IDLE_MS = 3000;
+    static const int PING_TIMEOUT = 3;
 };

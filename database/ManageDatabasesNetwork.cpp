@@ -14,6 +14,7 @@
 #include <QScroller>
 #include <QSettings>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QComboBox>
@@ -104,7 +105,8 @@ bool ManageDatabasesNetwork::serverReachable()
     CDBManager* manager = CDBManager::instance();
     manager->serverConnection();
     if (!manager->isServerConnected()) {
-        QMessageBox::information(this, tr("Database Error"), tr("Can not connect to MySql Server."));
+        QMessageBox::information(this, tr("Database Error"),
+                                 manager->failureText(tr("Can not connect to MySql Server."), QSqlError()));
         return false;
     }
     return true;
@@ -122,7 +124,9 @@ bool ManageDatabasesNetwork::created(const QString& error)
 void ManageDatabasesNetwork::fillDatabaseLists()
 {
     listsLoaded = false;
-    QSqlDatabase* server = CDBManager::instance()->serverConnection();
+    CDBManager* manager = CDBManager::instance();
+    QSqlDatabase* server = manager->serverConnection();
+    QSqlError failure;
     if (server && server->isOpen()) {
         QSqlQuery query(*server);
         if (query.exec(QStringLiteral("SHOW DATABASES"))) {
@@ -134,7 +138,13 @@ void ManageDatabasesNetwork::fillDatabaseLists()
                 ui->comboInventoryDatabases->addItem(name);
                 ui->comboSalesDatabases->addItem(name);
             }
+        } else {
+            failure = query.lastError();
         }
+    }
+    // Empty lists are not shown as if the server held no databases.
+    if ((!server || !server->isOpen() || failure.isValid()) && manager->serverLost(failure)) {
+        QMessageBox::warning(this, tr("Database Error"), CDBManager::unreachableText());
     }
     ui->comboInventoryDatabases->setCurrentIndex(-1);
     ui->comboSalesDatabases->setCurrentIndex(-1);

@@ -22,6 +22,10 @@ st_mysql* clientHandle(const QSqlDatabase& db);
 // it so; no round trip is made to find out.
 bool ended(const QSqlDatabase& db);
 
+// True when the server has closed or written to `db` while it was idle (a
+// restart, its wait_timeout): found at once, without a round trip.
+bool closedByServer(const QSqlDatabase& db);
+
 // Counts one more successful open of `db`'s driver. Statements kept prepared
 // on an earlier open of the same driver are stale once this changes.
 void countOpen(QSqlDatabase& db);
@@ -37,7 +41,17 @@ QString reason(const QSqlError& error);
 
 // Bounds every wait of `db` (set before it opens): a few seconds to
 // connect, and reads and writes that end when the server stays silent.
-// Long work (upgrades, index builds) asks for `longReads`.
+// Long work (upgrades, index builds, reports) asks for `longReads`.
 void setTimeouts(QSqlDatabase& db, bool longReads = false);
+
+// Asks the server over `db` whether the link still answers, waiting at most
+// `seconds` for the reply. A link that does not answer is ended (see
+// ended()); `failure` gets why.
+bool answers(const QSqlDatabase& db, int seconds, QSqlError* failure);
+
+// Bounds, for the session of `db`, how long a statement waits for a row or
+// a table another terminal holds, below the read timeout: a busy row is
+// refused as busy rather than taken for a lost link.
+void boundLockWaits(QSqlDatabase& db);
 
 }

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScroller>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlTableModel>
 #include <QVariant>
@@ -48,10 +49,13 @@ AddEditExpenseDialog::AddEditExpenseDialog(QWidget* parent)
         // A fixed filter: it carries the case-blind ordering and no user text.
         categoryModel->setFilter(QStringLiteral("1=1 ORDER BY NAME COLLATE NOCASE ASC"));
     }
-    categoryModel->select();
+    const bool categoriesRead = categoryModel->select();
     ui->comboCategories->setModel(categoryModel);
     ui->comboCategories->setModelColumn(1);
     ui->lineAmount->setFocus();
+    if (!categoriesRead && CDBManager::instance()->serverLost(categoryModel->lastError())) {
+        showStatus(CDBManager::unreachableText(), StatusLine::Error);
+    }
 }
 
 AddEditExpenseDialog::~AddEditExpenseDialog()
@@ -112,7 +116,9 @@ void AddEditExpenseDialog::on_pushAdd_clicked()
     expense.description = ui->textDescription->toPlainText();
     QVariant newId;
     if (!ExpenseStore::save(expense, &newId)) {
-        showStatus(updateMode ? tr("Error: Can not update expense record.") : tr("Error: Can not add new expense."),
+        showStatus(CDBManager::instance()->failureText(updateMode ? tr("Error: Can not update expense record.")
+                                                                  : tr("Error: Can not add new expense."),
+                                                       QSqlError()),
                    StatusLine::Error);
         return;
     }
@@ -147,6 +153,12 @@ void AddEditExpenseDialog::on_lineAmount_returnPressed()
 
 bool AddEditExpenseDialog::validateExpense()
 {
+    // Categories that could not be read are read again first.
+    if (categoryModel->rowCount() == 0 && !categoryModel->select()
+        && CDBManager::instance()->serverLost(categoryModel->lastError())) {
+        showStatus(CDBManager::unreachableText(), StatusLine::Error);
+        return false;
+    }
     if (!TextLengthLimit::fits(this, {{ui->textDescription, tr("Description")}})) {
         return false;
     }

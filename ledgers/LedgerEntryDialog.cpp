@@ -2,6 +2,7 @@
 #include "ui_AddEditCustomerLedgerEntry.h"
 
 #include "CAppContext.h"
+#include "CDBManager.h"
 #include "LedgerKind.h"
 #include "LedgerStore.h"
 #include "TextLengthLimit.h"
@@ -16,6 +17,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -152,10 +154,15 @@ void LedgerEntryDialog::on_pushAddEdit_clicked()
         } else {
             QMessageBox::information(this, text("Add Entry"), text("Entry added successfully"));
         }
-    } else if (editMode) {
-        QMessageBox::warning(this, text("Update Entry"), text("Entry was not updated successfully"));
     } else {
-        QMessageBox::warning(this, text("Add Entry"), text("Entry was not added successfully"));
+        CDBManager* manager = CDBManager::instance();
+        if (editMode) {
+            QMessageBox::warning(this, text("Update Entry"),
+                                 manager->failureText(text("Entry was not updated successfully"), QSqlError()));
+        } else {
+            QMessageBox::warning(this, text("Add Entry"),
+                                 manager->failureText(text("Entry was not added successfully"), QSqlError()));
+        }
     }
     close();
 }

@@ -4,6 +4,7 @@
 #include "BarcodeSettings.h"
 #include "CAppContext.h"
 #include "CheckedQueryModel.h"
+#include "CDBManager.h"
 #include "CsvFile.h"
 #include "CustomerDiscount.h"
 #include "CustomerImport.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScroller>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTableView>
@@ -128,6 +130,10 @@ ManageCustomers::~ManageCustomers()
 void ManageCustomers::reload()
 {
     CustomerStore::load(model, ui->lineEditFilter->text());
+    if (model->lastError().isValid() && CDBManager::instance()->serverLost(model->lastError())) {
+        // An empty list is not shown as if there were no customers.
+        QMessageBox::warning(customersMainWindow(this), tr("Error"), CDBManager::unreachableText());
+    }
     const char* titles[] = {"Customer ID", "Name", "Address", "Email", "Contact Number", "Discount Rate"};
     for (int c = 0; c < 6; ++c) {
         model->setHeaderData(c, Qt::Horizontal, tr(titles[c]));
@@ -253,7 +259,8 @@ void ManageCustomers::on_pushButtonAdd_clicked()
     customer.contact = ui->lineEditContact->text();
     customer.discount = CAppContext::instance()->locale->toFloat(ui->line_discount->text());
     if (!CustomerStore::add(customer)) {
-        QMessageBox::warning(this, tr("Error"), tr("The customer could not be saved."));
+        QMessageBox::warning(this, tr("Error"),
+                             CDBManager::instance()->failureText(tr("The customer could not be saved."), QSqlError()));
         return;
     }
     reload();
@@ -290,7 +297,8 @@ void ManageCustomers::OnPushButtonUpdateClicked()
         customer.contact = ui->lineEditContact->text();
         customer.discount = CAppContext::instance()->locale->toFloat(ui->line_discount->text());
         if (!CustomerStore::update(customer)) {
-            QMessageBox::warning(this, tr("Error"), tr("The customer could not be saved."));
+            QMessageBox::warning(this, tr("Error"),
+                             CDBManager::instance()->failureText(tr("The customer could not be saved."), QSqlError()));
             return;
         }
         reload();
@@ -315,7 +323,8 @@ void ManageCustomers::OnPushButtonDeleteClicked()
         return;
     }
     if (sales < 0 || !LedgerStore::deleteCustomer(id)) {
-        QMessageBox::warning(this, tr("Error"), tr("The customer could not be deleted."));
+        QMessageBox::warning(this, tr("Error"),
+                             CDBManager::instance()->failureText(tr("The customer could not be deleted."), QSqlError()));
         return;
     }
     reload();

@@ -918,7 +918,10 @@ int CPOS::saveTransaction()
             savedSales->showConflict(saleRecord->conflict() == SaleRecord::Conflict::Deleted);
             return 4;
         }
-        showStatusMessage(tr("Error occurred while saving. Please check sales database."), true, true);
+        showStatusMessage(
+            CDBManager::instance()->failureText(tr("Error occurred while saving. Please check sales database."),
+                                                QSqlError()),
+            true, true);
         saleState = 1;
         return 4;
     }
@@ -1384,7 +1387,13 @@ void CPOS::on_comboCategory_currentIndexChanged(QString)
 
 void CPOS::on_pushPayLater_clicked() { pendingPayments->hold(); }
 void CPOS::on_push_payments_refresh_clicked() { pendingPayments->refresh(); }
-void CPOS::on_PendingPaymentsRefreshTimerTimeOut() { pendingPayments->refresh(); }
+void CPOS::on_PendingPaymentsRefreshTimerTimeOut()
+{
+    // Never waits on a server found lost; the cashier's next action tries it.
+    if (CDBManager::instance()->linkKnownGood()) {
+        pendingPayments->refresh();
+    }
+}
 void CPOS::clearPendingPaymentButtons() { pendingPayments->clearButtons(); }
 void CPOS::createPendingPaymentButtons() { pendingPayments->createButtons(); }
 

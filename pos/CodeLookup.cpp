@@ -70,10 +70,8 @@ CodeLookup::Resolution CodeLookup::resolve(const QString& code, int quantity, in
     if (!stock->exec()) {
         logLookupSqlError(stock->lastQuery(), stock->lastError());
         resolution.stop = true;
-        resolution.message = tr("Error occurred while reading stock data.");
-        if (CDBManager::instance()->serverLost(stock->lastError())) {
-            resolution.message += QLatin1Char(' ') + tr("The database server cannot be reached.");
-        }
+        resolution.message =
+            CDBManager::instance()->failureText(tr("Error occurred while reading stock data."), stock->lastError());
         return resolution;
     }
     const bool stockRow = stock->next();

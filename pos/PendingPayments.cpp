@@ -265,8 +265,10 @@ bool PendingPayments::openClaimed(const QString& saleId, const std::function<boo
     query.bindValue(QStringLiteral(":transaction_id"), saleId.toLongLong());
     if (!query.exec()) {
         logPendingSqlError(query.lastError());
-        screen.showStatusMessage(CPOS::tr("Error occurred while opening pending payment. Please check sales database."),
-                                 true, true);
+        screen.showStatusMessage(
+            CDBManager::instance()->failureText(
+                CPOS::tr("Error occurred while opening pending payment. Please check sales database."), query.lastError()),
+            true, true);
         return false;
     }
     QString name;
@@ -358,8 +360,10 @@ void PendingPayments::refuseClaim(Claim claimed)
     refresh();
     screen.showStatusMessage(claimed == Claim::Taken
                                  ? CPOS::tr("This sale has already been opened on another terminal.")
-                                 : CPOS::tr("Error occurred while opening pending payment. Please check "
-                                            "sales database."),
+                                 : CDBManager::instance()->failureText(
+                                       CPOS::tr("Error occurred while opening pending payment. Please check "
+                                                "sales database."),
+                                       QSqlError()),
                              true, true);
 }
 
@@ -493,6 +497,10 @@ void PendingPayments::refresh()
     query.bindValue(QStringLiteral(":invoice_mode"), screen.invoiceMode ? 1 : 0);
     if (!query.exec()) {
         logPendingSqlError(query.lastError());
+        // An empty list is not shown as if nothing were held.
+        if (CDBManager::instance()->serverLost(query.lastError())) {
+            screen.showStatusMessage(CDBManager::unreachableText(), true, true);
+        }
     } else {
         while (query.next()) {
             PendingPaymentEntry entry;

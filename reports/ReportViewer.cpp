@@ -316,7 +316,7 @@ bool ReportViewer::runResults(const QString& sql, const QVariantMap& bindings, c
 {
     currentSql = sql;
     currentBindings = bindings;
-    currentOnSales = db.connectionName() == CDBManager::instance()->salesDatabase()->connectionName();
+    currentOnSales = db.databaseName() == CDBManager::instance()->salesDatabase()->databaseName();
     if (sql.trimmed().isEmpty()) {
         // No statement (an expense report's empty text): an empty table, not a failure.
         resultsModel->clear();

@@ -45,12 +45,12 @@ namespace {
 
 QSqlDatabase viewsSalesDb()
 {
-    return *CDBManager::instance()->salesDatabase();
+    return CDBManager::instance()->longReads(CDBManager::SalesKind);
 }
 
 QSqlDatabase viewsInventoryDb()
 {
-    return *CDBManager::instance()->inventoryDatabase();
+    return CDBManager::instance()->longReads(CDBManager::InventoryKind);
 }
 
 QString dayText(const QDate& date)

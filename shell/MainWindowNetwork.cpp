@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSqlError>
 #include <QSettings>
 #include <QTimer>
 #include <QVariant>
@@ -131,10 +132,13 @@ void MainWindowNetwork::on_actionLogin_triggered()
     }
     WindowSession::logIn(
         *this, loginLogDatabase,
-        [this] {
+        [this, manager] {
+            // While the server cannot be reached nobody is steered to make a new database.
             QMessageBox::information(this, tr("Login/Logout"),
-                                     tr("No Inventory Database Active. Please Create a new database, or select already "
-                                        "existing database from \"Databases\" option"),
+                                     manager->serverLost(QSqlError())
+                                         ? CDBManager::unreachableText()
+                                         : tr("No Inventory Database Active. Please Create a new database, or select "
+                                              "already existing database from \"Databases\" option"),
                                      QMessageBox::Ok);
             enterRepairState(false);
         },

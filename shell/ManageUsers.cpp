@@ -80,6 +80,10 @@ ManageUsers::ManageUsers(QWidget* parent) : CorvaloDialog(parent), ui(new Ui::Ma
     usersModel->setHeaderData(UsersColumnRole, Qt::Horizontal, tr("Role"));
     if (!usersModel->select()) {
         qCDebug(corvaloShell) << "users not read:" << usersModel->lastError().text();
+        // An empty list is not shown as if there were no users.
+        if (CDBManager::instance()->serverLost(usersModel->lastError())) {
+            QMessageBox::warning(parent ? parent : this, tr("Error"), CDBManager::unreachableText());
+        }
     }
 
     rolesModel = new CheckedTableModel(this, database);
@@ -198,7 +202,9 @@ void ManageUsers::showPasswordNote()
 void ManageUsers::on_pushButtonAdd_clicked()
 {
     if (IsEmptyText(false)) {
-        QMessageBox::warning(this, tr("Error"), tr("No data provided. Please enter valid data."));
+        QMessageBox::warning(this, tr("Error"),
+                             CDBManager::instance()->failureText(tr("No data provided. Please enter valid data."),
+                                                                 QSqlError()));
         return;
     }
     if (!userTextsFit(this, ui)) {
@@ -223,7 +229,8 @@ void ManageUsers::on_pushButtonAdd_clicked()
     UserStore::Fields fields{ui->editFirstName->text(), ui->editLastName->text(), ui->editLoginName->text(),
                              ui->editPassword->text(), chosenRoleId()};
     if (!UserStore::addUser(fields)) {
-        QMessageBox::warning(this, tr("Error"), tr("This user can not be added to system"));
+        QMessageBox::warning(this, tr("Error"),
+                             CDBManager::instance()->failureText(tr("This user can not be added to system"), QSqlError()));
         reload();
         return;
     }

@@ -153,11 +153,15 @@ private slots:
             shoot(dialog, "manage_databases_lite_change_only");
         }
         {
-            // Network mode without a reachable server: empty lists, stored names shown.
+            // Network mode without a reachable server: empty lists that say why, stored names shown.
             settings()->setValue("ACTIVE_INVENTORY_MYSQL_DB", "corvalo_inventory");
             CAppContext::instance()->databaseType = 2;
+            ModalAnswerer answerer;
+            answerer.answerMessageBox(QMessageBox::Ok, 15000);
             ManageDatabasesNetwork dialog(window, false);
             CAppContext::instance()->databaseType = 1;
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().text, CDBManager::unreachableText());
             QCOMPARE(dialog.findChild<QLineEdit*>("lineEditInventoryDB")->text(), QStringLiteral("corvalo_inventory"));
             QCOMPARE(dialog.findChild<QLineEdit*>("lineEdit")->text(), QStringLiteral("No Active Sales Database"));
             QVERIFY(!dialog.findChild<QPushButton*>("pushSelectDatabase")->isVisibleTo(&dialog));

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -169,6 +170,22 @@ qlonglong LedgerFixture::addLedger(bool customers, qlonglong partyId, bool activ
         return -1;
     }
     return query.lastInsertId().toLongLong();
+}
+
+QSqlRecord LedgerFixture::customerLedgerRow(qlonglong ledgerId)
+{
+    const QVariantList values =
+        rows(QStringLiteral("SELECT cl.ID, c.ID, c.NAME, cl.ACTIVE, cl.NAME, cl.LAST_MODIFIED, cl.BALANCE "
+                            "FROM tbl_8 cl INNER JOIN tbl_7 c ON cl.CUSTOMER_ID = c.ID WHERE cl.ID = ?"),
+             {ledgerId})
+            .value(0);
+    QSqlRecord record;
+    for (int i = 0; i < values.size(); ++i) {
+        QSqlField field(QStringLiteral("f%1").arg(i), values.at(i).type());
+        field.setValue(values.at(i));
+        record.append(field);
+    }
+    return record;
 }
 
 qlonglong LedgerFixture::addEntry(bool customers, qlonglong ledgerId, double debit, double credit,

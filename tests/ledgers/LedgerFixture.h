@@ -7,6 +7,7 @@
 
 #include <list>
 
+class QSqlRecord;
 class RecordingMainWindow;
 
 // Set-up of the customer and ledger tests: fresh artifacts, databases made
@@ -40,6 +41,8 @@ bool addVendor(qlonglong id, const QString& name);
 // A ledger of a customer (customers true) or a vendor; returns its ID.
 qlonglong addLedger(bool customers, qlonglong partyId, bool active, const QString& name, double balance = 0.0,
                     const QString& lastModified = QStringLiteral("2024-03-31 14:05:09"));
+// The seven columns the customer ledger pages hand to the ledger dialog.
+QSqlRecord customerLedgerRow(qlonglong ledgerId);
 qlonglong addEntry(bool customers, qlonglong ledgerId, double debit, double credit,
                    const QString& details = QStringLiteral("entry"),
                    const QString& time = QStringLiteral("2024-03-01 10:00:00"));

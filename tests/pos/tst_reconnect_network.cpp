@@ -130,9 +130,12 @@ private slots:
         QTest::newRow("no sale started") << "fresh" << unread;
         QTest::newRow("sale under way") << "sale" << unread;
         QTest::newRow("after a failed New") << "new"
-                                            << "Error occurred while saving. Please check sales database.";
+                                            << "Error occurred while saving. Please check sales database. The database "
+                                               "server cannot be reached.";
         QTest::newRow("held sale opened from Pending")
-            << "pending" << "Error occurred while opening pending payment. Please check sales database.";
+            << "pending"
+            << "Error occurred while opening pending payment. Please check sales database. The database server cannot "
+               "be reached.";
     }
 
     void eachStateWorksAfterAnOutage()

@@ -34,8 +34,6 @@
 #include <QSortFilterProxyModel>
 #include <QSqlTableModel>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlRecord>
 #include <QString>
 #include <QTableView>
 #include <QTest>
@@ -65,22 +63,6 @@ class TestReconnectBackOffice : public QObject
             }
         }
         return false;
-    }
-
-    // The seven columns the ledger pages hand over.
-    static QSqlRecord ledgerRow(qlonglong ledgerId)
-    {
-        const QVariantList values = LedgerFixture::rows(
-            QStringLiteral("SELECT cl.ID, c.ID, c.NAME, cl.ACTIVE, cl.NAME, cl.LAST_MODIFIED, cl.BALANCE "
-                           "FROM tbl_8 cl INNER JOIN tbl_7 c ON cl.CUSTOMER_ID = c.ID WHERE cl.ID = ?"),
-            {ledgerId}).value(0);
-        QSqlRecord record;
-        for (int i = 0; i < values.size(); ++i) {
-            QSqlField field(QStringLiteral("f%1").arg(i), values.at(i).type());
-            field.setValue(values.at(i));
-            record.append(field);
-        }
-        return record;
     }
 
     // The table model behind a page's list, through a sorting proxy if any.
@@ -155,7 +137,8 @@ private slots:
 
         QVERIFY(server.halt());
         dialog.ui->pushAdd->click();
-        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not add new expense."));
+        QCOMPARE(dialog.ui->labelStatus->text(),
+                 QStringLiteral("Error: Can not add new expense. The database server cannot be reached."));
         QVERIFY(server.resume());
 
         dialog.ui->pushAdd->click();
@@ -175,7 +158,8 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         QVERIFY(deleteCustomer(page, 40));
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("The customer could not be deleted."));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("The customer could not be deleted. The database server cannot be reached."));
         QVERIFY(server.resume());
 
         QVERIFY(deleteCustomer(page, 40));
@@ -188,7 +172,7 @@ private slots:
         QVERIFY(LedgerFixture::addCustomer(41, QStringLiteral("On Account")));
         const qlonglong ledger = LedgerFixture::addLedger(true, 41, true, QStringLiteral("account"));
         QVERIFY(ledger > 0);
-        AddEditCustomerLedger dialog(&window, ledgerRow(ledger), true);
+        AddEditCustomerLedger dialog(&window, LedgerFixture::customerLedgerRow(ledger), true);
         dialog.show();
 
         QVERIFY(server.halt());
@@ -196,7 +180,8 @@ private slots:
         queueEntry(answerer, QStringLiteral("during"));
         dialog.ui->pushAddEntry->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("Entry was not added successfully"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("Entry was not added successfully The database server cannot be reached."));
         QVERIFY(server.resume());
 
         queueEntry(answerer, QStringLiteral("after"));
@@ -271,7 +256,8 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("This user can not be added to system"));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("This user can not be added to system The database server cannot be reached."));
         QVERIFY(server.resume());
 
         fill();
