@@ -339,7 +339,12 @@ private slots:
         LedgerFixture::loginAdministrator();
         CAppContext::instance()->settings->setValue(QStringLiteral("do_not_show_help_messages"), true);
         QVERIFY(server.halt());
+        // The unread list is named, not shown as if there were no users.
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::Ok);
         ManageUsers page(&window);
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, CDBManager::unreachableText());
         page.show();
         auto* roles = page.findChild<QComboBox*>(QStringLiteral("comboRole"));
         QCOMPARE(roles->count(), 0);

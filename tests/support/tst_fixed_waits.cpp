@@ -55,6 +55,7 @@ const QHash<QString, int>& allowedFixedWaits()
         {"reports/tst_report_viewer.cpp", 1},
         {"reports/tst_reports_command.cpp", 1},
         {"reports/tst_sales_list_commands.cpp", 1},
+        {"reports/tst_sales_list_delete_race.cpp", 1},
         {"reports/tst_sales_list_search.cpp", 1},
         {"settings/tst_settings_wiring.cpp", 1},
         {"shell/tst_backup_schedule.cpp", 2},
