@@ -1,5 +1,6 @@
 #include "AddEditExpenseDialog.h"
 #include "AddEditPurchaseOrder.h"
+#include "MessageSettings.h"
 #include "ModalAnswerer.h"
 #include "PosFixture.h"
 #include "PurchaseFixture.h"
@@ -49,6 +50,9 @@ private slots:
     {
         PurchaseFixture::clearArtifacts();
         QVERIFY(PurchaseFixture::setUp(&mainWindow, "sent_expense"));
+        // The order dialog's own start-up tip comes on a timer, whenever a
+        // busy machine gets to it: kept off, so only the expense step's tip shows.
+        MessageSettings::instance()->messageFlags[QStringLiteral("err_msg_15")] = MessageFlags{false, false};
     }
 
     void cleanupTestCase()
