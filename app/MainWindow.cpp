@@ -7,6 +7,7 @@
 #include "SettingsStoreWrite.h"
 #include "VersionChecker.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
@@ -107,7 +108,8 @@ void MainWindow::onPOSClosed()
 
 void MainWindow::applyStoredTheme(const QString& fallback)
 {
-    applyTheme(CAppContext::instance()->settings->value(QStringLiteral("theme"), fallback).toString());
+    const QString shown = themeShown.isEmpty() ? fallback : themeShown;
+    showTheme(CAppContext::instance()->settings->value(QStringLiteral("theme"), shown).toString());
 }
 void MainWindow::recordLogoutTime() {}
 
@@ -320,17 +322,42 @@ void MainWindow::restartPosHost()
     QMetaObject::invokeMethod(this, [this] { launchPos(); }, Qt::QueuedConnection);
 }
 
-bool MainWindow::setThemeStyleSheet(const QString& theme)
+static QString storedThemeName(const QString& theme)
+{
+    return theme == QLatin1String("dark") || theme == QLatin1String("light") ? theme : QStringLiteral("no_theme");
+}
+
+bool MainWindow::storeTheme(const QString& theme)
+{
+    QSettings* store = CAppContext::instance()->settings;
+    SettingsWrite write(store);
+    store->setValue(QStringLiteral("theme"), storedThemeName(theme));
+    return write.commit(this, SettingsWrite::ThemeAppliedByCaller);
+}
+
+void MainWindow::showTheme(const QString& theme)
+{
+    setThemeStyleSheet(theme);
+    if (!uiReady) {
+        return;
+    }
+    const struct
+    {
+        const char* action;
+        const char* theme;
+    } actions[] = {{"action_Dark_Theme", "dark"}, {"action_Light_Theme", "light"}, {"action_No_Theme", "no_theme"}};
+    for (const auto& entry : actions) {
+        if (auto* action = findChild<QAction*>(QLatin1String(entry.action))) {
+            action->setEnabled(themeShown != QLatin1String(entry.theme));
+        }
+    }
+}
+
+void MainWindow::setThemeStyleSheet(const QString& theme)
 {
     CAppContext* context = CAppContext::instance();
-    const bool themed = theme == QLatin1String("dark") || theme == QLatin1String("light");
-    const QString stored = themed ? theme : QStringLiteral("no_theme");
-    // The choice is shown only once the store holds it.
-    SettingsWrite write(context->settings);
-    context->settings->setValue(QStringLiteral("theme"), stored);
-    if (!write.commit(this, SettingsWrite::ThemeAppliedByCaller)) {
-        return false;
-    }
+    const QString stored = storedThemeName(theme);
+    const bool themed = stored != QLatin1String("no_theme");
     QString styleSheet;
     if (themed) {
         QFile file(theme == QLatin1String("dark") ? QStringLiteral(":/resources/stylesheets/WindowsStyleSheet.txt")
@@ -347,7 +374,7 @@ bool MainWindow::setThemeStyleSheet(const QString& theme)
         qApp->setStyleSheet(QString());
     }
     context->themeName = stored;
-    return true;
+    themeShown = stored;
 }
 
 QPoint MainWindow::centredDialogPosition(const QRect& window, const QSize& dialog)

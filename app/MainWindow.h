@@ -110,14 +110,20 @@ protected:
     void restartPosHost();
 
     // Style sheet of a theme ("dark", "light", anything else none) for the window
-    // and the application, and the context's theme name, once "theme" is
-    // stored; false, with nothing changed, when the store refused it.
-    bool setThemeStyleSheet(const QString& theme);
+    // and the application, and the context's theme name; nothing is stored.
+    void setThemeStyleSheet(const QString& theme);
+    // setThemeStyleSheet, and once the form is built the theme actions: the
+    // one in force disabled, the others enabled. Nothing is stored.
+    void showTheme(const QString& theme);
+    // Stores the theme the user chose; false, with a warning and nothing
+    // changed, when the store refused it.
+    bool storeTheme(const QString& theme);
 
     // Writes the logout time of the open session; the concrete window knows the database.
     virtual void recordLogoutTime();
 
-    // The stored "theme" (fallback when missing) through applyTheme.
+    // The stored "theme" through showTheme, without writing it; when none is
+    // stored, the theme already shown, or `fallback` before the first.
     void applyStoredTheme(const QString& fallback);
 
     // The menu bar's right-hand corner: the mode label and the two database
@@ -152,4 +158,8 @@ protected:
     std::unique_ptr<VersionChecker> versionChecker;
     // The automatic backup running now; the thread deletes itself when done.
     QPointer<QThread> backupThread;
+
+private:
+    // The theme this window last showed ("dark", "light" or "no_theme").
+    QString themeShown;
 };

@@ -115,7 +115,30 @@ bool SettingsStoreWrite::write(QSettings* store)
 
 SettingsWrite::SettingsWrite(QSettings* store) : store(store), before(SettingsStoreWrite::ownValues(store)) {}
 
+QString SettingsWrite::refusalText(QSettings* store)
+{
+    return QCoreApplication::translate("SettingsDialog",
+                                       "The settings could not be written to %1. Please check that the disk is not "
+                                       "full and that the file can be written, then save again.")
+        .arg(QDir::toNativeSeparators(store->fileName()));
+}
+
+void SettingsWrite::cancel()
+{
+    SettingsStoreWrite::restore(store, before);
+}
+
 bool SettingsWrite::commit(QWidget* parent, ThemeStep themeStep)
+{
+    QString refusal;
+    if (commit(&refusal, themeStep)) {
+        return true;
+    }
+    QMessageBox::warning(parent, QCoreApplication::translate("SettingsDialog", "Settings"), refusal, QMessageBox::Ok);
+    return false;
+}
+
+bool SettingsWrite::commit(QString* refusal, ThemeStep themeStep)
 {
     const QVariantMap after = SettingsStoreWrite::ownValues(store);
     const bool written = SettingsStoreWrite::write(store);
@@ -126,13 +149,9 @@ bool SettingsWrite::commit(QWidget* parent, ThemeStep themeStep)
     if (!written) {
         SettingsStoreWrite::restore(store, before);
         qWarning().noquote() << "settings file not written:" << store->fileName() << "status" << store->status();
-        QMessageBox::warning(parent, QCoreApplication::translate("SettingsDialog", "Settings"),
-                             QCoreApplication::translate("SettingsDialog",
-                                                         "The settings could not be written to %1. Please check "
-                                                         "that the disk is not full and that the file can be "
-                                                         "written, then save again.")
-                                 .arg(QDir::toNativeSeparators(store->fileName())),
-                             QMessageBox::Ok);
+        if (refusal) {
+            *refusal = refusalText(store);
+        }
         return false;
     }
     const auto changed = [&](const char* key) {

@@ -38,6 +38,14 @@ public:
     // the store holds its values from before again, nothing is applied, a
     // warning parented to `parent` says so, and false.
     bool commit(QWidget* parent, ThemeStep themeStep = ApplyTheme);
+    // As commit(parent) without the warning: on a refusal `refusal` receives
+    // its text, for a caller that has no window to show it in.
+    bool commit(QString* refusal, ThemeStep themeStep = ApplyTheme);
+    // Gives up the change: the store holds its values from before again;
+    // nothing is written or applied.
+    void cancel();
+    // The warning of a refused write of `store`.
+    static QString refusalText(QSettings* store);
 
 private:
     QSettings* store;

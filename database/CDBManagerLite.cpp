@@ -12,6 +12,7 @@
 #include "SqliteCheckpoints.h"
 #include "SqliteIndexes.h"
 #include "SqliteSchema.h"
+#include "SettingsStoreWrite.h"
 
 #include <QDebug>
 #include <QDir>
@@ -199,9 +200,9 @@ bool CDBManagerLite::createActiveFile(const QString& name, const QString& folder
     if (!createDatabaseFile(folder + QLatin1Char('/') + fileName, fill, error)) {
         return false;
     }
+    SettingsWrite write(appSettings());
     appSettings()->setValue(activeKey, fileName);
-    appSettings()->sync();
-    return true;
+    return write.commit(&error);
 }
 
 bool CDBManagerLite::createInventoryDatabase(const QString& name, QString& error)

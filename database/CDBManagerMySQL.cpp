@@ -13,6 +13,7 @@
 #include "PendingStock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
+#include "SettingsStoreWrite.h"
 
 #include <QDebug>
 #include <QFile>
@@ -291,8 +292,11 @@ bool CDBManagerMySQL::createActiveSchema(const QString& script, const QString& n
     if (!runCreateScript(script, name, error)) {
         return false;
     }
+    SettingsWrite write(appSettings());
     appSettings()->setValue(activeKey, name);
-    appSettings()->sync();
+    if (!write.commit(&error)) {
+        return false;
+    }
     error.clear();
     return true;
 }

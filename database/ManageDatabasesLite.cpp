@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "Progress.h"
 #include "ReportParameterDialog.h"
+#include "SettingsStoreWrite.h"
 
 #include <QDebug>
 #include <QDir>
@@ -243,6 +244,9 @@ QString ManageDatabasesLite::selectDatabaseFile()
 
 void ManageDatabasesLite::on_pushSelectSalesDB_clicked()
 {
+    // The choice (with its folder as the recent location) is one write; the
+    // live database changes only once the store holds it.
+    SettingsWrite write(appSettings());
     const QString file = selectDatabaseFile();
     if (file.isEmpty()) {
         return;
@@ -256,6 +260,9 @@ void ManageDatabasesLite::on_pushSelectSalesDB_clicked()
     const QFileInfo info(file);
     appSettings()->setValue(SALES_DATA_FOLDER_PATH, info.absolutePath());
     appSettings()->setValue(ACTIVE_SALES_LITE_DB, info.fileName());
+    if (!write.commit(this)) {
+        return;
+    }
     CDBManager::instance()->removeSales();
     InitializeDataBaseInfo();
     CDBManager::instance()->salesDatabase();
@@ -263,6 +270,9 @@ void ManageDatabasesLite::on_pushSelectSalesDB_clicked()
 
 void ManageDatabasesLite::on_pushSelectInventoryDB_clicked()
 {
+    // The choice (with its folder as the recent location) is one write; the
+    // live database changes only once the store holds it.
+    SettingsWrite write(appSettings());
     const QString file = selectDatabaseFile();
     if (file.isEmpty()) {
         return;
@@ -277,6 +287,9 @@ void ManageDatabasesLite::on_pushSelectInventoryDB_clicked()
     const QFileInfo info(file);
     appSettings()->setValue(INVENTORY_DATA_FOLDER_PATH, info.absolutePath());
     appSettings()->setValue(ACTIVE_INVENTORY_LITE_DB, info.fileName());
+    if (!write.commit(this)) {
+        return;
+    }
     if (activeInventoryPath() != before) {
         changed = true;
     }

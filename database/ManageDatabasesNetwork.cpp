@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "ReportParameterDialog.h"
 #include "ServerSettingsDialog.h"
+#include "SettingsStoreWrite.h"
 
 #include <QMessageBox>
 #include <QScroller>
@@ -188,13 +189,18 @@ void ManageDatabasesNetwork::on_pushSelectDatabase_clicked()
                                     "running."));
         return;
     }
-    ui->lineEditInventoryDB->setText(name);
     if (name != storedNetworkText(ACTIVE_INVENTORY_MYSQL_DB)) {
-        changed = true;
+        // The live database changes only once the store holds the choice.
+        SettingsWrite write(appSettings());
         appSettings()->setValue(ACTIVE_INVENTORY_MYSQL_DB, name);
+        if (!write.commit(this)) {
+            return;
+        }
+        changed = true;
         CDBManager::instance()->closeInventory();
         CDBManager::instance()->inventoryDatabase();
     }
+    ui->lineEditInventoryDB->setText(name);
 }
 
 void ManageDatabasesNetwork::on_pushSelectSalesDB_clicked()
@@ -207,8 +213,12 @@ void ManageDatabasesNetwork::on_pushSelectSalesDB_clicked()
                                     "running."));
         return;
     }
-    ui->lineEdit->setText(name);
+    SettingsWrite write(appSettings());
     appSettings()->setValue(ACTIVE_SALES_MYSQL_DB, name);
+    if (!write.commit(this)) {
+        return;
+    }
+    ui->lineEdit->setText(name);
     CDBManager::instance()->closeSales();
     CDBManager::instance()->salesDatabase();
 }

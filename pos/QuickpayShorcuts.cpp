@@ -3,6 +3,7 @@
 #include "ui_QuickpayShorcuts.h"
 
 #include "CAppContext.h"
+#include "SettingsStoreWrite.h"
 
 #include <QLineEdit>
 #include <QLocale>
@@ -69,8 +70,12 @@ void QuickpayShorcuts::on_pushSave_clicked()
     }
 
     QSettings* settings = CAppContext::instance()->settings;
+    SettingsWrite write(settings);
     for (int i = 0; i < AMOUNT_COUNT; ++i) {
         settings->setValue(QLatin1String(AMOUNT_KEYS[i]), amountEdit(i)->text());
+    }
+    if (!write.commit(this)) {
+        return;
     }
     QMessageBox::information(this, tr("Save"), tr("Shortcuts saved successfully."));
 }

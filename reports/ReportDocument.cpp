@@ -153,7 +153,7 @@ void ReportDocument::writeKindBlocks(QTextStream& out)
         out << QStringLiteral("<div align=\"left\">STOCK COUNT : %1</div><br>")
                    .arg(escapedText(ui->lineStockCount->text()));
         out << QStringLiteral("<div align=\"left\">STOCK VALUE : %1</div><br>")
-                   .arg(escapedText(ui->lineTotalPurchaseValue->text()));
+                   .arg(moneyText(ui->lineTotalPurchaseValue->text(), QString()));
         out << QStringLiteral("<div align=\"left\">CATEGORY : %1</div><br>")
                    .arg(escapedText(ui->comboBoxVendors->currentText()));
     }
@@ -190,10 +190,15 @@ QString ReportDocument::amountText(const char* objectName) const
 
 QString ReportDocument::moneyText(const QString& shown) const
 {
+    return moneyText(shown, m_currency);
+}
+
+QString ReportDocument::moneyText(const QString& shown, const QString& sign)
+{
     if (shown == FinancialSums::notAvailable()) {
         return escapedText(shown);
     }
-    return m_currency + escapedText(shown);
+    return sign + escapedText(shown);
 }
 
 QString ReportDocument::withFigure(QString heading, const QString& figure)

@@ -40,6 +40,8 @@ private:
     // A shown amount, escaped, with the currency sign; a figure that could
     // not be read stands alone.
     QString moneyText(const QString& shown) const;
+    // The same with `sign` in place of the currency sign (none when empty).
+    static QString moneyText(const QString& shown, const QString& sign);
     // A heading with its figure placed inside the heading's block.
     static QString withFigure(QString heading, const QString& figure);
 

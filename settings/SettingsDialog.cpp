@@ -212,6 +212,18 @@ int SettingsDialog::savePages()
     return -1;
 }
 
+bool SettingsDialog::savePagesOrCancel(SettingsWrite& write)
+{
+    if (savePages() < 0) {
+        return true;
+    }
+    // The pages before the refusing one wrote their values: none is kept, and
+    // no restart is asked for.
+    write.cancel();
+    restartWanted = false;
+    return false;
+}
+
 bool SettingsDialog::commit(SettingsWrite& write)
 {
     if (write.commit(this)) {
@@ -252,17 +264,11 @@ void SettingsDialog::on_pushClose_clicked()
 void SettingsDialog::on_pushSave_clicked()
 {
     SettingsWrite write(appSettings());
-    const int refused = savePages();
-    if (!commit(write)) {
+    if (!savePagesOrCancel(write) || !commit(write)) {
         return;
     }
     if (finishSaving()) {
-        if (refused < 0) {
-            saved = true;
-        }
-        return;
-    }
-    if (refused >= 0) {
+        saved = true;
         return;
     }
     saved = true;
@@ -272,16 +278,15 @@ void SettingsDialog::on_pushSave_clicked()
 void SettingsDialog::on_pushApply_clicked()
 {
     SettingsWrite write(appSettings());
-    const int refused = savePages();
+    if (!savePagesOrCancel(write)) {
+        QMessageBox::warning(this, tr("Settings Error"),
+                             tr("Error: Please provide all the required information before saving."), QMessageBox::Ok);
+        return;
+    }
     if (!commit(write)) {
         return;
     }
     if (finishSaving()) {
-        return;
-    }
-    if (refused >= 0) {
-        QMessageBox::warning(this, tr("Settings Error"),
-                             tr("Error: Please provide all the required information before saving."), QMessageBox::Ok);
         return;
     }
     QMessageBox::information(this, tr("Settings"), tr("Settings saved successfully!"), QMessageBox::Ok);

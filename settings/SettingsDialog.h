@@ -50,6 +50,9 @@ private:
     void createIcons();
     // Saves the pages in row order; the row of the first page that refused, or -1.
     int savePages();
+    // savePages; when a page refused, the store's values from before `write`
+    // come back, the restart request is dropped and false.
+    bool savePagesOrCancel(SettingsWrite& write);
     // Commits a save's write; a refused one also drops the restart request.
     bool commit(SettingsWrite& write);
     // Starts the program again when a page asked for it; true when a new

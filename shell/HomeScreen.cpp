@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "DialogRegistry.h"
+#include "FinancialSums.h"
 #include "LogCategories.h"
 #include "MainWindow.h"
 #include "ui_HomeScreen.h"
@@ -188,7 +189,7 @@ void HomeScreen::refreshOverview()
             if (query) {
                 qCDebug(corvaloShell) << "home: count failed:" << query->lastError().databaseText();
             }
-            count.label->setText(tr("NOT AVAILABLE"));
+            count.label->setText(FinancialSums::notAvailable());
         }
     }
 
@@ -231,7 +232,7 @@ void HomeScreen::showSalesSum(const char* labelName, int firstDaysAgo, int lastD
         query->finish();
     }
     if (!ok) {
-        label->setText(tr("NOT AVAILABLE"));
+        label->setText(FinancialSums::notAvailable());
         return;
     }
     label->setText(currency + QLatin1Char(' ') + appLocale().toString(total, 'f', finalAmountPrecision.toInt()));

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "MainWindow.h"
+#include "SettingsStoreWrite.h"
 #include "StartUp.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ void ModeSwitch::run(MainWindow* window)
 {
     CAppContext* context = CAppContext::instance();
     QString text;
+    SettingsWrite write(context->settings);
     if (context->databaseType == 1) {
         context->settings->setValue(QStringLiteral("CORVALO_MODE"), QStringLiteral("NETWORK"));
         text = QCoreApplication::translate("ModeSwitch",
@@ -25,7 +27,10 @@ void ModeSwitch::run(MainWindow* window)
                                            "Corvalo mode has been changed to EXPRESS. In order to take effect, Corvalo "
                                            "will restart now. Press Yes for auto restart, or No to restart manually.");
     }
-    context->settings->sync();
+    // A refused write keeps the mode: its warning says so and nothing restarts.
+    if (!write.commit(window)) {
+        return;
+    }
     const QString title = QCoreApplication::translate("ModeSwitch", "Corvalo Mode");
     if (QMessageBox::question(window, title, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
         return;

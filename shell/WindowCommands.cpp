@@ -463,7 +463,8 @@ void WindowCommands::openSettings(MainWindow& window)
     progress->hide();
     DialogRegistry::instance().run(QStringLiteral("settings"), &window, window.settingsPage);
     progress.reset();
-    window.applyTheme(settings()->value(QStringLiteral("theme")).toString());
+    // The dialog stored any theme chosen in it: shown again, nothing written.
+    window.applyStoredTheme(QStringLiteral("dark"));
     window.rebuildCurrentScreen();
 }
 
@@ -735,18 +736,9 @@ void WindowCommands::applyTheme(MainWindow& window, const QString& name)
 {
     const QString theme = name == QLatin1String("dark") || name == QLatin1String("light") ? name
                                                                                           : QStringLiteral("no_theme");
-    if (!window.setThemeStyleSheet(theme) || !window.uiReady) {
-        return;
-    }
-    const struct
-    {
-        const char* action;
-        const char* theme;
-    } actions[] = {{"action_Dark_Theme", "dark"}, {"action_Light_Theme", "light"}, {"action_No_Theme", "no_theme"}};
-    for (const auto& entry : actions) {
-        if (auto* action = window.findChild<QAction*>(QLatin1String(entry.action))) {
-            action->setEnabled(theme != QLatin1String(entry.theme));
-        }
+    // Shown only once the store holds the choice.
+    if (window.storeTheme(theme)) {
+        window.showTheme(theme);
     }
 }
 

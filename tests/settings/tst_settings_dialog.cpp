@@ -201,6 +201,7 @@ private slots:
         QCOMPARE(settingsChild<QLineEdit>(&dialog, "lineTaxDecimalPlaces")->text(), QStringLiteral("1"));
         SettingsFixture::showRow(dialog, 0);
 
+        const QString storedBefore = SettingsFixture::storeText();
         answerer.answerMessageBox(QMessageBox::Ok);
         QTest::mouseClick(settingsChild<QPushButton>(&dialog, "pushSave"), Qt::LeftButton);
         QVERIFY(answerer.waitUntilDone());
@@ -210,9 +211,8 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.saved);
         const QString text = SettingsFixture::storeText();
-        QVERIFY(text.contains("\nDATE_FORMAT="));
-        QVERIFY(text.contains("\nCURRENCY_SYMBOL="));
-        QVERIFY(text.contains("\nlocale_lang_index=0"));
+        // The pages before the refusing one are put back too: the store is as before.
+        QCOMPARE(text, storedBefore);
         for (const char* key : {"enable_tax", "SALES_TAX_NAME", "tax_decimal_places", "POS_ROWS",
                                 "launch_pos_full_screen", "default_payment_method"}) {
             QVERIFY2(!text.contains(QLatin1Char('\n') + QLatin1String(key) + QLatin1Char('=')), key);

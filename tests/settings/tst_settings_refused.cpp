@@ -2,8 +2,11 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "MainWindowExpress.h"
+#include "ManageDatabasesLite.h"
 #include "ModalAnswerer.h"
+#include "ModeSwitch.h"
 #include "PosFixture.h"
+#include "QuickpayShorcuts.h"
 #include "ServerSettingsDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsFixture.h"
@@ -26,8 +29,10 @@
 #include <QObject>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -89,6 +94,8 @@ class TestSettingsRefused : public QObject
 
     std::unique_ptr<MainWindowExpress> window;
     QString importFile;
+    // A valid sales database that is not the active one.
+    QString otherSales;
 
     static QString settingsPath() { return TestEnvironment::settingsFile(); }
 
@@ -119,6 +126,8 @@ private slots:
         CAppContext::instance()->reloadLocale();
         const QString inventory = ShellFixture::createInventory(Artifacts::path("shop"), "inventory");
         QVERIFY(!inventory.isEmpty());
+        otherSales = ShellFixture::createSales(Artifacts::path("other"), "sales");
+        QVERIFY(!otherSales.isEmpty());
         QVERIFY(!ShellFixture::createSales(Artifacts::path("shop"), "sales").isEmpty());
         QVERIFY(ShellFixture::addUser(inventory, "Admin", ShellFixture::legacyDigest("secret"), "ADMINISTRATOR"));
         registerSettingsRunner();
@@ -156,7 +165,8 @@ private slots:
     {
         QTest::addColumn<QString>("road");
         for (const char* road : {"save", "apply", "theme radio", "theme menu", "import", "server dialog",
-                                 "number language"}) {
+                                 "number language", "mode switch", "quick pay", "database choice",
+                                 "page refusal"}) {
             QTest::newRow(road) << QString::fromLatin1(road);
         }
     }
@@ -167,6 +177,7 @@ private slots:
         QSettings* store = appSettings();
         const QVariantMap storedBefore = SettingsStoreWrite::ownValues(store);
         const QStringList programBefore = programState(window.get());
+        const QString salesBefore = CDBManager::instance()->salesDatabase()->databaseName();
         QVERIFY(makeUnwritable());
 
         ModalAnswerer answerer;
@@ -228,6 +239,43 @@ private slots:
             answerer.answerMessageBox(QMessageBox::Ok);
             settingsChild<QComboBox>(&dialog, "comboLocalLanugage")->setCurrentIndex(42);
             warned();
+        } else if (road == "mode switch") {
+            // Refused: no question about restarting follows the warning.
+            answerer.answerMessageBox(QMessageBox::Ok);
+            ModeSwitch::run(window.get());
+            warned();
+        } else if (road == "quick pay") {
+            QuickpayShorcuts dialog(window.get());
+            dialog.show();
+            settingsChild<QLineEdit>(&dialog, "lineEdit_1")->setText("7");
+            answerer.answerMessageBox(QMessageBox::Ok);
+            settingsChild<QPushButton>(&dialog, "pushSave")->click();
+            warned(); // and no "saved successfully" after it
+        } else if (road == "database choice") {
+            ManageDatabasesLite dialog(window.get(), false);
+            dialog.show();
+            answerer.answerFileDialog(otherSales);
+            answerer.answerMessageBox(QMessageBox::Ok);
+            settingsChild<QPushButton>(&dialog, "pushSelectSalesDB")->click();
+            warned();
+            QCOMPARE(CDBManager::instance()->salesDatabase()->databaseName(), salesBefore);
+        } else if (road == "page refusal") {
+            // The General page saves its values, then the Tax page refuses:
+            // nothing is written, nothing is applied, no restart is left asked for.
+            SettingsDialog dialog(window.get());
+            dialog.show();
+            changeGeneralPage(dialog);
+            SettingsFixture::showRow(dialog, 3);
+            settingsChild<QLineEdit>(&dialog, "lineTaxDecimalPlaces")->setText("9");
+            answerer.answerMessageBox(QMessageBox::Yes); // restart for the new language
+            answerer.answerMessageBox(QMessageBox::Ok);
+            settingsChild<QPushButton>(&dialog, "pushSave")->click();
+            QVERIFY(answerer.waitUntilDone());
+            QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+            QCOMPARE(answerer.last().title, QStringLiteral("Tax Settings"));
+            QVERIFY(dialog.isVisible());
+            QVERIFY(!dialog.saved);
+            QVERIFY(!dialog.restartWanted);
         }
 
         const QStringList changed = differences(storedBefore, SettingsStoreWrite::ownValues(store));
@@ -242,6 +290,37 @@ private slots:
         QCOMPARE(onDisk.value("DATE_FORMAT").toString(), QStringLiteral("YYYY/MM/DD"));
         QVERIFY(!onDisk.contains("DB_SERVER") || onDisk.value("DB_SERVER").toString() != "db.example.test");
         answerer.writeTranscript();
+    }
+
+    // With no stored theme and a settings file that cannot be written, the
+    // program starts in the default theme, writes nothing and warns of nothing.
+    void startUpWithNoStoredTheme()
+    {
+        window->close();
+        window.reset();
+        QSettings* store = appSettings();
+        store->remove("theme");
+        qApp->setStyleSheet(QString());
+        QVERIFY(makeUnwritable());
+        const auto writable = qScopeGuard([&] {
+            QDir(settingsPath()).removeRecursively();
+            store->setValue("theme", "dark");
+            SettingsStoreWrite::write(store);
+        });
+
+        ModalAnswerer answerer;
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
+        window = std::make_unique<MainWindowExpress>();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        for (const auto& record : answerer.records()) {
+            QVERIFY2(record.title != QLatin1String("Settings"), qPrintable(record.text));
+        }
+        QCOMPARE(CAppContext::instance()->themeName, QStringLiteral("dark"));
+        QVERIFY(qApp->styleSheet().contains("font-size: 14px"));
+        QCOMPARE(window->styleSheet(), qApp->styleSheet());
+        QVERIFY(!store->contains("theme"));
+        QVERIFY(!child<QAction>(window.get(), "action_Dark_Theme")->isEnabled());
     }
 
     // A confirmed save puts the new formats and font size in force.

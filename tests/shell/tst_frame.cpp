@@ -45,6 +45,7 @@ public:
     using MainWindow::createPlaceholderLabel;
     using MainWindow::removePosScreen;
     using MainWindow::setThemeStyleSheet;
+    using MainWindow::storeTheme;
     using MainWindow::rebuildCurrentScreen;
     using MainWindow::currentScreen;
 };
@@ -171,12 +172,14 @@ private slots:
     {
         CAppContext* context = CAppContext::instance();
         context->settings->setValue("text_font_size", 18);
+        context->settings->remove("theme");
         FrameWindow window;
         window.setThemeStyleSheet("dark");
         QVERIFY(qApp->styleSheet().contains("font-size: 18px"));
         QVERIFY(!qApp->styleSheet().contains("{FONT-SIZE}"));
         QCOMPARE(window.styleSheet(), qApp->styleSheet());
-        QCOMPARE(context->settings->value("theme").toString(), QStringLiteral("dark"));
+        // Showing a theme stores nothing; only the user's choice is stored.
+        QVERIFY(!context->settings->contains("theme"));
         QCOMPARE(context->themeName, QStringLiteral("dark"));
         const QString dark = qApp->styleSheet();
 
@@ -187,6 +190,7 @@ private slots:
 
         window.setThemeStyleSheet("");
         QVERIFY(qApp->styleSheet().isEmpty());
+        QVERIFY(window.storeTheme(""));
         QCOMPARE(context->settings->value("theme").toString(), QStringLiteral("no_theme"));
         QCOMPARE(context->themeName, QStringLiteral("no_theme"));
     }

@@ -216,7 +216,9 @@ private slots:
                      && titles[1].startsWith("ServerSettingsDialog"),
                  qPrintable(titles.join(',')));
         settings()->sync();
-        QCOMPARE(settings()->value("theme").toString(), QStringLiteral("dark"));
+        // The default theme is shown; only a user's choice is stored.
+        QCOMPARE(CAppContext::instance()->themeName, QStringLiteral("dark"));
+        QVERIFY(!settings()->contains("theme"));
         QCOMPARE(settings()->value("FIRST_TIME_START").toString(), QStringLiteral("0"));
         QVERIFY(CAppContext::instance()->loginName.isEmpty());
         window.close();

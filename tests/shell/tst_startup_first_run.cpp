@@ -91,7 +91,9 @@ private slots:
         QCOMPARE(settings->value("SUB_ITEMS_MODE").toString(), QStringLiteral("y"));
         QCOMPARE(settings->value("config_applied").toString(), QStringLiteral("true"));
         QCOMPARE(settings->value("FIRST_TIME_START").toInt(), 0);
-        QCOMPARE(settings->value("theme").toString(), QStringLiteral("dark"));
+        // The default theme is shown; only a user's choice is stored.
+        QCOMPARE(CAppContext::instance()->themeName, QStringLiteral("dark"));
+        QVERIFY(!settings->contains("theme"));
 
         window.close();
         answerer.writeTranscript();
