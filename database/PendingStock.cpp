@@ -64,12 +64,13 @@ QString startedSaleTable(bool sqlite, const QString& name)
 {
     return sqlite ? QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
                                    "TERMINAL_ID TEXT NOT NULL, HOST_NAME TEXT NOT NULL, SALES_DB TEXT NOT NULL, "
-                                   "TRANSACTION_ID INTEGER NOT NULL, "
+                                   "TRANSACTION_ID INTEGER NOT NULL, HANDED_OVER INTEGER NOT NULL DEFAULT 0, "
                                    "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID))")
                         .arg(name)
                   : QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
                                    "TERMINAL_ID VARCHAR(50) NOT NULL, HOST_NAME VARCHAR(191) NOT NULL, "
                                    "SALES_DB VARCHAR(191) NOT NULL, TRANSACTION_ID BIGINT NOT NULL, "
+                                   "HANDED_OVER INT NOT NULL DEFAULT 0, "
                                    "PRIMARY KEY (TERMINAL_ID, HOST_NAME, SALES_DB, TRANSACTION_ID)) ENGINE=InnoDB")
                         .arg(name);
 }
@@ -212,7 +213,47 @@ bool PendingStock::createTable(QSqlDatabase& database, QString* error)
             return false;
         }
     }
-    return keyStartedSalesBySale(database, error);
+    return keyStartedSalesBySale(database, error) && markStartedSaleHandOvers(database, error);
+}
+
+bool PendingStock::markStartedSaleHandOvers(QSqlDatabase& database, QString* error)
+{
+    const bool sqlite = isSqlite(database);
+    QSqlQuery query(database);
+    auto failed = [&](const QSqlError& sqlError) {
+        if (error) {
+            *error = sqlError.text();
+        }
+        return false;
+    };
+    bool present = false;
+    if (sqlite) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(tbl_started_sale)"))) {
+            return failed(query.lastError());
+        }
+        while (query.next()) {
+            present = present
+                      || query.value(1).toString().compare(QLatin1String("HANDED_OVER"), Qt::CaseInsensitive) == 0;
+        }
+    } else {
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS "
+                                     "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"));
+        query.addBindValue(QStringLiteral("tbl_started_sale"));
+        query.addBindValue(QStringLiteral("HANDED_OVER"));
+        if (!query.exec() || !query.next()) {
+            return failed(query.lastError());
+        }
+        present = query.value(0).toInt() > 0;
+    }
+    query.finish();
+    if (present) {
+        return true;
+    }
+    if (!query.exec(sqlite ? QStringLiteral("ALTER TABLE tbl_started_sale ADD COLUMN HANDED_OVER INTEGER NOT NULL DEFAULT 0")
+                           : QStringLiteral("ALTER TABLE tbl_started_sale ADD COLUMN HANDED_OVER INT NOT NULL DEFAULT 0"))) {
+        return failed(query.lastError());
+    }
+    return true;
 }
 
 bool PendingStock::keyStartedSalesBySale(QSqlDatabase& database, QString* error)
@@ -642,6 +683,19 @@ bool PendingStock::noteStartedSale(qlonglong saleId)
     return true;
 }
 
+bool PendingStock::handOverStartedSale(qlonglong saleId)
+{
+    QSqlQuery* query = identityStatement(
+        QStringLiteral("UPDATE tbl_started_sale SET HANDED_OVER = 1 WHERE TERMINAL_ID = :terminal_id "
+                       "AND HOST_NAME = :host_name AND SALES_DB = :sales_db AND TRANSACTION_ID = :transaction_id"));
+    query->bindValue(QStringLiteral(":transaction_id"), saleId);
+    if (!query->exec()) {
+        logError(QStringLiteral("Marking the started sale handed over: "), query->lastError());
+        return false;
+    }
+    return true;
+}
+
 bool PendingStock::endStartedSale(qlonglong saleId)
 {
     QSqlQuery* query = identityStatement(
@@ -766,11 +820,11 @@ QList<QPair<qlonglong, QString>> PendingStock::claims(bool* ok)
     return found;
 }
 
-QList<qlonglong> PendingStock::startedSales(bool* ok)
+QList<qlonglong> PendingStock::startedSales(bool* ok, QSet<qlonglong>* handedOver)
 {
     QList<qlonglong> found;
     QSqlQuery* query = identityStatement(
-        QStringLiteral("SELECT TRANSACTION_ID FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
+        QStringLiteral("SELECT TRANSACTION_ID, HANDED_OVER FROM tbl_started_sale WHERE TERMINAL_ID = :terminal_id "
                        "AND HOST_NAME = :host_name AND SALES_DB = :sales_db ORDER BY TRANSACTION_ID"));
     *ok = query->exec();
     if (!*ok) {
@@ -779,6 +833,9 @@ QList<qlonglong> PendingStock::startedSales(bool* ok)
     }
     while (query->next()) {
         found.append(query->value(0).toLongLong());
+        if (handedOver && query->value(1).toInt() != 0) {
+            handedOver->insert(query->value(0).toLongLong());
+        }
     }
     query->finish();
     return found;

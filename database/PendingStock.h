@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -84,8 +85,13 @@ public:
     // noteStartedSale() is false when the row could not be written.
     bool noteStartedSale(qlonglong saleId);
     bool endStartedSale(qlonglong saleId);
-    // Oldest first; `ok` false when the read failed.
-    QList<qlonglong> startedSales(bool* ok);
+    // The sale stays a started sale across a store that hands it to the
+    // next screen (restart, rebuild); recovery reopens it whatever it was
+    // stored as.
+    bool handOverStartedSale(qlonglong saleId);
+    // Oldest first; `ok` false when the read failed. `handedOver`, when
+    // given, receives those marked by handOverStartedSale().
+    QList<qlonglong> startedSales(bool* ok, QSet<qlonglong>* handedOver = nullptr);
 
     // Held sales this terminal took from tbl_23 (tbl_claimed_sale, under the
     // same identity) with their payment names, noted before the claim and
@@ -150,6 +156,8 @@ private:
     // Widens the key of a started-sale table of the older shape (one sale
     // per terminal) to the sale, keeping its rows.
     static bool keyStartedSalesBySale(QSqlDatabase& database, QString* error = nullptr);
+    // Adds the hand-over flag to a started-sale table that lacks it.
+    static bool markStartedSaleHandOvers(QSqlDatabase& database, QString* error = nullptr);
     bool settleRecords(QSqlDatabase& inventory, QSqlDatabase& sales, qlonglong saleId);
     // Begins the inventory transaction and makes the change with its record;
     // the transaction is left open when Done, rolled back otherwise.

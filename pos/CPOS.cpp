@@ -942,6 +942,14 @@ int CPOS::saveTransaction()
     return 0;
 }
 
+int CPOS::storeAsItStands()
+{
+    keepUnpaid = saleRecord->storedStatus(transactionId) != 2;
+    const int result = saveTransaction();
+    keepUnpaid = false;
+    return result;
+}
+
 int CPOS::checkAmounts(double* paid, double* adjustment)
 {
     if (ui->lineEditPaid->text().isEmpty()) {
@@ -985,8 +993,13 @@ void CPOS::applyPaymentStatus(QComboBox* combo, QDateTimeEdit* lastUpdated)
 {
     // The total is the number held, never its text: the locale may have
     // changed since it was written (settings saved from this screen).
-    const int status = SaleTotals::paymentStatus(grandTotal, typedAmount(ui->lineEditAdjustment),
-                                                 typedAmount(ui->lineEditPaid), finalAmountPrecision, decimalPlaces);
+    const double paid = typedAmount(ui->lineEditPaid);
+    int status = SaleTotals::paymentStatus(grandTotal, typedAmount(ui->lineEditAdjustment), paid,
+                                           finalAmountPrecision, decimalPlaces);
+    // A sale not stored as PAID stays unpaid or part paid.
+    if (keepUnpaid && status == 2) {
+        status = paid != 0.0 ? 1 : 0;
+    }
     if (status >= 0) {
         combo->setCurrentIndex(status);
     }

@@ -114,6 +114,9 @@ public:
     int savePayment(double otherTender, const QString& otherType) override;
     QString saveRefusal() const override;
     int storedConflict() override;
+    // The same save for a sale the screen lets go (another sale opened): it
+    // is stored as it stands and never becomes PAID by this save.
+    int storeAsItStands();
     // The checks of a save on the paid and adjustment boxes (an empty paid
     // box becomes "0"): 0 with both amounts, else 1 after its message.
     int checkAmounts(double* paid, double* adjustment);
@@ -197,6 +200,8 @@ public:
     QString transactionId;
     int saleState = 1; // 1 changed since the last save (or new), 2 saved
     bool saleModified = false;
+    // While set, a save does not turn the sale PAID (it was not stored so).
+    bool keepUnpaid = false;
     bool saleLoaded = true;
     bool invoiceMode = false;
     double grandTotal = 0.0;

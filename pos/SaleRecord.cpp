@@ -1,6 +1,7 @@
 #include "SaleRecord.h"
 
 #include "CDBManager.h"
+#include "CardCharges.h"
 #include "ItemEntrySql.h"
 #include "PaymentRules.h"
 #include "LogCategories.h"
@@ -111,6 +112,11 @@ double SaleRecord::storedPaid(const QString& id)
     return storedAmount(id, QStringLiteral("SELECT PAID FROM tbl_21 WHERE ID = :id"));
 }
 
+int SaleRecord::storedStatus(const QString& id)
+{
+    return int(storedAmount(id, QStringLiteral("SELECT STATUS FROM tbl_21 WHERE ID = :id")));
+}
+
 double SaleRecord::storedAmount(const QString& id, const QString& select)
 {
     if (id.isEmpty()) {
@@ -177,6 +183,8 @@ bool SaleRecord::writeHeader(const QString& id, const Header& header, const QDat
     // unless it is being handed over to the next screen.
     if (written && !handingOver) {
         pendingStock->endStartedSale(id.toLongLong());
+    } else if (written) {
+        pendingStock->handOverStartedSale(id.toLongLong());
     }
     return written;
 }
@@ -331,9 +339,28 @@ bool SaleRecord::updateTimestamp(const QString& id, const QDateTime& stamp)
 
 void SaleRecord::leave(const QString& id)
 {
-    if (!id.isEmpty()) {
-        pendingStock->settle(id.toLongLong());
-        // Moved on from by the cashier: no longer a sale in progress.
+    if (id.isEmpty()) {
+        return;
+    }
+    pendingStock->settle(id.toLongLong());
+    // A sale still OPEN with a line or an approved charge stays this
+    // terminal's started sale, so that it is offered again.
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.prepare(QStringLiteral(
+        "SELECT STATUS, EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id), "
+        "EXISTS (SELECT 1 FROM tbl_card_charge WHERE TRANSACTION_ID = :charge_sale_id AND STATUS = :approved) "
+        "FROM tbl_21 WHERE ID = :id"));
+    query.bindValue(QStringLiteral(":line_sale_id"), id.toLongLong());
+    query.bindValue(QStringLiteral(":charge_sale_id"), id.toLongLong());
+    query.bindValue(QStringLiteral(":approved"), int(CardCharges::Outcome::Approved));
+    query.bindValue(QStringLiteral(":id"), id.toLongLong());
+    if (!query.exec()) {
+        logRecordSqlError(query.lastError());
+        return;
+    }
+    const bool keep = query.next() && query.value(0).toInt() == -1 && (query.value(1).toBool() || query.value(2).toBool());
+    query.finish();
+    if (!keep) {
         pendingStock->endStartedSale(id.toLongLong());
     }
 }

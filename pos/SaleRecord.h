@@ -89,6 +89,8 @@ public:
     // TOTAL_ADJUSTMENT and PAID of row `id`; 0 when there is no such row.
     double storedAdjustment(const QString& id);
     double storedPaid(const QString& id);
+    // STATUS of row `id`; 0 when there is no such row.
+    int storedStatus(const QString& id);
 
     // Inserts an open row (status -1, zero amounts) stamped `now`; its ID as
     // text, or empty when the insert failed.
@@ -119,7 +121,8 @@ public:
     // there is no such row or another terminal changed it (conflict()).
     bool updateTimestamp(const QString& id, const QDateTime& stamp);
     // The sale on screen is given up (reset): its recorded stock changes are
-    // settled, and it is no longer this terminal's started sale.
+    // settled, and a stored or empty sale is no longer this terminal's
+    // started sale (one still OPEN with a line or approved charge stays).
     void leave(const QString& id);
 
 private:

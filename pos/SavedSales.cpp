@@ -7,6 +7,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CardCharges.h"
 #include "CorvaloDialog.h"
 #include "DialogRegistry.h"
 #include "PendingPayments.h"
@@ -150,6 +151,7 @@ bool SavedSales::load(const QString& saleId, bool invoice)
         return false;
     }
     const QSqlRecord row = query.record();
+    query.finish();
     auto value = [&row](const char* column) { return row.value(QLatin1String(column)); };
     const int mode = value("INVOICE_MODE").toInt();
     if (invoice && mode != 1) {
@@ -161,9 +163,13 @@ bool SavedSales::load(const QString& saleId, bool invoice)
         return false;
     }
 
-    // The sale that was on screen leaves it.
+    // The sale that was on screen leaves it, its changes stored first; one
+    // that cannot be stored stays on screen with the save's message.
     const QString normalizedId = QString::number(id);
     if (screen.transactionId != normalizedId) {
+        if (!screen.transactionId.isEmpty() && screen.saleModified && screen.storeAsItStands() != 0) {
+            return false;
+        }
         screen.pendingPayments->left(screen.transactionId);
         screen.tellUnstoredCardCharges(screen.transactionId);
         screen.saleRecord->leave(screen.transactionId);
@@ -289,6 +295,12 @@ void SavedSales::reopenAfterRestart(const QString& saleId, bool invoiceMode)
     restartedInvoiceMode = invoiceMode;
 }
 
+void SavedSales::dropHandedOver()
+{
+    salesStartedHere.remove(restartedSaleId);
+    restartedSaleId.clear();
+}
+
 void SavedSales::openRestarted()
 {
     if (restartedSaleId.isEmpty()) {
@@ -310,35 +322,45 @@ bool SavedSales::recoverStartedSale()
     }
     // Unread while the server cannot be reached: tried again at the next start.
     bool read = false;
-    const QList<qlonglong> started = screen.pendingStock->startedSales(&read);
+    QSet<qlonglong> handedOver;
+    const QList<qlonglong> started = screen.pendingStock->startedSales(&read, &handedOver);
     for (const qlonglong saleId : started) {
         const QString id = QString::number(saleId);
         if (id == screen.transactionId || salesStartedHere.contains(id)) {
             continue;
         }
-        if (recoverSale(saleId)) {
+        if (recoverSale(saleId, handedOver.contains(saleId))) {
             return true;
         }
     }
     return false;
 }
 
-bool SavedSales::recoverSale(qlonglong saleId)
+bool SavedSales::recoverSale(qlonglong saleId, bool handedOver)
 {
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
     query.prepare(QStringLiteral("SELECT INVOICE_MODE, PAID, STATUS, "
                                  "EXISTS (SELECT 1 FROM tbl_22 WHERE TRANSACTION_ID = :line_sale_id), "
-                                 "EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id) "
+                                 "EXISTS (SELECT 1 FROM tbl_23 WHERE TRANSACTION_ID = :held_sale_id), "
+                                 "EXISTS (SELECT 1 FROM tbl_card_charge WHERE TRANSACTION_ID = :charge_sale_id "
+                                 "AND STATUS = :approved) "
                                  "FROM tbl_21 WHERE ID = :id"));
     query.bindValue(QStringLiteral(":line_sale_id"), saleId);
     query.bindValue(QStringLiteral(":held_sale_id"), saleId);
+    query.bindValue(QStringLiteral(":charge_sale_id"), saleId);
+    query.bindValue(QStringLiteral(":approved"), int(CardCharges::Outcome::Approved));
     query.bindValue(QStringLiteral(":id"), saleId);
     if (!query.exec()) {
         qCDebug(corvaloPos).noquote() << query.lastQuery() << query.lastError().text();
         return false;
     }
-    // Deleted, held or never given a line: nothing to offer.
-    if (!query.next() || !query.value(3).toBool() || query.value(4).toBool()) {
+    // Deleted, held, or with neither a line nor an approved charge: nothing
+    // to offer. A sale stored by the cashier (not handed over) was finished:
+    // only its record was left.
+    const bool found = query.next();
+    const bool holdsSomething = found && (query.value(3).toBool() || query.value(5).toBool());
+    const bool open = found && query.value(2).toInt() == -1;
+    if (!holdsSomething || query.value(4).toBool() || (!open && !handedOver)) {
         query.finish();
         screen.pendingStock->endStartedSale(saleId);
         return false;

@@ -45,6 +45,9 @@ public:
     // screen of the process, which opens it as the sales list's request
     // does, with a note on the status line.
     static void reopenAfterRestart(const QString& saleId, bool invoiceMode);
+    // The handed-over sale is not opened by the next screen (the database
+    // changed): it stays for recovery on its own database.
+    static void dropHandedOver();
     void openRestarted();
     // After a save refused because another terminal changed the sale: it is
     // shown again as stored; when it was deleted there, a new sale starts.
@@ -53,9 +56,10 @@ public:
 
 private:
     bool load(const QString& saleId, bool invoice);
-    // Opens sale `saleId` again when it has lines and is not held; a sale
-    // stored as paid is shown as stored.
-    bool recoverSale(qlonglong saleId);
+    // Opens sale `saleId` again when it has lines or an approved card charge,
+    // is not held, and is still OPEN or was handed over; a sale stored as
+    // paid is shown as stored. Any other sale's record is ended.
+    bool recoverSale(qlonglong saleId, bool handedOver);
 
     CPOS& screen;
     Ui::CPOS& ui;

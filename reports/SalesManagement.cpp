@@ -466,8 +466,30 @@ void SalesManagement::on_buttonDelete_clicked()
             ids << salesModel->record(row).value(SalesSqlTableModel::ID).toLongLong();
         }
     }
-    // Open sales may still be rung up at a till: they go only when confirmed again.
+    // A sale holding an approved card charge is not deleted: the cashier
+    // learns what was charged.
     bool readOk = true;
+    const QList<SalesStore::ChargedSale> charged = SalesStore::chargedSales(ids, &readOk);
+    if (!readOk) {
+        QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be read. Nothing was deleted."));
+        return;
+    }
+    if (!charged.isEmpty()) {
+        QStringList lines;
+        for (const SalesStore::ChargedSale& charge : charged) {
+            lines << tr("Sale %1: %2, transaction %3")
+                         .arg(charge.saleId)
+                         .arg(CAppContext::instance()->locale->toString(charge.amount, 'f', 2), charge.transaction);
+            ids.removeAll(charge.saleId);
+        }
+        QMessageBox::warning(this, tr("Delete Sale"),
+                             tr("These sales hold approved card charges and are not deleted:\n%1")
+                                 .arg(lines.join(QLatin1Char('\n'))));
+        if (ids.isEmpty()) {
+            return;
+        }
+    }
+    // Open sales may still be rung up at a till: they go only when confirmed again.
     QList<qlonglong> open = SalesStore::openSales(ids, &readOk);
     if (!readOk) {
         QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be read. Nothing was deleted."));
@@ -491,7 +513,8 @@ void SalesManagement::on_buttonDelete_clicked()
         }
     }
     bool openChanged = false;
-    const bool deleted = ids.isEmpty() || SalesStore::deleteSales(ids, open, &openChanged);
+    bool chargedMeanwhile = false;
+    const bool deleted = ids.isEmpty() || SalesStore::deleteSales(ids, open, &openChanged, &chargedMeanwhile);
 
     if (!selectModel(salesModel)) {
         warnReadFailed();
@@ -505,6 +528,9 @@ void SalesManagement::on_buttonDelete_clicked()
     if (openChanged) {
         QMessageBox::warning(this, tr("Delete Sale"),
                              tr("An OPEN sale was saved or deleted on a terminal meanwhile. Nothing was deleted."));
+    } else if (chargedMeanwhile) {
+        QMessageBox::warning(this, tr("Delete Sale"),
+                             tr("A selected sale holds an approved card charge. Nothing was deleted."));
     } else if (!deleted) {
         QMessageBox::warning(this, tr("Delete Sale"), tr("The selected sales could not be deleted. Nothing was deleted."));
     }

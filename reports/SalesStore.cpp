@@ -1,6 +1,7 @@
 #include "SalesStore.h"
 
 #include "CDBManager.h"
+#include "CardCharges.h"
 #include "DatabaseSupport.h"
 #include "LogCategories.h"
 #include "PendingStock.h"
@@ -25,10 +26,14 @@ const char* const SALE_DELETES[] = {
 
 namespace SalesStore {
 
-bool deleteSales(const QList<qlonglong>& ids, const QList<qlonglong>& confirmedOpen, bool* openChanged)
+bool deleteSales(const QList<qlonglong>& ids, const QList<qlonglong>& confirmedOpen, bool* openChanged,
+                 bool* charged)
 {
     if (openChanged) {
         *openChanged = false;
+    }
+    if (charged) {
+        *charged = false;
     }
     QSqlDatabase db = *CDBManager::instance()->salesDatabase();
     const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
@@ -57,6 +62,27 @@ bool deleteSales(const QList<qlonglong>& ids, const QList<qlonglong>& confirmedO
             open << id;
         } else if (confirmedOpen.contains(id)) {
             changed = true;
+        }
+        // An approved card charge keeps its sale: its money would be untraced.
+        query.prepare(sqlite ? QStringLiteral("SELECT COUNT(*) FROM tbl_card_charge WHERE TRANSACTION_ID = ? "
+                                              "AND STATUS = ?")
+                             : QStringLiteral("SELECT COUNT(*) FROM tbl_card_charge WHERE TRANSACTION_ID = ? "
+                                              "AND STATUS = ? FOR UPDATE"));
+        query.addBindValue(id);
+        query.addBindValue(int(CardCharges::Outcome::Approved));
+        ok = query.exec() && query.next();
+        if (!ok) {
+            error = query.lastError().text();
+            break;
+        }
+        if (query.value(0).toLongLong() > 0) {
+            query.finish();
+            db.rollback();
+            if (charged) {
+                *charged = true;
+            }
+            qCDebug(corvaloReports).noquote() << "sales delete refused: sale" << id << "holds an approved card charge";
+            return false;
         }
     }
     query.finish();
@@ -136,6 +162,29 @@ QList<qlonglong> openSales(const QList<qlonglong>& ids, bool* ok)
         }
     }
     return open;
+}
+
+QList<ChargedSale> chargedSales(const QList<qlonglong>& ids, bool* ok)
+{
+    QList<ChargedSale> charged;
+    *ok = true;
+    QSqlQuery query(*CDBManager::instance()->salesDatabase());
+    query.setForwardOnly(true);
+    for (const qlonglong id : ids) {
+        query.prepare(QStringLiteral("SELECT AMOUNT, UNIQUE_TRANS_ID FROM tbl_card_charge "
+                                     "WHERE TRANSACTION_ID = ? AND STATUS = ? ORDER BY ID"));
+        query.addBindValue(id);
+        query.addBindValue(int(CardCharges::Outcome::Approved));
+        if (!query.exec()) {
+            qCDebug(corvaloReports).noquote() << "card charges read failed:" << query.lastError().text();
+            *ok = false;
+            return {};
+        }
+        while (query.next()) {
+            charged.append({id, query.value(0).toDouble(), query.value(1).toString()});
+        }
+    }
+    return charged;
 }
 
 qlonglong countSales()

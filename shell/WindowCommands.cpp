@@ -16,6 +16,7 @@
 #include "CLedgerManagement.h"
 #include "CLedgerSelector.h"
 #include "CPOS.h"
+#include "SavedSales.h"
 #include "CsvFile.h"
 #include "ErrorDialog.h"
 #include "ExpenseManagement.h"
@@ -253,17 +254,25 @@ void WindowCommands::openDatabases(MainWindow& window)
     if (!window.checkPermission(12)) {
         return;
     }
-    // A sale on a central sales screen must not be saved into another database.
+    // A sale on a central sales screen must not be saved into another
+    // database: it is handed over, and reopened only on the same one.
+    auto* central = qobject_cast<CPOS*>(window.centralWidget());
+    if (central && !central->handOver()) {
+        return;
+    }
     if (!window.removePosScreen()) {
+        SavedSales::dropHandedOver();
         return;
     }
     ManageDatabasesFactory factory(&window);
     QSharedPointer<ManageDatabases> dialog = factory.create(CAppContext::instance()->databaseType, false);
     if (!dialog) {
+        SavedSales::dropHandedOver();
         return;
     }
     dialog->exec();
     if (dialog->databaseChanged()) {
+        SavedSales::dropHandedOver();
         window.resetSession();
         return;
     }

@@ -79,6 +79,27 @@ class TestLeftSales : public QObject
         DialogRegistry::instance().unregisterRunner(QStringLiteral("settings"));
     }
 
+    // An approved card charge of the sale, as the card service's answer leaves it.
+    static void addApprovedCharge(const QString& id)
+    {
+        PosFixture::salesRows(QStringLiteral("INSERT INTO tbl_card_charge (TRANSACTION_ID, TERMINAL_ID, HOST_NAME, "
+                                             "PAYMENT_TYPE, AMOUNT, STATUS, UNIQUE_TRANS_ID, LAUNCHED) "
+                                             "VALUES (?, 'T1', 'host', 'CREDIT CARD', 1.2, 1, 'TX-1', "
+                                             "'2026-01-01 10:00:00')"),
+                              {id.toLongLong()});
+    }
+
+    // A sale with a PEN line, left as a killed program leaves it.
+    QString leftSale()
+    {
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        PosFixture::scan(screen.get(), QStringLiteral("PEN"));
+        const QString id = screen->transactionId;
+        screen.reset();
+        SavedSales::offerAgain(id);
+        return id;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -149,9 +170,14 @@ private slots:
                  QStringLiteral("The sale on screen before the restart has been opened again."));
         QCOMPARE(saleRow(id).value(0).toInt(), 0);
         QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, qint64(99));
-        // The hand-over's save did not end it as this terminal's started sale;
-        // the cashier's save does.
+        // The hand-over's save did not end it as this terminal's started sale,
+        // but marked it handed over; the cashier's save ends it.
         QCOMPARE(startedRecords(id), 1);
+        QCOMPARE(PosFixture::inventoryValue(
+                     QStringLiteral("SELECT HANDED_OVER FROM tbl_started_sale WHERE TRANSACTION_ID = ?"),
+                     {id.toLongLong()})
+                     .toInt(),
+                 1);
         PosFixture::setText(restarted.get(), QStringLiteral("lineEditPaid"), QStringLiteral("1,20"));
         QCOMPARE(restarted->saveTransaction(), 0);
         QCOMPARE(saleRow(id).value(0).toInt(), 2);
@@ -371,6 +397,124 @@ private slots:
         auto next = PosFixture::makeScreen();
         QCOMPARE(next->transactionId, leftId);
         QCOMPARE(next->saveTransaction(), 0);
+    }
+    // A recovered sale let go because another sale is opened from the list
+    // is stored first, as it stands and never as PAID: it is findable, its
+    // stock stays taken once, and its record is ended.
+    void recoveredSaleStoredWhenAnotherIsOpened_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<int>("status");
+        QTest::newRow("nothing paid") << QStringLiteral("0") << 0;
+        QTest::newRow("paid typed in full") << QStringLiteral("1.20") << 1;
+    }
+
+    void recoveredSaleStoredWhenAnotherIsOpened()
+    {
+        QFETCH(QString, paid);
+        QFETCH(int, status);
+        const QString id = leftSale();
+        const QString other = QString::number(PosFixture::addSaleRow(false));
+        const qint64 pens = PosFixture::stockOf(QStringLiteral("PEN")).first;
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        QCOMPARE(screen->transactionId, id);
+        PosFixture::setText(screen.get(), QStringLiteral("lineEditPaid"), paid);
+
+        screen->openSale(other, false);
+        QCOMPARE(screen->transactionId, other);
+        const QVariantList stored = saleRow(id);
+        QCOMPARE(stored.value(0).toInt(), status);
+        QCOMPARE(stored.value(1).toDouble(), 1.2);
+        QCOMPARE(stored.value(2).toDouble(), QLocale::c().toDouble(paid));
+        QCOMPARE(startedRecords(id), 0);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("PEN")).first, pens);
+    }
+
+    // A sale given up without being stored stays this terminal's started
+    // sale while it is OPEN with a line or an approved card charge, and the
+    // next run offers it; an empty one is ended and not offered.
+    void leftOpenSaleKeepsItsRecord_data()
+    {
+        QTest::addColumn<bool>("line");
+        QTest::addColumn<bool>("charge");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a line") << true << false << true;
+        QTest::newRow("an approved charge, no line") << false << true << true;
+        QTest::newRow("empty") << false << false << false;
+    }
+
+    void leftOpenSaleKeepsItsRecord()
+    {
+        QFETCH(bool, line);
+        QFETCH(bool, charge);
+        QFETCH(bool, kept);
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        PosFixture::scan(screen.get(), QStringLiteral("PEN"));
+        const QString id = screen->transactionId;
+        if (!line) {
+            PosFixture::salesRows(QStringLiteral("DELETE FROM tbl_22 WHERE TRANSACTION_ID = ?"), {id.toLongLong()});
+        }
+        if (charge) {
+            addApprovedCharge(id);
+        }
+        // The cashier is told of the charge on the way out.
+        ModalAnswerer answerer;
+        if (charge) {
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
+        screen->resetSale(false, false);
+        if (charge) {
+            QVERIFY(answerer.waitUntilDone());
+            QCOMPARE(answerer.last().title, QStringLiteral("Card payment"));
+        }
+        QVERIFY(screen->transactionId.isEmpty());
+        QCOMPARE(startedRecords(id), kept ? 1 : 0);
+        screen.reset();
+
+        SavedSales::offerAgain(id);
+        auto next = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        QCOMPARE(next->transactionId == id, kept);
+        next.reset();
+        PosFixture::inventoryRows(QStringLiteral("DELETE FROM tbl_started_sale WHERE TRANSACTION_ID = ?"),
+                                  {id.toLongLong()});
+    }
+
+    // A crash between a save and the end of its record: a sale the cashier
+    // stored is left as stored and its record ended; an OPEN sale or one a
+    // restart handed over is offered again.
+    void recoveryReopensOnlyOpenOrHandedOverSales_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("handedOver");
+        QTest::addColumn<bool>("reopened");
+        QTest::newRow("open") << -1 << 0 << true;
+        QTest::newRow("stored not paid by the cashier") << 0 << 0 << false;
+        QTest::newRow("part paid by the cashier") << 1 << 0 << false;
+        QTest::newRow("handed over not paid") << 0 << 1 << true;
+    }
+
+    void recoveryReopensOnlyOpenOrHandedOverSales()
+    {
+        QFETCH(int, status);
+        QFETCH(int, handedOver);
+        QFETCH(bool, reopened);
+        const QString id = leftSale();
+        PosFixture::salesRows(QStringLiteral("UPDATE tbl_21 SET STATUS = ?, GRAND_TOTAL = 1.2, PAID = ? WHERE ID = ?"),
+                              {status, status == 1 ? 0.5 : 0.0, id.toLongLong()});
+        PosFixture::inventoryRows(QStringLiteral("UPDATE tbl_started_sale SET HANDED_OVER = ? WHERE TRANSACTION_ID = ?"),
+                                  {handedOver, id.toLongLong()});
+        const QVariantList stored = saleRow(id);
+
+        auto screen = PosFixture::makeScreen({{"launch_pos_full_screen", true}});
+        QCOMPARE(screen->transactionId == id, reopened);
+        if (reopened) {
+            QCOMPARE(PosFixture::statusText(screen.get()),
+                     QStringLiteral("Sale %1 was not saved when the program ended. It has been recovered.").arg(id));
+            QCOMPARE(screen->saveTransaction(), 0);
+        } else {
+            QCOMPARE(saleRow(id), stored);
+        }
+        QCOMPARE(startedRecords(id), 0);
     }
 };
 

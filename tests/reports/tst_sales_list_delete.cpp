@@ -8,6 +8,7 @@
 #include "RecordingMainWindow.h"
 #include "SalesListFixture.h"
 #include "SalesManagement.h"
+#include "SalesStore.h"
 #include "TestMain.h"
 #include "ui_SalesManagement.h"
 
@@ -218,6 +219,33 @@ private slots:
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(SalesListFixture::ids(page.ui->tableViewSales), (Ids{1, 2, 6}));
         QCOMPARE(SalesListFixture::salesValue("SELECT COUNT(*) FROM tbl_21 WHERE ID IN (7, 8)").toInt(), 0);
+    }
+    // A sale holding an approved card charge is not deleted: the list names
+    // its amount and transaction and deletes the others; the store refuses
+    // it too when asked directly.
+    void chargedSaleKept()
+    {
+        QVERIFY(SalesListFixture::salesExec(
+            "INSERT INTO tbl_card_charge (TRANSACTION_ID, TERMINAL_ID, HOST_NAME, PAYMENT_TYPE, AMOUNT, STATUS, "
+            "UNIQUE_TRANS_ID, LAUNCHED) VALUES (2, 'T1', 'host', 'CREDIT CARD', 40, 1, 'TX-40', '2026-01-01 10:00:00'), "
+            "(1, 'T1', 'host', 'CREDIT CARD', 15, 2, 'TX-15', '2026-01-01 10:00:00')"));
+        SalesManagement page(nullptr, false, false, 0);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        SalesListFixture::clickRow(page.ui->tableViewSales, SalesListFixture::rowOf(page.ui->tableViewSales, 1));
+        SalesListFixture::selectSales(page.ui->tableViewSales, {1, 2});
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        page.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("These sales hold approved card charges and are not deleted:\n"
+                                                      "Sale 2: 40.00, transaction TX-40"));
+        QCOMPARE(SalesListFixture::ids(page.ui->tableViewSales), (Ids{2, 6}));
+
+        bool charged = false;
+        QVERIFY(!SalesStore::deleteSales({2, 6}, {6}, nullptr, &charged));
+        QVERIFY(charged);
+        QCOMPARE(SalesListFixture::salesValue("SELECT COUNT(*) FROM tbl_21 WHERE ID IN (2, 6)").toInt(), 2);
     }
 };
 

@@ -78,6 +78,48 @@ private slots:
         QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
     }
 
+    // Closing the full-screen host as a window (Alt+F4) goes through the
+    // screen's Close: the question comes, and the sale is stored as it stands.
+    void windowCloseStoresTheSale()
+    {
+        answerer.clear();
+        settings()->setValue("launch_pos_full_screen", 1);
+        ShellFixture::queueLogin(answerer, "Admin", "secret");
+        MainWindowExpress window;
+        QVERIFY(answerer.waitUntilDone());
+        window.show();
+
+        QString id;
+        answerer.answerWith([this, &id](QWidget* host) {
+            auto* pos = host->findChild<CPOS*>();
+            QVERIFY(pos);
+            QVERIFY(pos->startTransaction());
+            id = pos->transactionId;
+            QVERIFY(ShellFixture::exec(sales, "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, "
+                                              "PURCHASE_PRICE, SALE_PRICE, SUB_ITEMS, DISCOUNT, SUB_TOTAL, "
+                                              "PURCHASE_SUB_TOTAL, SUB_TAX) VALUES (" + id + ", 1, 'Tea', 1, 1, 2, 0, 0, 2, 1, 0)"));
+            pos->itemIndexes.push_back(1);
+            pos->refreshSalesTable();
+            pos->recalculateTotals();
+            pos->saleModified = true;
+            QPointer<QWidget> target(host);
+            QTimer::singleShot(0, host, [target] {
+                if (target) {
+                    target->close();
+                }
+            });
+        });
+        answerer.answerMessageBox(QMessageBox::Yes);
+        child<QAction>(&window, "actionLanuch_POS")->trigger();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().title, QStringLiteral("Close POS?"));
+        QTRY_VERIFY(window.findChildren<QPOSDialog*>().isEmpty());
+        QVERIFY(!id.isEmpty());
+        QCOMPARE(ShellFixture::rows(sales, "select STATUS from tbl_21 where ID = " + id), QStringList{"0"});
+        window.close();
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+    }
+
     void central()
     {
         settings()->setValue("launch_pos_full_screen", 0);
@@ -191,7 +233,7 @@ private slots:
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("saved");
-        for (const char* road : {"shift", "settings", "sales screen button", "add product"}) {
+        for (const char* road : {"shift", "settings", "sales screen button", "add product", "databases"}) {
             QTest::newRow(road) << QString::fromLatin1(road) << false;
         }
         QTest::newRow("settings, sale saved") << QStringLiteral("settings") << true;
@@ -231,6 +273,10 @@ private slots:
             QVERIFY(answerer.waitUntilDone());
         } else if (road == QLatin1String("settings")) {
             window.openSettings();
+        } else if (road == QLatin1String("databases")) {
+            answerer.rejectDialog();
+            window.openDatabases();
+            QVERIFY(answerer.waitUntilDone());
         } else if (road == QLatin1String("sales screen button")) {
             child<QPushButton>(&window, "pushPointOfSale")->click();
         } else {
