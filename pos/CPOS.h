@@ -115,6 +115,9 @@ public:
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
     int resetSale(bool startNew, bool saveFirst);
+    // The sale on screen was claimed here and taken over elsewhere: the
+    // cashier is told and a new sale starts. True when it was.
+    bool leaveIfClaimLost();
     void clearTotals();
     void refreshSalesTable();
     void updateInvoiceStatus();
@@ -192,6 +195,8 @@ public:
     QString transactionId;
     int saleState = 1; // 1 changed since the last save (or new), 2 saved
     bool saleModified = false;
+    // The last save was refused because another terminal took the sale over.
+    bool claimTaken = false;
     bool saleLoaded = true;
     bool invoiceMode = false;
     double grandTotal = 0.0;
