@@ -332,7 +332,8 @@ bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, co
     // The sale counts as on screen from here: a refresh while it loads (the
     // previous sale held again) leaves it alone.
     claimedOnScreens.insert(saleId);
-    screen.pendingPaymentOpen = true;
+    // A sale held under a name opens as a pending payment.
+    screen.pendingPaymentOpen = !name.isEmpty();
     const bool opened = load() && screen.transactionId == saleId;
     screen.pendingPaymentOpen = false;
     if (opened) {
