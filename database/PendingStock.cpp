@@ -494,6 +494,30 @@ PendingStock::Result PendingStock::beginChange(QSqlDatabase* inventory, const Ch
             inventory->rollback();
             return Result::Failed;
         }
+        if (drop->numRowsAffected() < 1) {
+            // No record of ours: settled (none at all) or taken over by
+            // another terminal, whose settling gives the stock back.
+            QSqlQuery* other = statements->get(
+                inventory,
+                QStringLiteral("SELECT 1 FROM tbl_pending_stock WHERE SALES_DB = :sales_db "
+                               "AND TRANSACTION_ID = :transaction_id AND ITEM_INDEX = :item_index "
+                               "AND NOT (TERMINAL_ID = :terminal_id AND HOST_NAME = :host_name)")
+                    + (isSqlite(*inventory) ? QString() : QStringLiteral(" FOR UPDATE")));
+            bindIdentity(other, salesDb);
+            other->bindValue(QStringLiteral(":transaction_id"), change.saleId);
+            other->bindValue(QStringLiteral(":item_index"), change.itemIndex);
+            if (!other->exec()) {
+                logError(QStringLiteral("Reading pending stock changes: "), other->lastError());
+                inventory->rollback();
+                return Result::Failed;
+            }
+            const bool takenOver = other->next();
+            other->finish();
+            if (takenOver) {
+                inventory->rollback();
+                return Result::TakenOver;
+            }
+        }
     }
     const Result result = applyChange(*inventory, change.stockId, change.itemsPerUnit, change.change,
                                       change.requireAvailable, change.requested, quantityNow, subItemsNow);
@@ -856,9 +880,12 @@ bool PendingStock::adoptSale(qlonglong saleId)
         qint64 subUnits = 0;
     };
     std::vector<Line> lines;
+    // Locked until the caller's sales transaction ends: a till's line delete
+    // waits, so no line is read here that its till deletes before the records are.
     QSqlQuery* read = statements->get(
         sales, QStringLiteral("SELECT ITEM_INDEX, BAR_CODE, QUANTITY, SUB_ITEMS, ITEMS_PER_UNIT, RETURNED FROM tbl_22 "
-                              "WHERE TRANSACTION_ID = :transaction_id"));
+                              "WHERE TRANSACTION_ID = :transaction_id")
+                   + (isSqlite(*sales) ? QString() : QStringLiteral(" FOR UPDATE")));
     read->bindValue(QStringLiteral(":transaction_id"), saleId);
     if (!read->exec()) {
         logError(QStringLiteral("Reading sale lines: "), read->lastError());

@@ -32,7 +32,9 @@ public:
     // deleted after the change (a line delete or reverse transaction).
     enum class Kind { Entry = 0, Deletion = 1 };
     // LineFailed: the line write failed and the stock change was taken back.
-    enum class Result { Done, Unavailable, Failed, LineFailed };
+    // TakenOver: the line's stock record belongs to another terminal now
+    // (the sales list is deleting its sale); nothing was changed.
+    enum class Result { Done, Unavailable, Failed, LineFailed, TakenOver };
 
     struct Change
     {

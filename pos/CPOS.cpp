@@ -869,8 +869,12 @@ bool CPOS::startTransaction()
 
 int CPOS::saveTransaction()
 {
+    claimTaken = false;
     if (transactionId.isEmpty()) {
         return 0;
+    }
+    if (leaveIfClaimLost()) {
+        return 4;
     }
     if (!saleModified) {
         showStatusMessage(tr("Nothing changed and already saved."), false, true);
@@ -948,6 +952,19 @@ int CPOS::storeAsItStands()
     const int result = saveTransaction();
     keepUnpaid = false;
     return result;
+}
+
+bool CPOS::leaveIfClaimLost()
+{
+    if (!pendingPayments->claimLost(transactionId)) {
+        return false;
+    }
+    // Taken over by another terminal: nothing of it is stored from here.
+    claimTaken = true;
+    saleModified = false;
+    resetSale(true, false);
+    showStatusMessage(tr("This sale has already been opened on another terminal."), true, true);
+    return true;
 }
 
 int CPOS::checkAmounts(double* paid, double* adjustment)

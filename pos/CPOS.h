@@ -123,6 +123,9 @@ public:
     // Clears the screen for the next sale; returns the save's result when the
     // save that comes first fails (nothing is reset then), else 0.
     int resetSale(bool startNew, bool saveFirst);
+    // The sale on screen was claimed here and taken over elsewhere: the
+    // cashier is told and a new sale starts. True when it was.
+    bool leaveIfClaimLost();
     void clearTotals();
     void refreshSalesTable();
     void updateInvoiceStatus();
@@ -202,6 +205,8 @@ public:
     bool saleModified = false;
     // While set, a save does not turn the sale PAID (it was not stored so).
     bool keepUnpaid = false;
+    // The last save was refused because another terminal took the sale over.
+    bool claimTaken = false;
     bool saleLoaded = true;
     bool invoiceMode = false;
     double grandTotal = 0.0;

@@ -182,6 +182,10 @@ void CPOS::on_pushButtonPAID_clicked()
                                     "Management permissions."));
         return;
     }
+    // No card is charged for a sale another terminal has taken over.
+    if (leaveIfClaimLost()) {
+        return;
+    }
     const QString discount = locale->toString(totalDiscount, 'f', decimalPlaces);
     const QString reference = invoiceMode ? ui->lineRefNumber_invoice->text() : ui->lineRefNumber_receipt->text();
 
@@ -226,6 +230,9 @@ QString CPOS::saleId() const
 
 int CPOS::saveConflict() const
 {
+    if (claimTaken) {
+        return 1;
+    }
     switch (saleRecord->conflict()) {
     case SaleRecord::Conflict::Changed:
         return 1;

@@ -388,6 +388,8 @@ ItemEntry::Outcome ItemEntry::enter(const Input& input, qlonglong saleId, int it
                            .arg(subItemsNow));
     case PendingStock::Result::Failed:
         return refused(tr("Error occurred while updating stock. Please check inventory database."));
+    case PendingStock::Result::TakenOver:
+        return refused(tr("This sale is being deleted on another terminal. The item was not deleted."));
     case PendingStock::Result::Done:
         break;
     }

@@ -234,6 +234,9 @@ void PendingPayments::open(const QString& saleId)
             break;
         }
     }
+    if (name.isEmpty()) {
+        name = saleId;
+    }
     setTitle(screen.pendingPaymentIds.isEmpty() ? CPOS::tr("Pending Payments") : countTitle());
 
     const Claim claimed = claim(saleId, name);
@@ -281,20 +284,18 @@ bool PendingPayments::openClaimed(const QString& saleId, const std::function<boo
     if (!held) {
         // Not held: it may still be on the screen of the terminal that claimed it.
         const Claim taken = takeOver(saleId, &name);
-        if (taken == Claim::Claimed && name.isNull()) {
-            return load();
-        }
         if (taken != Claim::Claimed) {
             refuseClaim(taken);
             return false;
         }
     }
+    // Every open is claimed: a second till meets the claim.
     const Claim claimed = claim(saleId, name, held);
     if (claimed != Claim::Claimed) {
         refuseClaim(claimed);
         return false;
     }
-    const bool opened = loadClaimed(saleId, name, load);
+    const bool opened = loadClaimed(saleId, name, load, held);
     refresh();
     return opened;
 }
@@ -308,7 +309,7 @@ PendingPayments::Claim PendingPayments::takeOver(const QString& saleId, QString*
         return Claim::Failed;
     }
     if (others.isEmpty()) {
-        *name = QString();
+        name->clear();
         return Claim::Claimed;
     }
     const PendingStock::Claimant& other = others.first();
@@ -331,26 +332,34 @@ PendingPayments::Claim PendingPayments::takeOver(const QString& saleId, QString*
     if (dropped == 0) {
         return Claim::Taken;
     }
-    *name = other.paymentName.isEmpty() ? saleId : other.paymentName;
+    // Empty when that terminal opened it without holding it.
+    *name = other.paymentName;
     return Claim::Claimed;
 }
 
-bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load)
+bool PendingPayments::loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load,
+                                  bool held)
 {
     // The sale counts as on screen from here: a refresh while it loads (the
     // previous sale held again) leaves it alone.
     claimedOnScreens.insert(saleId);
-    screen.pendingPaymentOpen = true;
+    // A sale held under a name opens as a pending payment.
+    screen.pendingPaymentOpen = !name.isEmpty();
     const bool opened = load() && screen.transactionId == saleId;
     screen.pendingPaymentOpen = false;
     if (opened) {
         openedSaleId = saleId;
         openedSaleName = name;
     } else {
-        // A sale that did not open stays held.
+        // A sale that did not open stays held; one that was not held (taken
+        // over, or opened from a list) is only no longer claimed.
         claimedOnScreens.remove(saleId);
-        holdAgain(saleId, name);
-        heldAgain = true;
+        if (held) {
+            holdAgain(saleId, name);
+            heldAgain = true;
+        } else {
+            screen.pendingStock->dropClaim(saleId.toLongLong());
+        }
     }
     return opened;
 }
@@ -371,7 +380,8 @@ PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QStri
 {
     // The note comes first: a crash after the delete still finds the sale.
     const qlonglong id = saleId.toLongLong();
-    if (!screen.pendingStock->noteClaim(id, name.left(PAYMENT_NAME_LENGTH))) {
+    // An empty name (a sale not held) is stored as empty text, never NULL.
+    if (!screen.pendingStock->noteClaim(id, name.isEmpty() ? QStringLiteral("") : name.left(PAYMENT_NAME_LENGTH))) {
         return Claim::Failed;
     }
     // The delete claims the held sale: only the terminal whose delete
@@ -408,6 +418,10 @@ bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
     }
     if (!stillClaimed) {
         return true;
+    }
+    // A sale opened without being held leaves no held sale behind.
+    if (name.isEmpty()) {
+        return screen.pendingStock->dropClaim(id);
     }
     QSqlQuery query(*CDBManager::instance()->salesDatabase());
     query.prepare(QStringLiteral("SELECT STATUS, (SELECT COUNT(*) FROM tbl_23 WHERE TRANSACTION_ID = :held_id) "
@@ -457,6 +471,17 @@ void PendingPayments::holdLeftClaims()
             holdAgain(saleId, claimed.second);
         }
     }
+}
+
+bool PendingPayments::claimLost(const QString& saleId)
+{
+    if (saleId.isEmpty() || saleId != openedSaleId) {
+        return false;
+    }
+    bool ok = false;
+    const bool held = screen.pendingStock->holdsClaim(saleId.toLongLong(), &ok);
+    // A failed read decides nothing: the save meets the same database.
+    return ok && !held;
 }
 
 QString PendingPayments::heldName(const QString& saleId) const

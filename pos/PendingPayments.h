@@ -50,6 +50,9 @@ public:
     // The name a sale opened from the pending page was held under, while
     // it is on screen; empty for any other sale.
     QString heldName(const QString& saleId) const;
+    // Sale `saleId` was opened here under a claim that another terminal has
+    // taken over since: it may no longer be changed here.
+    bool claimLost(const QString& saleId);
 
     // The index proposed for the next held sale: one more than the largest.
     static int nextIndex(const QList<PendingPaymentEntry>& entries);
@@ -61,15 +64,17 @@ private:
     Claim claim(const QString& saleId, const QString& name, bool held = true);
     // A sale that is not held but claimed by another terminal: refused, or
     // taken over from it after a question that names it (`name` its held
-    // name). Claimed with a null name when no other terminal claims it.
+    // name, empty when that terminal had not held it). Claimed with an empty
+    // name when no other terminal claims it.
     Claim takeOver(const QString& saleId, QString* name);
-    // Holds a claimed sale again unless it is PAID or gone, and drops the
-    // note; false when the database could not be reached (the note stays).
+    // Holds a claimed sale again unless it is PAID or gone, or was opened
+    // without being held (empty `name`), and drops the note; false when the database could not be reached (the note stays).
     bool holdAgain(const QString& saleId, const QString& name);
     // Claims of this terminal whose sale no screen of this process shows.
     void holdLeftClaims();
-    // Opens claimed sale `saleId` through `load`; held again when it does not open.
-    bool loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load);
+    // Opens claimed sale `saleId` through `load`; when it does not open it is
+    // held again if it was `held` (in Pending) before, else its claim ends.
+    bool loadClaimed(const QString& saleId, const QString& name, const std::function<bool()>& load, bool held = true);
     // Reloads the list and says why the claim failed.
     void refuseClaim(Claim claimed);
     void setTitle(const QString& title);

@@ -3,6 +3,7 @@
 #include "CPOS.h"
 #include "ui_CPOS.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -31,6 +32,31 @@ PosFocus::PosFocus(CPOS& screen, Ui::CPOS& form)
         entryBoxes.insert(box);
         box->installEventFilter(this);
     }
+    // A click into the items table chooses a row; the keys stay with the scanner.
+    itemsTable = form.tableViewItems;
+    itemsTable->installEventFilter(this);
+    // A choice made with the mouse gives the focus back; Ctrl+G and Ctrl+F
+    // put it in the combo on purpose, and there it stays.
+    for (QComboBox* combo : {form.comboCategory, form.comboBoxProducts}) {
+        choiceCombos.insert(combo);
+        combo->installEventFilter(this);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo]() {
+            if (mouseCombo != combo) {
+                return;
+            }
+            mouseCombo.clear();
+            // After the choice's own slots: one that moved the focus (a product
+            // chosen goes to the price box) keeps it there.
+            QMetaObject::invokeMethod(
+                this,
+                [this, combo]() {
+                    if (combo->hasFocus()) {
+                        this->screen.SetFocusOnBarCode();
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 bool PosFocus::eventFilter(QObject* watched, QEvent* event)
@@ -39,12 +65,24 @@ bool PosFocus::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Shortcut:
         actionStarted();
         break;
-    case QEvent::FocusIn:
-        if (entryBoxes.contains(watched)
-            && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+    case QEvent::MouseButtonPress:
+        // Also a box that has the focus already: every click selects.
+        if (entryBoxes.contains(watched) && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             clickedBox = static_cast<QWidget*>(watched);
         }
         break;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == itemsTable && reason == Qt::MouseFocusReason) {
+            QMetaObject::invokeMethod(&screen, &CPOS::SetFocusOnBarCode, Qt::QueuedConnection);
+        } else if (reason == Qt::MouseFocusReason && choiceCombos.contains(watched)) {
+            mouseCombo = static_cast<QWidget*>(watched);
+        } else if (watched == mouseCombo && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            // Reached by a key (Ctrl+G, Ctrl+F, Tab): a choice keeps the focus.
+            mouseCombo.clear();
+        }
+        break;
+    }
     case QEvent::FocusOut:
         if (watched == clickedBox) {
             clickedBox.clear();

@@ -21,7 +21,8 @@ class CPOS;
 // cannot press one.
 //
 // A click into an entry box (item entry, Paid, Adjustment) selects its text,
-// so typing replaces it.
+// so typing replaces it. A click into the items table, and a choice made with
+// the mouse in the category or product search combo, give the focus back too.
 class PosFocus : public QObject
 {
 public:
@@ -40,6 +41,10 @@ private:
     // The focus when the running action started.
     QPointer<QWidget> focusBefore;
     QSet<QObject*> entryBoxes;
-    // The box that took the focus from a mouse press, until its release.
+    // The box a mouse press went into, until its release.
     QPointer<QWidget> clickedBox;
+    QWidget* itemsTable = nullptr;
+    // The combo (category, product search) that took the focus from a mouse press.
+    QSet<QObject*> choiceCombos;
+    QPointer<QWidget> mouseCombo;
 };

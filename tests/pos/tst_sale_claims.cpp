@@ -188,16 +188,114 @@ private slots:
         QVERIFY(claimants(saleId).isEmpty());
     }
 
-    // A sale nobody else claims opens without a question.
-    void unclaimedSaleOpensAtOnce()
+    // A sale nobody holds opens without a question on every road, and is
+    // claimed by the till that opened it: a second till meets the question.
+    // Left, it is not put into Pending.
+    void unheldSaleIsClaimedOnEveryRoad_data()
     {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Open in POS") << "list";
+        QTest::newRow("receipt search") << "search";
+        QTest::newRow("restart") << "restart";
+    }
+
+    void unheldSaleIsClaimedOnEveryRoad()
+    {
+        QFETCH(QString, road);
         const qlonglong saleId = PosFixture::addSaleRow(false);
+        QVERIFY(saleId > 0);
+        const QString id = QString::number(saleId);
+        std::unique_ptr<CPOS> first;
+        {
+            ModalAnswerer quiet;
+            if (road == QLatin1String("restart")) {
+                SavedSales::reopenAfterRestart(id, false);
+                first = till(QStringLiteral("T1"));
+            } else {
+                first = till(QStringLiteral("T1"));
+                if (road == QLatin1String("list")) {
+                    first->openSale(id, false);
+                } else {
+                    pickedSale = id;
+                    first->findChild<QPushButton*>(QStringLiteral("pushSearchReceipt"))->click();
+                }
+            }
+            QCOMPARE(first->transactionId, id);
+            QVERIFY(quiet.records().isEmpty());
+        }
+        QCOMPARE(claimants(saleId), QStringList{QStringLiteral("T1")});
+
+        auto second = till(QStringLiteral("T2"));
+        ModalAnswerer answerer;
+        answerer.answerMessageBox(QMessageBox::No);
+        second->openSale(id, false);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.last().text.contains(QLatin1String("T1")), qPrintable(answerer.last().text));
+        QVERIFY(second->transactionId != id);
+        QCOMPARE(PosFixture::statusText(second.get()),
+                 QStringLiteral("This sale has already been opened on another terminal."));
+
+        first->resetSale(true, false);
+        QCOMPARE(heldRows(saleId), 0);
+        QVERIFY(claimants(saleId).isEmpty());
+    }
+
+    // The till whose sale was taken over stores nothing more of it, on any
+    // road that saves or pays: it is told, and starts a new sale.
+    void takenOverSaleIsNotSavedByTheFirstTill_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::newRow("F6 (save)") << "on_pushButtonPay_clicked";
+        QTest::newRow("Ctrl+1") << "on_CtrlOne";
+        QTest::newRow("F5 (payment dialog)") << "on_pushButtonPAID_clicked";
+        QTest::newRow("new sale") << "on_pushNew_clicked";
+    }
+
+    void takenOverSaleIsNotSavedByTheFirstTill()
+    {
+        QFETCH(QString, slot);
+        std::unique_ptr<CPOS> first;
+        const qlonglong saleId = claimedByFirstTill(&first);
+        QVERIFY(saleId > 0);
+        const QString id = QString::number(saleId);
+        PosFixture::setText(first.get(), QStringLiteral("lineEditPaid"), QStringLiteral("5"));
+        first->saleModified = true;
+
+        auto second = till(QStringLiteral("T2"));
+        {
+            ModalAnswerer answerer;
+            answerer.answerMessageBox(QMessageBox::Yes);
+            second->openSale(id, false);
+            QVERIFY(answerer.waitUntilDone());
+        }
+        QCOMPARE(second->transactionId, id);
+
+        QVERIFY(QMetaObject::invokeMethod(first.get(), slot.toLatin1().constData()));
+        QVERIFY(first->transactionId != id);
+        QCOMPARE(PosFixture::statusText(first.get()),
+                 QStringLiteral("This sale has already been opened on another terminal."));
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAID FROM tbl_21 WHERE ID = ?"), {saleId}).toDouble(),
+                 0.0);
+        QCOMPARE(heldRows(saleId), 0);
+        QCOMPARE(claimants(saleId), QStringList{QStringLiteral("T2")});
+    }
+
+    // A take-over whose load fails does not put the sale into Pending: it
+    // was not held, and the first till still shows it.
+    void failedLoadAfterTakeOverIsNotHeld()
+    {
+        std::unique_ptr<CPOS> first;
+        const qlonglong saleId = claimedByFirstTill(&first);
         QVERIFY(saleId > 0);
         auto second = till(QStringLiteral("T2"));
         ModalAnswerer answerer;
-        second->openSale(QString::number(saleId), false);
-        QCOMPARE(second->transactionId, QString::number(saleId));
-        QVERIFY(answerer.records().isEmpty());
+        answerer.answerMessageBox(QMessageBox::Yes);
+        // A receipt opened as an invoice does not load.
+        second->openSale(QString::number(saleId), true);
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY(second->transactionId != QString::number(saleId));
+        QCOMPARE(heldRows(saleId), 0);
+        QVERIFY(claimants(saleId).isEmpty());
     }
 };
 

@@ -9,6 +9,7 @@
 #include "UrlRecorder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 
 #include <memory>
@@ -99,6 +101,10 @@ private slots:
         PosFixture::resetSettings();
         QVERIFY(PosFixture::createSqliteDatabases(TestEnvironment::root() + QStringLiteral("/data")));
         QVERIFY(PosFixture::addStock(PosFixture::stock("PEN", "Pen", 1, 1.20, 500)) > 0);
+        // A second category and product to choose in the combos.
+        PosFixture::Stock saw = PosFixture::stock("SAW", "Saw", 1, 9.50, 20);
+        saw.category = QStringLiteral("Tools");
+        QVERIFY(PosFixture::addStock(saw) > 0);
         // A customer picker that hands back its customer at once.
         DialogRegistry::instance().registerFactory(
             QStringLiteral("customer_picker"), [](QWidget* parent, const QVariant&) -> QDialog* {
@@ -252,9 +258,68 @@ private slots:
         QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, edit->height() / 2));
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(edit->selectedText(), QStringLiteral("12"));
-        // A second click in the box it is in places the cursor.
-        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, edit->height() / 2));
+        // A click into the box that has the focus already selects too.
+        QTest::keyClick(edit, Qt::Key_End);
         QCOMPARE(edit->selectedText(), QString());
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 4, edit->height() / 2));
+        QCOMPARE(edit->selectedText(), QStringLiteral("12"));
+    }
+
+    // A click into the items table and a choice made with the mouse in the
+    // category or product search combo give the focus back to the scanner,
+    // so the next scan is a scan; Ctrl+G and Ctrl+F put it in their combo,
+    // where a choice made with the keys leaves it.
+    void mouseChoicesGiveTheFocusBack_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("items table, click") << "tableViewItems" << QKeySequence();
+        QTest::newRow("category, mouse") << "comboCategory" << QKeySequence();
+        QTest::newRow("product search, mouse") << "comboBoxProducts" << QKeySequence();
+        QTest::newRow("category, Ctrl+G") << "comboCategory" << QKeySequence(Qt::CTRL + Qt::Key_G);
+        QTest::newRow("product search, Ctrl+F") << "comboBoxProducts" << QKeySequence(Qt::CTRL + Qt::Key_F);
+    }
+
+    void mouseChoicesGiveTheFocusBack()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QKeySequence, key);
+        QVERIFY(open());
+        PosFixture::scan(screen, QStringLiteral("PEN"));
+        QVERIFY(activate());
+        auto* scanner = w<QLineEdit>(QStringLiteral("lineBarcodeScannerInput"));
+        scanner->setFocus();
+        if (auto* table = w<QTableView>(widget)) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              table->visualRect(table->model()->index(0, 1)).center());
+        } else {
+            auto* combo = w<QComboBox>(widget);
+            QVERIFY(combo);
+            QVERIFY(combo->count() > 1);
+            if (key.isEmpty()) {
+                // As a mouse press gives it the focus (the popup's own choice
+                // is not driven here).
+                combo->setFocus(Qt::MouseFocusReason);
+            } else {
+                QTest::keySequence(scanner, key);
+            }
+            QTRY_COMPARE(focusName(), widget);
+            const int other = combo->currentIndex() == 1 ? 0 : 1;
+            combo->setCurrentIndex(other);
+            emit combo->activated(other);
+            if (!key.isEmpty()) {
+                QCoreApplication::processEvents();
+                QCOMPARE(focusName(), widget);
+                return;
+            }
+        }
+        QVERIFY(activate());
+        QTRY_COMPARE(focusName(), QStringLiteral("lineBarcodeScannerInput"));
+        scanIntoFocus(QStringLiteral("PEN"));
+        QTRY_COMPARE(PosFixture::salesValue(QStringLiteral("SELECT COUNT(*) FROM tbl_22 WHERE TRANSACTION_ID = ?"),
+                                            {screen->transactionId})
+                         .toInt(),
+                     2);
     }
 
     // Right after a scan: a click into Quantity, 3 and Enter make the line 3.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QThread>
 
 #include <future>
@@ -195,6 +196,42 @@ private slots:
         QCOMPARE(lines(id), 2);
         QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), taken);
         till.reset();
+    }
+
+    // The sales list has taken the sale's stock records over (its delete is
+    // under way) when the till deletes a line: the till refuses, and the
+    // line's stock comes back once, with the sale's delete.
+    void lineDeletedAfterTakeOver()
+    {
+        const auto before = PosFixture::stockOf(QStringLiteral("LAMP"));
+        auto till = tillWithLamps();
+        const QString id = till->transactionId;
+        const auto taken = PosFixture::stockOf(QStringLiteral("LAMP"));
+        PosFixture::settings()->setValue(QStringLiteral("terminal_id"), QStringLiteral("T2"));
+        PreparedQueries statements;
+        PendingStock list(&statements);
+        QVERIFY(list.adoptSale(id.toLongLong()));
+
+        auto* view = till->findChild<QTableView*>(QStringLiteral("tableViewItems"));
+        view->setCurrentIndex(view->model()->index(0, 1));
+        QMetaObject::invokeMethod(till.get(), "on_pushDeleteItem_clicked");
+        QCOMPARE(PosFixture::statusText(till.get()),
+                 QStringLiteral("This sale is being deleted on another terminal. The item was not deleted."));
+        QCOMPARE(lines(id), 2);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), taken);
+
+        bool changed = true;
+        QVERIFY(SalesStore::deleteSales({id.toLongLong()}, {id.toLongLong()}, &changed));
+        QVERIFY(!changed);
+        QCOMPARE(lines(id), 0);
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), before);
+        till.reset();
+        PosFixture::settings()->setValue(QStringLiteral("terminal_id"), QStringLiteral("T1"));
+        PreparedQueries tillStatements;
+        PendingStock tillStock(&tillStatements);
+        QVERIFY(tillStock.settle());
+        QCOMPARE(PosFixture::stockOf(QStringLiteral("LAMP")), before);
+        QCOMPARE(PosFixture::inventoryValue(QStringLiteral("SELECT COUNT(*) FROM tbl_pending_stock")).toInt(), 0);
     }
 
     // The till settles a line's stock record while the delete takes the
