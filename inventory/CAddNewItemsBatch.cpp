@@ -476,7 +476,8 @@ void CAddNewItemsBatch::fillStockFields(const QSqlRecord& row)
     const QDate received = QDate::fromString(row.value(QStringLiteral("RECEIVED_DATE")).toString(), dateFormat);
     ui->date_received_date->setDate(received.isValid() ? received : QDate::currentDate());
 
-    const QDateTime modified = row.value(QStringLiteral("LAST_MODIFIED")).toDateTime();
+    loadedStamp = row.value(QStringLiteral("LAST_MODIFIED"));
+    const QDateTime modified = loadedStamp.toDateTime();
     ui->label_last_modification_time->setText(modified.isValid() ? displayDateTime(modified) : QString());
 
     ui->combo_location->setCurrentIndex(
@@ -528,6 +529,7 @@ void CAddNewItemsBatch::clearStockFields()
     loadedQuantity = 0;
     loadedSubItems = 0;
     loadedWholesale = 0.0;
+    loadedStamp = QVariant();
 }
 
 void CAddNewItemsBatch::showProductImage(const QString& imageFile)
@@ -866,10 +868,23 @@ void CAddNewItemsBatch::save()
         saved = StockStore::insert(values);
     } else {
         const StockStore::UpdateResult result =
-            StockStore::update(stockRowId.toLongLong(), values, values.quantity - loadedQuantity,
+            StockStore::update(stockRowId.toLongLong(), loadedStamp, values, values.quantity - loadedQuantity,
                                values.subItems - loadedSubItems);
         saved = result == StockStore::UpdateResult::Updated;
         gone = result == StockStore::UpdateResult::Gone;
+        if (result == StockStore::UpdateResult::Changed) {
+            // The form shows the row as stored now; nothing typed was saved.
+            QSqlRecord row;
+            if (StockStore::readRow(loadedStockCode, &row) == StockStore::Lookup::Found) {
+                fillStockFields(row);
+            }
+            showStatus(tr("Stock with code %1 was changed on another terminal. Nothing was saved; it is shown as "
+                          "stored now.")
+                           .arg(loadedStockCode),
+                       0);
+            duplicating = false;
+            return;
+        }
     }
 
     if (!saved) {

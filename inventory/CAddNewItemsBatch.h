@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QDateTime>
+#include <QVariant>
 #include <QWidget>
 
 class QCompleter;
@@ -122,6 +123,8 @@ private:
     qlonglong loadedQuantity = 0;
     qlonglong loadedSubItems = 0;
     double loadedWholesale = 0.0;
+    // LAST_MODIFIED of the loaded row: an update expects it still stored.
+    QVariant loadedStamp;
     QSqlTableModel* vendorModel = nullptr;
     QSqlQueryModel* productModel = nullptr;
     QCompleter* productCompleter = nullptr;

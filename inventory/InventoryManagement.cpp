@@ -396,7 +396,12 @@ void InventoryManagement::on_buttonDelete_clicked()
         }
     }
     // All selected rows go, or none.
-    if (!StockStore::removeRows(ids)) {
+    const StockStore::Removal removal = StockStore::removeRows(ids);
+    if (removal == StockStore::Removal::Missing) {
+        QMessageBox::warning(this, tr("Delete Inventory Item"),
+                             tr("A selected stock row was removed on another terminal. Nothing was deleted; the list "
+                                "now shows the stock as stored."));
+    } else if (removal == StockStore::Removal::Failed) {
         QMessageBox::warning(this, tr("Delete Inventory Item"),
                              tr("The selected stock rows could not be deleted. Nothing was deleted."));
     }

@@ -561,6 +561,11 @@ bool ProductManagement::deleteProduct(qlonglong id, const QString& code)
     if (!query.exec()) {
         return systemError();
     }
+    if (query.numRowsAffected() < 1) {
+        QMessageBox::warning(this, tr("Error"),
+                             tr("The product with code [%1] was removed on another terminal already.").arg(code));
+        return false;
+    }
     return true;
 }
 
@@ -581,7 +586,12 @@ void ProductManagement::deleteStockRows()
         ids << stockModel->record(row.row()).value(QStringLiteral("ID"));
     }
     // All selected rows go, or none.
-    if (!StockStore::removeRows(ids)) {
+    const StockStore::Removal removal = StockStore::removeRows(ids);
+    if (removal == StockStore::Removal::Missing) {
+        QMessageBox::warning(this, tr("Delete Inventory"),
+                             tr("A selected stock row was removed on another terminal. Nothing was deleted; the list "
+                                "now shows the stock as stored."));
+    } else if (removal == StockStore::Removal::Failed) {
         QMessageBox::warning(this, tr("Delete Inventory"),
                              tr("The selected stock rows could not be deleted. Nothing was deleted."));
     }

@@ -4,6 +4,7 @@
 #include "CDBManager.h"
 #include "LogCategories.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,6 +23,21 @@ void logStockFailure(const char* what, const QSqlQuery& query)
 {
     qCDebug(corvaloInventory).noquote() << what << query.lastError().databaseText() << query.lastError().driverText()
                        << "statement:" << query.lastQuery();
+}
+
+// A time stamp as the text it is stored as (a server gives a date and time).
+QVariant stampText(const QVariant& stamp)
+{
+    if (stamp.type() == QVariant::DateTime) {
+        return stamp.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    return stamp;
+}
+
+// LAST_MODIFIED as `stamp`, bound to ":was" unless null.
+QString stampCondition(const QVariant& stamp)
+{
+    return stamp.isNull() ? QStringLiteral("LAST_MODIFIED IS NULL") : QStringLiteral("LAST_MODIFIED = :was");
 }
 
 void enableStockForeignKeys()
@@ -195,8 +211,8 @@ bool StockStore::insert(const StockRowValues& values)
     return true;
 }
 
-StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& values, qlonglong quantityChange,
-                                            qlonglong subItemsChange)
+StockStore::UpdateResult StockStore::update(qlonglong id, const QVariant& stamp, const StockRowValues& values,
+                                            qlonglong quantityChange, qlonglong subItemsChange)
 {
     enableStockForeignKeys();
     QSqlQuery query(stockInventory());
@@ -206,11 +222,15 @@ StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& 
         "PURCHASE_PRICE = :purchase_price, SALE_PRICE = :sale_price, QUANTITY = QUANTITY + :quantity_change, "
         "SUB_ITEMS = SUB_ITEMS + :sub_items_change, SHOW_ON_POS = :show, DISCOUNT = :discount, "
         "REORDER_LEVEL = :rol, REORDER_QUANTITY = :roq, RECEIVED_DATE = :rd, LAST_MODIFIED = :lm, "
-        "WHOLE_SALE_PRICE = :whole_sale_price WHERE ID = :id"));
+        "WHOLE_SALE_PRICE = :whole_sale_price WHERE ID = :id AND ")
+                  + stampCondition(stamp));
     bindRow(query, values);
     query.bindValue(QStringLiteral(":quantity_change"), quantityChange);
     query.bindValue(QStringLiteral(":sub_items_change"), subItemsChange);
     query.bindValue(QStringLiteral(":id"), id);
+    if (!stamp.isNull()) {
+        query.bindValue(QStringLiteral(":was"), stampText(stamp));
+    }
     if (!query.exec()) {
         logStockFailure("stock row not updated:", query);
         return UpdateResult::Failed;
@@ -218,12 +238,37 @@ StockStore::UpdateResult StockStore::update(qlonglong id, const StockRowValues& 
     if (query.numRowsAffected() > 0) {
         return UpdateResult::Updated;
     }
-    // MySQL counts changed rows only: a row that still exists was saved.
-    QSqlQuery exists(stockInventory());
-    exists.prepare(QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE ID = :id"));
-    exists.bindValue(QStringLiteral(":id"), id);
-    if (exists.exec() && exists.next() && exists.value(0).toLongLong() > 0) {
+    // A server counts changed rows only: a row still stamped as read was
+    // matched and left as it was.
+    const auto count = [id, &stamp](bool stamped, qlonglong* found) {
+        QSqlQuery check(stockInventory());
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM tbl_10 WHERE ID = :id");
+        if (stamped) {
+            sql += QStringLiteral(" AND ") + stampCondition(stamp);
+        }
+        check.prepare(sql);
+        check.bindValue(QStringLiteral(":id"), id);
+        if (stamped && !stamp.isNull()) {
+            check.bindValue(QStringLiteral(":was"), stampText(stamp));
+        }
+        if (!check.exec() || !check.next()) {
+            logStockFailure("stock row not read back:", check);
+            return false;
+        }
+        *found = check.value(0).toLongLong();
+        return true;
+    };
+    qlonglong asRead = 0;
+    qlonglong any = 0;
+    if (!count(true, &asRead) || (asRead == 0 && !count(false, &any))) {
+        return UpdateResult::Failed;
+    }
+    if (asRead > 0) {
         return UpdateResult::Updated;
+    }
+    if (any > 0) {
+        qCDebug(corvaloInventory) << "stock row not updated: row" << id << "was changed elsewhere";
+        return UpdateResult::Changed;
     }
     qCDebug(corvaloInventory) << "stock row not updated: row" << id << "has gone";
     return UpdateResult::Gone;
@@ -255,10 +300,11 @@ QStringList StockStore::storageLocations()
     return names;
 }
 
-bool StockStore::removeRows(const QVariantList& ids)
+StockStore::Removal StockStore::removeRows(const QVariantList& ids)
 {
     QSqlDatabase db = *CDBManager::instance()->inventoryDatabase();
     bool ok = db.transaction();
+    bool missing = false;
     QString error = ok ? QString() : db.lastError().text();
     QSqlQuery query(db);
     for (const QVariant& id : ids) {
@@ -270,6 +316,10 @@ bool StockStore::removeRows(const QVariantList& ids)
         ok = query.exec();
         if (!ok) {
             error = query.lastError().text();
+        } else if (query.numRowsAffected() < 1) {
+            ok = false;
+            missing = true;
+            error = QStringLiteral("stock row %1 was gone already").arg(id.toString());
         }
     }
     if (ok && !db.commit()) {
@@ -280,5 +330,5 @@ bool StockStore::removeRows(const QVariantList& ids)
         db.rollback();
         qCDebug(corvaloInventory) << "stock delete failed:" << error;
     }
-    return ok;
+    return ok ? Removal::Removed : missing ? Removal::Missing : Removal::Failed;
 }

@@ -65,17 +65,20 @@ public:
     // Inserts a new row; false when the statement failed.
     static bool insert(const StockRowValues& values);
 
-    enum class UpdateResult { Updated, Failed, Gone };
-    // Rewrites row `id`. Quantity and sub-items change by the given amounts
-    // from what the row holds now, so sales made meanwhile are kept.
-    static UpdateResult update(qlonglong id, const StockRowValues& values, qlonglong quantityChange,
-                               qlonglong subItemsChange);
+    enum class UpdateResult { Updated, Failed, Gone, Changed };
+    // Rewrites row `id` when it still holds the LAST_MODIFIED `stamp` read
+    // with it (Changed: another terminal wrote it since). Quantity and
+    // sub-items change by the given amounts from what the row holds now.
+    static UpdateResult update(qlonglong id, const QVariant& stamp, const StockRowValues& values,
+                               qlonglong quantityChange, qlonglong subItemsChange);
 
     // The code of the product `productId`; empty when it cannot be read.
     static QString productCodeOf(qlonglong productId);
 
     // Deletes the stock rows `ids` in one transaction: all of them or none.
-    // False, with the reason in the debug output, when nothing was deleted.
-    static bool removeRows(const QVariantList& ids);
+    // Missing: a row was gone already (removed elsewhere); Failed: the reason
+    // went to the debug output. Either way nothing was deleted.
+    enum class Removal { Removed, Missing, Failed };
+    static Removal removeRows(const QVariantList& ids);
     static QStringList storageLocations();
 };

@@ -115,7 +115,12 @@ void AddEditExpenseDialog::on_pushAdd_clicked()
     expense.amount = CAppContext::instance()->locale->toDouble(ui->lineAmount->text());
     expense.description = ui->textDescription->toPlainText();
     QVariant newId;
-    if (!ExpenseStore::save(expense, &newId)) {
+    const ExpenseStore::Write written = ExpenseStore::save(expense, &newId);
+    if (written == ExpenseStore::Write::Missing) {
+        showStatus(tr("Error: This expense was removed on another terminal. Nothing was saved."), StatusLine::Error);
+        return;
+    }
+    if (written != ExpenseStore::Write::Done) {
         showStatus(CDBManager::instance()->failureText(updateMode ? tr("Error: Can not update expense record.")
                                                                   : tr("Error: Can not add new expense."),
                                                        QSqlError()),

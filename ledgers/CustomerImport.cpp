@@ -83,7 +83,8 @@ CustomerImport::Summary CustomerImport::run(QTextStream& stream, const std::func
             const CustomerStore::Lookup found = CustomerStore::exists(customer.id.toLongLong());
             update = found == CustomerStore::Lookup::Found;
             written = found != CustomerStore::Lookup::Failed
-                && (update ? CustomerStore::update(customer) : CustomerStore::add(customer));
+                && (update ? CustomerStore::update(customer) == CustomerStore::Write::Done
+                           : CustomerStore::add(customer));
         }
         if (!written) {
             qCDebug(corvaloLedgers) << "customer import: line" << line << "not written";

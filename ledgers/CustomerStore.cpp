@@ -3,6 +3,7 @@
 #include "CDBManager.h"
 #include "DatabaseSupport.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
@@ -34,17 +35,20 @@ bool CustomerStore::add(const Customer& customer)
                          customer.contact, customer.discount});
 }
 
-bool CustomerStore::update(const Customer& customer)
+CustomerStore::Write CustomerStore::update(const Customer& customer)
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    // Read back: another terminal may have deleted the row, and an unchanged
-    // row counts no affected rows on the server.
-    return DatabaseSupport::execBound(query,
-                        QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ?, "
-                                       "DISCOUNT = ? WHERE ID = ?"),
-                        {customer.name, customer.address, customer.email,
-                         customer.contact, customer.discount, customer.id})
-        && exists(customer.id.toLongLong()) == Lookup::Found;
+    QSqlDatabase& db = *CDBManager::instance()->inventoryDatabase();
+    QSqlQuery query(db);
+    if (!DatabaseSupport::execBound(query,
+                                    QStringLiteral("UPDATE tbl_7 SET NAME = ?, ADDRESS = ?, EMAIL = ?, "
+                                                   "CONTACT_NUMBER = ?, DISCOUNT = ? WHERE ID = ?"),
+                                    {customer.name, customer.address, customer.email, customer.contact,
+                                     customer.discount, customer.id})) {
+        return Write::Failed;
+    }
+    return DatabaseSupport::reachedRow(query, db, QStringLiteral("tbl_7"), QStringLiteral("ID = ?"), {customer.id})
+               ? Write::Done
+               : Write::Missing;
 }
 
 CustomerStore::Lookup CustomerStore::exists(qlonglong id)

@@ -24,7 +24,9 @@ struct Customer
 void load(QSqlQueryModel* model, const QString& filter);
 
 bool add(const Customer& customer);
-bool update(const Customer& customer);
+// Missing: the customer was removed elsewhere; nothing is written.
+enum class Write { Done, Missing, Failed };
+Write update(const Customer& customer);
 // Whether a customer with this ID exists; Failed when it could not be read.
 enum class Lookup { None, Found, Failed };
 Lookup exists(qlonglong id);

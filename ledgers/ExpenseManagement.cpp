@@ -169,7 +169,12 @@ void ExpenseManagement::on_buttonDelete_clicked()
         const QModelIndex source = proxy->mapToSource(row);
         ids << model->record(source.row()).value(0).toLongLong();
     }
-    if (!ExpenseStore::remove(ids)) {
+    const ExpenseStore::Write removal = ExpenseStore::remove(ids);
+    if (removal == ExpenseStore::Write::Missing) {
+        QMessageBox::warning(this, tr("Delete Expense"),
+                             tr("A selected expense was removed on another terminal. Nothing was deleted; the list "
+                                "now shows the expenses as stored."));
+    } else if (removal == ExpenseStore::Write::Failed) {
         QMessageBox::warning(this, tr("Delete Expense"), tr("The selected expenses could not be deleted."));
     }
     reload();

@@ -31,7 +31,7 @@ QVariant ExpenseStore::addCategory(const QString& name)
     return query->lastInsertId();
 }
 
-bool ExpenseStore::save(const Expense& expense, QVariant* newId)
+ExpenseStore::Write ExpenseStore::save(const Expense& expense, QVariant* newId)
 {
     QSqlQuery* query = CDBManager::instance()->inventoryQuery();
     // Only SQLite knows the pragma; the server refuses it, which is harmless.
@@ -55,42 +55,51 @@ bool ExpenseStore::save(const Expense& expense, QVariant* newId)
     }
     if (!done) {
         DatabaseSupport::logSqlError(query->lastError());
-        return false;
+        return Write::Failed;
     }
     if (expense.id.isNull()) {
         const QVariant id = query->lastInsertId();
         if (newId) {
             *newId = id;
         }
-        return id.isValid();
+        return id.isValid() ? Write::Done : Write::Failed;
     }
-    // Read back: another terminal may have deleted the row, and an unchanged
-    // row counts no affected rows on the server.
-    return DatabaseSupport::execBound(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_17 WHERE ID = ?"),
-                                      {expense.id.toLongLong()})
-           && query->next() && query->value(0).toLongLong() > 0;
+    if (query->numRowsAffected() > 0) {
+        return Write::Done;
+    }
+    // An unchanged row counts no affected rows on a server: read it back.
+    if (!DatabaseSupport::execBound(*query, QStringLiteral("SELECT COUNT(*) FROM tbl_17 WHERE ID = ?"),
+                                    {expense.id.toLongLong()})
+        || !query->next()) {
+        return Write::Failed;
+    }
+    return query->value(0).toLongLong() > 0 ? Write::Done : Write::Missing;
 }
 
-bool ExpenseStore::remove(const QList<qlonglong>& ids)
+ExpenseStore::Write ExpenseStore::remove(const QList<qlonglong>& ids)
 {
     QSqlDatabase* db = CDBManager::instance()->inventoryDatabase();
     if (!db->transaction()) {
         DatabaseSupport::logSqlError(db->lastError());
-        return false;
+        return Write::Failed;
     }
     QSqlQuery query(*db);
     for (qlonglong id : ids) {
         if (!DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_17 WHERE ID = ?"), {id})) {
             db->rollback();
-            return false;
+            return Write::Failed;
+        }
+        if (query.numRowsAffected() < 1) {
+            db->rollback();
+            return Write::Missing;
         }
     }
     if (!db->commit()) {
         DatabaseSupport::logSqlError(db->lastError());
         db->rollback();
-        return false;
+        return Write::Failed;
     }
-    return true;
+    return Write::Done;
 }
 
 qlonglong ExpenseStore::count()

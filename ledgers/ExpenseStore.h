@@ -23,13 +23,15 @@ struct Expense
 QVariant categoryId(const QString& name);
 // Inserts a category; its new ID, or null when the insert failed.
 QVariant addCategory(const QString& name);
+// Missing: the expense was removed elsewhere, nothing is written; Failed:
+// the driver's text went to the debug output.
+enum class Write { Done, Missing, Failed };
 // Inserts (null id; its new ID into newId when given) or updates the
 // expense on the shared inventory query, after switching foreign keys on.
-// False (the driver's text in the debug output) when the statement failed
-// or the updated row no longer exists.
-bool save(const Expense& expense, QVariant* newId = nullptr);
-// Deletes the expenses in one transaction: all of them or none.
-bool remove(const QList<qlonglong>& ids);
+Write save(const Expense& expense, QVariant* newId = nullptr);
+// Deletes the expenses in one transaction: all of them or none (Missing
+// when one of them was gone already).
+Write remove(const QList<qlonglong>& ids);
 // Number of expenses; -1 when the count failed.
 qlonglong count();
 

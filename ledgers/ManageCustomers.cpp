@@ -296,7 +296,15 @@ void ManageCustomers::OnPushButtonUpdateClicked()
         customer.email = ui->lineEditEmail->text();
         customer.contact = ui->lineEditContact->text();
         customer.discount = CAppContext::instance()->locale->toFloat(ui->line_discount->text());
-        if (!CustomerStore::update(customer)) {
+        const CustomerStore::Write written = CustomerStore::update(customer);
+        if (written == CustomerStore::Write::Missing) {
+            QMessageBox::warning(this, tr("Error"),
+                                 tr("This customer was removed on another terminal. Nothing was saved."));
+            reload();
+            clearFields();
+            return;
+        }
+        if (written != CustomerStore::Write::Done) {
             QMessageBox::warning(this, tr("Error"),
                              CDBManager::instance()->failureText(tr("The customer could not be saved."), QSqlError()));
             return;

@@ -380,8 +380,9 @@ PendingPayments::Claim PendingPayments::claim(const QString& saleId, const QStri
 {
     // The note comes first: a crash after the delete still finds the sale.
     const qlonglong id = saleId.toLongLong();
-    // An empty name (a sale not held) is stored as empty text, never NULL.
-    if (!screen.pendingStock->noteClaim(id, name.isEmpty() ? QStringLiteral("") : name.left(PAYMENT_NAME_LENGTH))) {
+    // The name as stored (one an older file holds longer is kept whole); an
+    // empty name (a sale not held) is stored as empty text, never NULL.
+    if (!screen.pendingStock->noteClaim(id, name.isEmpty() ? QStringLiteral("") : name)) {
         return Claim::Failed;
     }
     // The delete claims the held sale: only the terminal whose delete
@@ -440,7 +441,7 @@ bool PendingPayments::holdAgain(const QString& saleId, const QString& name)
                                      "VALUES (:transaction_id, :button_index, :payment_name)"));
         query.bindValue(QStringLiteral(":transaction_id"), id);
         query.bindValue(QStringLiteral(":button_index"), nextIndex(screen.pendingPaymentIds));
-        query.bindValue(QStringLiteral(":payment_name"), name.left(PAYMENT_NAME_LENGTH));
+        query.bindValue(QStringLiteral(":payment_name"), name);
         if (!query.exec()) {
             logPendingSqlError(query.lastError());
             return false;

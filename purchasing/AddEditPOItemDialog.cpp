@@ -4,6 +4,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CheckedQueryModel.h"
+#include "ColumnLengths.h"
 #include "ErrorDialog.h"
 #include "InventoryManagement.h"
 #include "MainWindow.h"
@@ -13,6 +14,7 @@
 #include "PurchaseReceipt.h"
 #include "StatusLine.h"
 #include "StockStore.h"
+#include "TextLengthLimit.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -42,6 +44,8 @@ AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool 
       locale(*CAppContext::instance()->locale)
 {
     ui->setupUi(this);
+    ColumnLengths::bind(ui->lineRSNewStockCode, "tbl_10", "BAR_CODE");
+    ColumnLengths::bind(ui->lineBatch, "tbl_15", "BATCH_NUMBER");
     statusLine = new StatusLine(ui->labelStatus);
     if (!orderId.isEmpty()) {
         PurchaseOrderClaim::read(orderId.toLongLong(), &ownOrderState);
@@ -511,7 +515,7 @@ bool AddEditPOItemDialog::lineValues(PurchaseLineValues* values)
         ui->lineProductCode->setFocus();
         return false;
     }
-    if (!validateItem()) {
+    if (!validateItem() || !TextLengthLimit::fits(this, {{ui->lineBatch, tr("Batch")}})) {
         return false;
     }
     StockProduct product;
@@ -650,7 +654,7 @@ void AddEditPOItemDialog::setUpdateMode(QSqlRecord itemRow)
     loadStorageLocations();
     ui->combo_location->setCurrentIndex(
         ui->combo_location->findText(itemRow.value(QStringLiteral("STORAGE_LOCATION")).toString()));
-    ui->lineBatch->setText(itemRow.value(QStringLiteral("BATCH_NUMBER")).toString());
+    TextLengthLimit::setText(ui->lineBatch, itemRow.value(QStringLiteral("BATCH_NUMBER")).toString());
 
     // The line's expiry stays as stored unless it is edited.
     const QString expiry = itemRow.value(10).toString();
@@ -719,7 +723,7 @@ void AddEditPOItemDialog::loadReceivingFields()
     ui->lineRSReorderQty->setText(QString::number(line.reorderQuantity));
     ui->lineRSTotalReceived->setText(QString::number(line.received));
     if (!line.stockCode.isEmpty()) {
-        ui->lineRSNewStockCode->setText(line.stockCode);
+        TextLengthLimit::setText(ui->lineRSNewStockCode, line.stockCode);
         ui->checkAutoGenerateNewStockCode->setChecked(false);
     }
 }
@@ -760,6 +764,9 @@ bool AddEditPOItemDialog::validateReceiveStock()
     if (!ok) {
         return refuse(ui->lineRSReceivedQty, tr("Enter valid numeric value for received quantity"));
     }
+    if (!TextLengthLimit::fits(this, {{ui->lineBatch, tr("Batch")}})) {
+        return false;
+    }
     if (ui->checkAddToExistingStock->isChecked()) {
         return true;
     }
@@ -767,6 +774,9 @@ bool AddEditPOItemDialog::validateReceiveStock()
         const QString code = ui->lineRSNewStockCode->text();
         if (code.trimmed().isEmpty()) {
             return refuse(ui->lineRSNewStockCode, tr("Enter valid alpha numeric stock code"));
+        }
+        if (!TextLengthLimit::fits(this, {{ui->lineRSNewStockCode, tr("Stock Code")}})) {
+            return false;
         }
         if (StockStore::codeExists(code)) {
             return refuse(ui->lineRSNewStockCode,
@@ -867,7 +877,7 @@ void AddEditPOItemDialog::on_comboSelectStock_currentIndexChanged(int)
     } else {
         ui->dateExpiry->setEnabled(false);
     }
-    ui->lineBatch->setText(row.value(QStringLiteral("BATCH_NUMBER")).toString());
+    TextLengthLimit::setText(ui->lineBatch, row.value(QStringLiteral("BATCH_NUMBER")).toString());
     const double rate = productTaxFraction();
     salePrice = row.value(QStringLiteral("SALE_PRICE")).toDouble();
     setTextQuietly(ui->lineSalePrice, locale.toString(salePrice, 'g', QLocale::FloatingPointShortest));

@@ -213,7 +213,14 @@ void ManageVendors::OnPushButtonUpdateClicked()
         vendor.address = ui->textEditAddress->toPlainText();
         vendor.email = ui->lineEditEmail->text();
         vendor.contact = ui->lineEditContact->text();
-        if (!VendorStore::update(vendor)) {
+        const VendorStore::Write written = VendorStore::update(vendor);
+        if (written == VendorStore::Write::Missing) {
+            QMessageBox::warning(this, tr("Error"), tr("This vendor was removed on another terminal. Nothing was saved."));
+            reload();
+            clearFields();
+            return;
+        }
+        if (written != VendorStore::Write::Done) {
             QMessageBox::warning(this, tr("Error"), tr("The vendor could not be saved."));
             return;
         }
@@ -258,7 +265,14 @@ void ManageVendors::OnPushButtonDeleteClicked()
         != QMessageBox::Yes) {
         return;
     }
-    if (!VendorStore::remove(id)) {
+    const VendorStore::Write removal = VendorStore::remove(id);
+    if (removal == VendorStore::Write::Missing) {
+        QMessageBox::warning(this, tr("Error"), tr("This vendor was removed on another terminal already."));
+        reload();
+        clearFields();
+        return;
+    }
+    if (removal != VendorStore::Write::Done) {
         QMessageBox::warning(this, tr("Error"), tr("The vendor could not be deleted."));
         return;
     }

@@ -88,18 +88,28 @@ qlonglong PurchaseList::count()
     return query.value(0).toLongLong();
 }
 
-QList<qlonglong> PurchaseList::remove(const QList<qlonglong>& orderIds)
+PurchaseList::Removal PurchaseList::remove(const QList<QPair<qlonglong, PurchaseOrderState>>& listed)
 {
-    QList<qlonglong> failed;
-    for (qlonglong id : orderIds) {
-        const bool deleted = LedgerStore::inTransaction([id](QSqlQuery& query) {
-            return DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
-                && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_14 WHERE ID = ?"), {id})
-                && query.numRowsAffected() > 0;
+    Removal removal;
+    for (const auto& order : listed) {
+        const qlonglong id = order.first;
+        QVariantList values;
+        const QString condition = PurchaseOrderClaim::unchanged(id, order.second, &values);
+        bool changed = false;
+        const bool deleted = LedgerStore::inTransaction([&](QSqlQuery& query) {
+            changed = false;
+            if (!DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_15 WHERE PORDER_ID = ?"), {id})
+                || !DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_14 WHERE ") + condition,
+                                               values)) {
+                return false;
+            }
+            // The lines' delete is rolled back with it.
+            changed = query.numRowsAffected() < 1;
+            return !changed;
         });
         if (!deleted) {
-            failed << id;
+            (changed ? removal.changed : removal.failed) << id;
         }
     }
-    return failed;
+    return removal;
 }

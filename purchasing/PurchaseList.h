@@ -1,7 +1,10 @@
 #pragma once
 
+#include "PurchaseOrderClaim.h"
+
 #include <QDate>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
@@ -28,8 +31,14 @@ enum class Read { Found, Missing, Failed };
 Read readOrder(qlonglong orderId, QSqlRecord* record);
 // Orders in the table; -1 when not counted.
 qlonglong count();
-// Deletes each order's lines and row in a transaction of its own; returns
-// the IDs of the orders that could not be deleted (or were gone already).
-QList<qlonglong> remove(const QList<qlonglong>& orderIds);
+struct Removal
+{
+    QList<qlonglong> changed; // no longer stored as listed: changed, closed or removed elsewhere
+    QList<qlonglong> failed;
+};
+// Deletes each order's lines and row in a transaction of its own, when the
+// order is still stored with the status and stamp the list showed; every
+// other order is left whole.
+Removal remove(const QList<QPair<qlonglong, PurchaseOrderState>>& listed);
 
 }

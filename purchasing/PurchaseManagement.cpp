@@ -221,20 +221,35 @@ void PurchaseManagement::on_buttonDelete_clicked()
         != QMessageBox::Yes) {
         return;
     }
-    QList<qlonglong> ids;
+    // Each order is deleted only as the list shows it.
+    QList<QPair<qlonglong, PurchaseOrderState>> listed;
     for (const QModelIndex& row : rows) {
-        const QModelIndex source = proxy->mapToSource(row);
-        ids << model->index(source.row(), 0).data(Qt::EditRole).toLongLong();
+        const QSqlRecord stored = model->storedRecord(proxy->mapToSource(row).row());
+        PurchaseOrderState state;
+        state.status = stored.value(2).toInt();
+        state.stamp = stored.value(5);
+        listed << qMakePair(stored.value(0).toLongLong(), state);
     }
-    const QList<qlonglong> failed = PurchaseList::remove(ids);
+    const PurchaseList::Removal removal = PurchaseList::remove(listed);
     reload();
-    if (!failed.isEmpty()) {
-        QStringList numbers;
-        for (qlonglong id : failed) {
-            numbers << QString::number(id);
+    const auto numbers = [](const QList<qlonglong>& ids) {
+        QStringList texts;
+        for (qlonglong id : ids) {
+            texts << QString::number(id);
         }
-        QMessageBox::warning(this, tr("Delete Purchase Orders"),
-                             tr("These purchase orders could not be deleted: %1.").arg(numbers.join(QStringLiteral(", "))));
+        return texts.join(QStringLiteral(", "));
+    };
+    QStringList problems;
+    if (!removal.changed.isEmpty()) {
+        problems << tr("These purchase orders were changed, closed or removed on another terminal and were not "
+                       "deleted: %1.")
+                        .arg(numbers(removal.changed));
+    }
+    if (!removal.failed.isEmpty()) {
+        problems << tr("These purchase orders could not be deleted: %1.").arg(numbers(removal.failed));
+    }
+    if (!problems.isEmpty()) {
+        QMessageBox::warning(this, tr("Delete Purchase Orders"), problems.join(QLatin1Char('\n')));
     }
 }
 

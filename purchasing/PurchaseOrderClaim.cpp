@@ -40,8 +40,13 @@ QString claimText(const char* text)
 
 QString PurchaseOrderClaim::expected(qlonglong orderId, const PurchaseOrderState& state, QVariantList* values)
 {
+    return unchanged(orderId, state, values) + QStringLiteral(" AND STATUS <> 4");
+}
+
+QString PurchaseOrderClaim::unchanged(qlonglong orderId, const PurchaseOrderState& state, QVariantList* values)
+{
     *values << orderId << state.status;
-    return QStringLiteral("ID = ? AND STATUS = ? AND STATUS <> 4 AND ") + claimStampCondition(state.stamp, values);
+    return QStringLiteral("ID = ? AND STATUS = ? AND ") + claimStampCondition(state.stamp, values);
 }
 
 bool PurchaseOrderClaim::matched(const QSqlQuery& update, QSqlDatabase& db, qlonglong orderId,

@@ -30,6 +30,9 @@ enum class Result { Done, Changed, Failed };
 // "ID = ? AND STATUS = ? AND STATUS <> 4 AND LAST_MODIFIED = ?" for the
 // state, its values appended to `values`.
 QString expected(qlonglong orderId, const PurchaseOrderState& state, QVariantList* values);
+// The same without the rule that a closed order takes no write: the order
+// is stored with the state's status and stamp.
+QString unchanged(qlonglong orderId, const PurchaseOrderState& state, QVariantList* values);
 // Whether an executed UPDATE of the order, which expected `state` and wrote
 // `status` and `stamp`, found its row.
 bool matched(const QSqlQuery& update, QSqlDatabase& db, qlonglong orderId, const PurchaseOrderState& state, int status,

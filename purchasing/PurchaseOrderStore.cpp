@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "DatabaseSupport.h"
 #include "LogCategories.h"
 
 #include <QCoreApplication>
@@ -202,7 +203,10 @@ bool PurchaseOrderStore::writeLinePrices(qlonglong lineId, double unitPrice, dou
     query.bindValue(QStringLiteral(":unit"), unitPrice);
     query.bindValue(QStringLiteral(":line"), lineTotal);
     query.bindValue(QStringLiteral(":id"), lineId);
-    return run(query) && query.numRowsAffected() == 1;
+    // A line whose prices stay as they were (rate 0) counts as reached.
+    return run(query)
+           && DatabaseSupport::reachedRow(query, *CDBManager::instance()->inventoryDatabase(),
+                                          QStringLiteral("tbl_15"), QStringLiteral("ID = ?"), {lineId});
 }
 
 QString PurchaseOrderStore::itemQuery(int databaseType)

@@ -55,7 +55,7 @@ VendorImport::Summary VendorImport::run(QTextStream& stream, const std::function
         bool written = false;
         if (found == VendorStore::Lookup::Found) {
             vendor.id = id;
-            written = VendorStore::update(vendor);
+            written = VendorStore::update(vendor) == VendorStore::Write::Done;
         } else if (found == VendorStore::Lookup::None) {
             written = VendorStore::add(vendor, false);
         }

@@ -64,27 +64,36 @@ bool VendorStore::add(const Vendor& vendor, bool withLedger)
     });
 }
 
-bool VendorStore::update(const Vendor& vendor)
+VendorStore::Write VendorStore::update(const Vendor& vendor)
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    // Read back: another terminal may have deleted the row, and an unchanged
-    // row counts no affected rows on the server.
-    return DatabaseSupport::execBound(query,
-                      QStringLiteral("UPDATE tbl_4 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ? WHERE ID = ?"),
-                      {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id})
-        && exists(vendor.id.toLongLong()) == Lookup::Found;
+    QSqlDatabase& db = *CDBManager::instance()->inventoryDatabase();
+    QSqlQuery query(db);
+    if (!DatabaseSupport::execBound(
+            query, QStringLiteral("UPDATE tbl_4 SET NAME = ?, ADDRESS = ?, EMAIL = ?, CONTACT_NUMBER = ? WHERE ID = ?"),
+            {vendor.name, vendor.address, vendor.email, vendor.contact, vendor.id})) {
+        return Write::Failed;
+    }
+    return DatabaseSupport::reachedRow(query, db, QStringLiteral("tbl_4"), QStringLiteral("ID = ?"), {vendor.id})
+               ? Write::Done
+               : Write::Missing;
 }
 
-bool VendorStore::remove(qlonglong vendorId)
+VendorStore::Write VendorStore::remove(qlonglong vendorId)
 {
-    return LedgerStore::inTransaction([&](QSqlQuery& query) {
-        return DatabaseSupport::execBound(query,
-                          QStringLiteral("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = ?)"),
-                          {vendorId})
-            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_5 WHERE VENDOR_ID = ?"), {vendorId})
-            && DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_4 WHERE ID = ?"), {vendorId})
-            && query.numRowsAffected() > 0;
+    bool missing = false;
+    const bool removed = LedgerStore::inTransaction([&](QSqlQuery& query) {
+        missing = false;
+        if (!DatabaseSupport::execBound(
+                query, QStringLiteral("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = ?)"),
+                {vendorId})
+            || !DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_5 WHERE VENDOR_ID = ?"), {vendorId})
+            || !DatabaseSupport::execBound(query, QStringLiteral("DELETE FROM tbl_4 WHERE ID = ?"), {vendorId})) {
+            return false;
+        }
+        missing = query.numRowsAffected() < 1;
+        return !missing;
     });
+    return removed ? Write::Done : missing ? Write::Missing : Write::Failed;
 }
 
 qlonglong VendorStore::stockCount(qlonglong vendorId)

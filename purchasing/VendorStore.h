@@ -25,9 +25,11 @@ void load(QSqlQueryModel* model, const QString& filter);
 // Inserts the vendor; with `withLedger` its active ledger "<name> Ledger"
 // goes in the same transaction.
 bool add(const Vendor& vendor, bool withLedger);
-bool update(const Vendor& vendor);
+// Missing: the vendor was removed elsewhere; nothing is written.
+enum class Write { Done, Missing, Failed };
+Write update(const Vendor& vendor);
 // Deletes the entries and ledgers of the vendor, then its row, all or nothing.
-bool remove(qlonglong vendorId);
+Write remove(qlonglong vendorId);
 
 // Rows of a table referring to the vendor: -1 when not counted.
 qlonglong stockCount(qlonglong vendorId);

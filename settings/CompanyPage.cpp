@@ -2,6 +2,8 @@
 #include "ui_CompanyPage.h"
 
 #include "CAppContext.h"
+#include "ColumnLengths.h"
+#include "TextLengthLimit.h"
 
 #include <QFileDialog>
 #include <QImage>
@@ -35,6 +37,9 @@ CompanyPage::CompanyPage(QWidget* parent)
     , ui(new Ui::CompanyPage)
 {
     ui->setupUi(this);
+    // Both go into every sale and login record.
+    ColumnLengths::bind(ui->lineStoreName, "tbl_21", "STORE_ID");
+    ColumnLengths::bind(ui->lineTerminalID, "tbl_21", "TERMINAL_ID");
     grabTouchScrolling();
     QScroller::grabGesture(ui->scrollArea->viewport(), QScroller::LeftMouseButtonGesture);
 }
@@ -61,8 +66,8 @@ void CompanyPage::loadSettings()
     ui->editCompanyLogo->setText(store->value(QStringLiteral("REPORT_COMPANY_LOGO"), QString()).toString());
     ui->line_additional_1->setText(store->value(QStringLiteral("additional_line_1"), QString()).toString());
     ui->line_additional_2->setText(store->value(QStringLiteral("additional_line_2"), QString()).toString());
-    ui->lineStoreName->setText(store->value(QStringLiteral("store_id"), QString()).toString());
-    ui->lineTerminalID->setText(store->value(QStringLiteral("terminal_id"), QString()).toString());
+    TextLengthLimit::setText(ui->lineStoreName, store->value(QStringLiteral("store_id"), QString()).toString());
+    TextLengthLimit::setText(ui->lineTerminalID, store->value(QStringLiteral("terminal_id"), QString()).toString());
 
     // The slider clamps a stored size to its range; the preview follows it.
     const QSignalBlocker blocker(ui->horizontalSlider);
@@ -84,6 +89,10 @@ bool CompanyPage::saveSettings()
 {
     if (!loaded) {
         return true;
+    }
+    if (!TextLengthLimit::fits(this,
+                               {{ui->lineStoreName, tr("Store Name or ID")}, {ui->lineTerminalID, tr("Terminal ID")}})) {
+        return false;
     }
     if (shipNameFollows) {
         ui->lineShipName->setText(ui->editCompanyName->text());

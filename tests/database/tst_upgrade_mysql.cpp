@@ -149,15 +149,16 @@ class TestUpgradeMysql : public QObject
     {
         QSqlDatabase admin = MysqlTestServer::connect(QStringLiteral("admin"));
         QSqlQuery q(admin);
-        q.prepare(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME), COLUMN_TYPE, IS_NULLABLE "
-                                 "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"));
+        q.prepare(QStringLiteral("SELECT CONCAT(TABLE_NAME, '.', COLUMN_NAME), COLUMN_TYPE, IS_NULLABLE, "
+                                 "COLUMN_DEFAULT FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"));
         q.addBindValue(schema);
         q.exec();
         QStringList found;
         while (q.next()) {
             if (columns.contains(q.value(0).toString())) {
                 found << q.value(0).toString() + ' ' + q.value(1).toString()
-                             + (q.value(2).toString() == QLatin1String("NO") ? QStringLiteral(" NN") : QString());
+                             + (q.value(2).toString() == QLatin1String("NO") ? QStringLiteral(" NN") : QString())
+                             + (q.value(3).isNull() ? QString() : QStringLiteral(" DEFAULT ") + q.value(3).toString());
             }
         }
         found.sort();
@@ -390,7 +391,8 @@ private slots:
     }
 
     // Schemas made or upgraded by earlier versions hold some texts narrower
-    // than SQLite does; opening them widens those columns and keeps the rows.
+    // than SQLite does; opening them widens those columns and keeps the rows
+    // and the columns' defaults.
     void narrowTextColumnsWidenedOnOpen_data()
     {
         QTest::addColumn<int>("kind");
@@ -409,7 +411,8 @@ private slots:
                             "ALTER TABLE tbl_2_4 MODIFY NAME VARCHAR(50) NOT NULL",
                             "ALTER TABLE tbl_3 MODIFY UNIT_NAME VARCHAR(45) NULL, MODIFY SUB_UNIT_NAME VARCHAR(45) NULL",
                             "ALTER TABLE tbl_10 MODIFY STORAGE_LOCATION VARCHAR(50) NULL",
-                            "ALTER TABLE tbl_15 MODIFY STORAGE_LOCATION VARCHAR(50) NULL"})
+                            "ALTER TABLE tbl_15 MODIFY STORAGE_LOCATION VARCHAR(50) NULL, "
+                            "MODIFY STOCK_ID VARCHAR(45) NOT NULL DEFAULT '-1'"})
             << QStringList({"INSERT INTO tbl_2 (ID, NAME) VALUES (1, '" + x50 + "')",
                             "INSERT INTO tbl_3 (ID, CATEGORY_ID, PRODUCT_CODE, NAME, UNIT_NAME, SUB_UNIT_NAME) "
                             "VALUES (1, 1, 'P1', 'Tea', '" + x45 + "', '" + x45 + "')",
@@ -421,8 +424,10 @@ private slots:
         QTest::newRow("sales")
             << 2
             << QStringList({"ALTER TABLE tbl_22 MODIFY BAR_CODE VARCHAR(45) NULL, MODIFY UNIT_NAME VARCHAR(45) NULL, "
-                            "MODIFY SUB_UNIT_NAME VARCHAR(45) NULL",
-                            "ALTER TABLE tbl_21 MODIFY SHIP_NAME VARCHAR(45) NULL, MODIFY SHIP_CONTACT VARCHAR(45) NULL"})
+                            "MODIFY SUB_UNIT_NAME VARCHAR(45) NULL, MODIFY CATEGORY VARCHAR(45) NULL DEFAULT 'NOT SET', "
+                            "MODIFY SUB_CAT VARCHAR(45) NULL DEFAULT ''",
+                            "ALTER TABLE tbl_21 MODIFY SHIP_NAME VARCHAR(45) NULL, MODIFY SHIP_CONTACT VARCHAR(45) NULL, "
+                            "MODIFY PAYMENT_TYPE VARCHAR(45) NULL DEFAULT 'CASH'"})
             << QStringList({"INSERT INTO tbl_21 (ID, USER_ID, TIME_STAMP, LAST_MODIFIED) VALUES "
                             "(1, 'ann', NOW(), NOW())",
                             "INSERT INTO tbl_22 (TRANSACTION_ID, ITEM_INDEX, PRODUCT_NAME, QUANTITY, PURCHASE_PRICE, "
@@ -461,9 +466,9 @@ private slots:
         const QStringList columns = kind == 1
             ? QStringList({"tbl_2.NAME", "tbl_2_1.NAME", "tbl_2_2.NAME", "tbl_2_3.NAME", "tbl_2_4.NAME",
                            "tbl_3.UNIT_NAME", "tbl_3.SUB_UNIT_NAME", "tbl_10.STORAGE_LOCATION",
-                           "tbl_15.STORAGE_LOCATION"})
-            : QStringList({"tbl_22.BAR_CODE", "tbl_22.UNIT_NAME", "tbl_22.SUB_UNIT_NAME", "tbl_21.SHIP_NAME",
-                           "tbl_21.SHIP_CONTACT"});
+                           "tbl_15.STORAGE_LOCATION", "tbl_15.STOCK_ID"})
+            : QStringList({"tbl_22.BAR_CODE", "tbl_22.UNIT_NAME", "tbl_22.SUB_UNIT_NAME", "tbl_22.CATEGORY",
+                           "tbl_22.SUB_CAT", "tbl_21.SHIP_NAME", "tbl_21.SHIP_CONTACT", "tbl_21.PAYMENT_TYPE"});
         const QString reference = kind == 1 ? referenceInventory : referenceSales;
         QVERIFY(textColumns(schema, columns) != textColumns(reference, columns));
 

@@ -166,6 +166,18 @@ private slots:
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE IN ('D4','D5')").toInt(), 2);
         QVERIFY(codes(screen).contains("D5"));
         QVERIFY(exec("DROP TRIGGER keep_d4"));
+
+        // D5 deleted on another terminal after the list was read.
+        selectRows(view, 3, {"D4", "D5"});
+        QVERIFY(exec("DELETE FROM tbl_10 WHERE BAR_CODE = 'D5'"));
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("A selected stock row was removed on another terminal. Nothing "
+                                                      "was deleted; the list now shows the stock as stored."));
+        QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_10 WHERE BAR_CODE = 'D4'").toInt(), 1);
+        QVERIFY(!codes(screen).contains("D5"));
     }
 
     // A confirmed choice hides the column at once and in the file; a cancelled one changes nothing.

@@ -132,6 +132,16 @@ private slots:
         QCOMPARE(answerer.last().text, QStringLiteral("Can not delete this product due to some system error."));
         QCOMPARE(PosFixture::inventoryValue("SELECT COUNT(*) FROM tbl_3 WHERE PRODUCT_CODE = 'P4'").toInt(), 1);
         QVERIFY(exec("ALTER TABLE tbl_15_away RENAME TO tbl_15"));
+
+        // Deleted on another terminal after the list was read.
+        selectRows(screen.ui->tableViewProducts, 2, {"P4"});
+        QVERIFY(exec("DELETE FROM tbl_3 WHERE PRODUCT_CODE = 'P4'"));
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        screen.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("The product with code [P4] was removed on another terminal already."));
     }
 
     // Prices and rates come from the stored doubles, on the screen and in the export.

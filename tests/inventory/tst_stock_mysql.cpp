@@ -86,6 +86,28 @@ private slots:
         QCOMPARE(rows.first().at(2).toDate(), QDate(2026, 3, 15));
         QCOMPARE(rows.first().at(3).toInt(), 12);
 
+        // Another terminal rewrites the row: the dialog's update is refused
+        // and the form shows the row as stored now.
+        till = MysqlTestServer::connect(QStringLiteral("till"), inventory);
+        QVERIFY(QSqlQuery(till).exec(QStringLiteral("UPDATE tbl_10 SET BATCH_NUMBER = 'by B', LAST_MODIFIED = "
+                                                     "'2030-01-01 10:00:00' WHERE BAR_CODE = 'M1'")));
+        till.close();
+        ui->editBatch->setText(QStringLiteral("by A"));
+        ui->lineQuantity->setText(QStringLiteral("40"));
+        ui->pushButtonUpdate->click();
+        QCOMPARE(status(&dialog), QStringLiteral("Stock with code M1 was changed on another terminal. Nothing was "
+                                                 "saved; it is shown as stored now."));
+        QCOMPARE(ui->editBatch->text(), QStringLiteral("by B"));
+        QCOMPARE(PosFixture::inventoryRows(
+                     QStringLiteral("SELECT BATCH_NUMBER, QUANTITY FROM tbl_10 WHERE BAR_CODE = 'M1'")),
+                 (QList<QVariantList>{{QStringLiteral("by B"), 12}}));
+        ui->lineQuantity->setText(QStringLiteral("20"));
+        ui->pushButtonUpdate->click();
+        QCOMPARE(status(&dialog), QStringLiteral("Stock with code M1 updated successfully"));
+        QCOMPARE(PosFixture::inventoryRows(
+                     QStringLiteral("SELECT BATCH_NUMBER, QUANTITY FROM tbl_10 WHERE BAR_CODE = 'M1'")),
+                 (QList<QVariantList>{{QStringLiteral("by B"), 20}}));
+
         // "m1" passes the case-sensitive check; the server's index refuses it.
         ui->comboBoxStocks->setCurrentIndex(0);
         ui->checkAutoGenerate->setChecked(false);

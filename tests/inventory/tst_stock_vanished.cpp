@@ -105,6 +105,33 @@ private slots:
         PosFixture::setSetting(QStringLiteral("DATE_FORMAT"), QStringLiteral("YYYY/MM/DD"));
         CAppContext::instance()->loadDateFormat();
     }
+
+    // A row another terminal rewrote after the dialog read it is not
+    // overwritten: the dialog says so and shows the row as stored now, and
+    // that saves.
+    void changedRow()
+    {
+        CAddNewItemsBatch dialog(nullptr);
+        Ui::CAddNewItemsBatch* ui = dialog.ui;
+        dialog.selectProductStock(QStringLiteral("ND"), QStringLiteral("ND1"));
+        QVERIFY(StockFixture::exec(QStringLiteral("UPDATE tbl_10 SET SALE_PRICE = 77, BATCH_NUMBER = 'by B', "
+                                                  "LAST_MODIFIED = '2030-01-01 10:00:00' WHERE BAR_CODE = 'ND1'")));
+        const QString before = StockFixture::dumpStockRows();
+        ui->lineQuantity->setText(QStringLiteral("99"));
+        ui->editBatch->setText(QStringLiteral("by A"));
+        ui->pushButtonUpdate->click();
+        QCOMPARE(StockFixture::dumpStockRows(), before);
+        QCOMPARE(status(&dialog), QStringLiteral("Stock with code ND1 was changed on another terminal. Nothing was "
+                                                 "saved; it is shown as stored now."));
+        QCOMPARE(ui->editBatch->text(), QStringLiteral("by B"));
+        QCOMPARE(ui->lineQuantity->text(), QStringLiteral("1"));
+
+        ui->lineQuantity->setText(QStringLiteral("4"));
+        ui->pushButtonUpdate->click();
+        QCOMPARE(status(&dialog), QStringLiteral("Stock with code ND1 updated successfully"));
+        QCOMPARE(PosFixture::inventoryRows("SELECT BATCH_NUMBER, QUANTITY FROM tbl_10 WHERE BAR_CODE = 'ND1'"),
+                 (QList<QVariantList>{{QStringLiteral("by B"), 4}}));
+    }
 };
 
 CORVALO_TEST_MAIN(TestStockVanished)

@@ -235,7 +235,8 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         find<QPushButton>(&dialog, "pushButtonUpdate")->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("The customer could not be saved."));
+        QCOMPARE(answerer.last().text,
+                 QStringLiteral("This customer was removed on another terminal. Nothing was saved."));
         QCOMPARE(LedgerFixture::lines("SELECT COUNT(*) FROM tbl_7 WHERE ID = 91"), QStringList{QStringLiteral("0")});
     }
 

@@ -104,7 +104,8 @@ private slots:
         // Deleted meanwhile on another terminal: the update is reported.
         QVERIFY(LedgerFixture::exec("DELETE FROM tbl_17 WHERE DESCRIPTION = 'Fuel again'"));
         dialog.ui->pushAdd->click();
-        QCOMPARE(dialog.ui->labelStatus->text(), QStringLiteral("Error: Can not update expense record."));
+        QCOMPARE(dialog.ui->labelStatus->text(),
+                 QStringLiteral("Error: This expense was removed on another terminal. Nothing was saved."));
         QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE DESCRIPTION LIKE 'Fuel%'").toInt(), 0);
     }
 

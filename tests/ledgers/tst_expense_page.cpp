@@ -313,6 +313,19 @@ private slots:
         page.ui->buttonDelete->click();
         QVERIFY(answerer.waitUntilDone());
         QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE ID = 21").toInt(), 1);
+
+        // One of them deleted on another terminal after the list was read:
+        // said so, and the others stay.
+        selectIds(table, {21, 22, 23});
+        QVERIFY(LedgerFixture::exec("DELETE FROM tbl_17 WHERE ID = 22"));
+        answerer.answerMessageBox(QMessageBox::Yes);
+        answerer.answerMessageBox(QMessageBox::Ok);
+        page.ui->buttonDelete->click();
+        QVERIFY(answerer.waitUntilDone());
+        QCOMPARE(answerer.last().text, QStringLiteral("A selected expense was removed on another terminal. Nothing "
+                                                      "was deleted; the list now shows the expenses as stored."));
+        QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_17 WHERE ID IN (21, 23)").toInt(), 2);
+        QVERIFY(!listed(page).contains(22));
         QVERIFY(LedgerFixture::exec("DELETE FROM tbl_17 WHERE ID IN (21, 22, 23)"));
     }
 

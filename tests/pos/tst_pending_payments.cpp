@@ -248,6 +248,24 @@ private slots:
         QCOMPARE(pendingTitle(screen.get()), QStringLiteral("Pending"));
     }
 
+    // A stored name longer than the prompt takes (an older file's) is held
+    // again whole when the screen leaves the sale.
+    void longStoredNameHeldAgainWhole()
+    {
+        const QString name = QString(60, QLatin1Char('h')) + QStringLiteral("END");
+        const qlonglong sale = PosFixture::addSaleRow(true);
+        QVERIFY(PosFixture::addPendingRow(sale, 1, name));
+        auto screen = PosFixture::makeScreen({{"POS_MODE", 0}});
+        pendingButtons(screen.get()).first()->click();
+        QCOMPARE(screen->transactionId, QString::number(sale));
+        QCOMPARE(heldRows(), 0);
+        screen.reset();
+        QCOMPARE(PosFixture::salesValue(QStringLiteral("SELECT PAYMENT_NAME FROM tbl_23 WHERE TRANSACTION_ID = ?"),
+                                        {sale})
+                     .toString(),
+                 name);
+    }
+
     void openingLastOneRetitles()
     {
         const qlonglong sale = PosFixture::addSaleRow(false);

@@ -4,6 +4,7 @@
 #include "ModalAnswerer.h"
 #include "MysqlTestServer.h"
 #include "PosFixture.h"
+#include "PurchaseManagement.h"
 #include "PurchaseFixture.h"
 #include "RecordingMainWindow.h"
 #include "TestMain.h"
@@ -265,6 +266,51 @@ private slots:
         QTRY_COMPARE(poChild<QLabel>(&dialog, "labelStatus")->text(), message);
         dialog.close();
         QCOMPARE(stored(id), before);
+    }
+
+    // The list read the order as RECEIVED; Delete removes it only as listed.
+    void deleteFromAnOldList_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("not changed") << "none";
+        QTest::newRow("closed") << "closed";
+        QTest::newRow("changed") << "changed";
+        QTest::newRow("deleted") << "deleted";
+    }
+
+    void deleteFromAnOldList()
+    {
+        QFETCH(QString, change);
+        const qlonglong id = receivedOrder();
+        PurchaseManagement page(&mainWindow);
+        page.show();
+        auto* view = poChild<QTableView>(&page, "tableViewItems");
+        const QModelIndexList found =
+            view->model()->match(view->model()->index(0, 0), Qt::EditRole, id, 1, Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        view->setCurrentIndex(found.first());
+        if (change != "none") {
+            QVERIFY(otherTerminal(change, id));
+        }
+        const QStringList before = stored(id);
+
+        answerer.clear();
+        answerer.answerMessageBox(QMessageBox::Yes);
+        if (change != "none") {
+            answerer.answerMessageBox(QMessageBox::Ok);
+        }
+        poChild<QPushButton>(&page, "buttonDelete")->click();
+        QVERIFY(answerer.waitUntilDone());
+        QVERIFY2(answerer.failures().isEmpty(), qPrintable(answerer.failures().join("; ")));
+        if (change == "none") {
+            QCOMPARE(PurchaseFixture::value("SELECT COUNT(*) FROM tbl_14 WHERE ID = ?", {id}).toInt(), 0);
+            QCOMPARE(PurchaseFixture::value("SELECT COUNT(*) FROM tbl_15 WHERE PORDER_ID = ?", {id}).toInt(), 0);
+        } else {
+            QCOMPARE(answerer.last().text, QStringLiteral("These purchase orders were changed, closed or removed on "
+                                                          "another terminal and were not deleted: %1.")
+                                               .arg(id));
+            QCOMPARE(stored(id), before);
+        }
     }
 };
 

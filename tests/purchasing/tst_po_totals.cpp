@@ -90,24 +90,47 @@ private slots:
         QCOMPARE(orderRow(id), QStringList{stored});
     }
 
+    void switchOn_data()
+    {
+        QTest::addColumn<bool>("untaxedLine");
+        QTest::addColumn<QStringList>("totals");
+        QTest::addColumn<QStringList>("order");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("taxed line") << false << QStringList{"40.00", "6.00", "46.00"}
+                                    << QStringList{"1|40.0|6.0|46.0"} << QStringList{"11.5|40.0"};
+        // A line at rate 0 keeps its prices: the server counts it as unchanged.
+        QTest::newRow("with a line at rate 0") << true << QStringList{"50.00", "6.00", "56.00"}
+                                               << QStringList{"1|50.0|6.0|56.0"}
+                                               << QStringList{"11.5|40.0", "5.0|10.0"};
+    }
+
     void switchOn()
     {
+        QFETCH(bool, untaxedLine);
+        QFETCH(QStringList, totals);
         const qlonglong id = orderWithLine(0, 4, 10.0, 40.0);
+        if (untaxedLine) {
+            if (PurchaseFixture::value("select COUNT(*) from tbl_3 where PRODUCT_CODE='P0'").toInt() == 0) {
+                QVERIFY(PosFixture::addStock(PosFixture::stock("Z1", "Untaxed", 1, 8.0, 5), "P0") > 0);
+            }
+            QVERIFY(PurchaseFixture::addLine(id, "P0", 2, 5.0, 10.0) > 0);
+        }
         QSqlRecord record = PurchaseFixture::orderRecord(id);
         {
             AddEditPurchaseOrder dialog(&mainWindow, &record);
             poChild<QComboBox>(&dialog, "comboBoxTaxStatus")->setCurrentIndex(1);
-            QCOMPARE(text(&dialog, "lineSubTotal"), QString("40.00"));
-            QCOMPARE(text(&dialog, "lineTax"), QString("6.00"));
-            QCOMPARE(text(&dialog, "lineTotal"), QString("46.00"));
+            QCOMPARE(poChild<QComboBox>(&dialog, "comboBoxTaxStatus")->currentIndex(), 1);
+            QCOMPARE(text(&dialog, "lineSubTotal"), totals.at(0));
+            QCOMPARE(text(&dialog, "lineTax"), totals.at(1));
+            QCOMPARE(text(&dialog, "lineTotal"), totals.at(2));
             QVERIFY(!poChild<QLineEdit>(&dialog, "lineTax")->isHidden());
             QCOMPARE(poChild<QTableView>(&dialog, "tableView")->model()->headerData(6, Qt::Horizontal).toString(),
                      QString("Unit Price with Sales Tax"));
             QCOMPARE(poChild<QTableView>(&dialog, "tableView")->model()->index(0, 6).data().toString(),
                      QString("11.50"));
         }
-        QCOMPARE(orderRow(id), QStringList{"1|40.0|6.0|46.0"});
-        QCOMPARE(lineRows(id), QStringList{"11.5|40.0"});
+        QTEST(orderRow(id), "order");
+        QTEST(lineRows(id), "lines");
     }
 
     void switchOnAndOff()

@@ -175,9 +175,12 @@ private slots:
         QTest::addColumn<bool>("yes");
         QTest::addColumn<bool>("failing");
         QTest::addColumn<bool>("gone");
-        QTest::newRow("no") << false << false << false;
-        QTest::newRow("vendor delete fails") << true << true << false;
-        QTest::newRow("yes") << true << false << true;
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("no") << false << false << false << false;
+        QTest::newRow("vendor delete fails") << true << true << false << false;
+        QTest::newRow("yes") << true << false << true << false;
+        // Deleted on another terminal after the list was read: said so.
+        QTest::newRow("deleted elsewhere") << true << false << true << true;
     }
 
     void remove()
@@ -185,6 +188,7 @@ private slots:
         QFETCH(bool, yes);
         QFETCH(bool, failing);
         QFETCH(bool, gone);
+        QFETCH(bool, elsewhere);
         const qlonglong vendor = 30;
         QVERIFY(LedgerFixture::exec("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = 30)"));
         QVERIFY(LedgerFixture::exec("DELETE FROM tbl_5 WHERE VENDOR_ID = 30"));
@@ -202,8 +206,13 @@ private slots:
         ManageVendors dialog(&window);
         dialog.show();
         QVERIFY(selectVendor(dialog, vendor));
+        if (elsewhere) {
+            QVERIFY(LedgerFixture::exec("DELETE FROM tbl_6 WHERE LEDGER_ID IN (SELECT ID FROM tbl_5 WHERE VENDOR_ID = 30)"));
+            QVERIFY(LedgerFixture::exec("DELETE FROM tbl_5 WHERE VENDOR_ID = 30"));
+            QVERIFY(LedgerFixture::exec("DELETE FROM tbl_4 WHERE ID = 30"));
+        }
         answerer.answerMessageBox(yes ? QMessageBox::Yes : QMessageBox::No);
-        if (failing) {
+        if (failing || elsewhere) {
             answerer.answerMessageBox(QMessageBox::Ok);
         }
         poChild<QPushButton>(&dialog, "pushButtonDelete")->click();
@@ -211,6 +220,9 @@ private slots:
         if (failing) {
             QCOMPARE(answerer.last().text, QStringLiteral("The vendor could not be deleted."));
             QVERIFY(LedgerFixture::dropFailure("tbl_4", "DELETE"));
+        }
+        if (elsewhere) {
+            QCOMPARE(answerer.last().text, QStringLiteral("This vendor was removed on another terminal already."));
         }
         const QStringList counts = PurchaseFixture::rows(
             "SELECT (SELECT COUNT(*) FROM tbl_4 WHERE ID = 30), (SELECT COUNT(*) FROM tbl_5 WHERE VENDOR_ID = 30), "
@@ -355,7 +367,7 @@ private slots:
         answerer.answerMessageBox(QMessageBox::Ok);
         poChild<QPushButton>(&dialog, "pushButtonUpdate")->click();
         QVERIFY(answerer.waitUntilDone());
-        QCOMPARE(answerer.last().text, QStringLiteral("The vendor could not be saved."));
+        QCOMPARE(answerer.last().text, QStringLiteral("This vendor was removed on another terminal. Nothing was saved."));
         QCOMPARE(count("SELECT COUNT(*) FROM tbl_4 WHERE ID = 40"), QStringLiteral("0"));
     }
 

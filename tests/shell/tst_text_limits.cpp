@@ -1,6 +1,7 @@
 #include "AddEditCustomerLedger.h"
 #include "AddEditCustomerLedgerEntry.h"
 #include "AddEditExpenseDialog.h"
+#include "AddEditPOItemDialog.h"
 #include "AddEditProductDialog.h"
 #include "AddEditPurchaseOrder.h"
 #include "AddEditVendorLedger.h"
@@ -9,6 +10,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "ColumnLengths.h"
+#include "CompanyPage.h"
 #include "CPOS.h"
 #include "ImportFixture.h"
 #include "ManageCategories.h"
@@ -109,6 +111,8 @@ private slots:
         QTest::newRow("customer ledger entry") << "customer entry" << QStringList{"line_details"};
         QTest::newRow("vendor ledger entry") << "vendor entry" << QStringList{"line_details"};
         QTest::newRow("expense") << "expense" << QStringList{"textDescription"};
+        QTest::newRow("order line") << "order line" << QStringList{"lineRSNewStockCode", "lineBatch"};
+        QTest::newRow("company settings") << "company" << QStringList{"lineStoreName", "lineTerminalID"};
     }
 
     // Every box the dialog binds to a column takes that column's length and
@@ -146,6 +150,10 @@ private slots:
             window = std::make_unique<AddEditCustomerLedgerEntry>(nullptr, false, 1, -1);
         } else if (dialog == QLatin1String("vendor entry")) {
             window = std::make_unique<AddEditVendorLedgerEntry>(nullptr, false, 1, -1);
+        } else if (dialog == QLatin1String("order line")) {
+            window = std::make_unique<AddEditPOItemDialog>(nullptr, QString(), false);
+        } else if (dialog == QLatin1String("company")) {
+            window = std::make_unique<CompanyPage>(nullptr);
         } else {
             window = std::make_unique<AddEditExpenseDialog>(nullptr);
         }
