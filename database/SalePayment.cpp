@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "ColumnLengths.h"
 #include "LogCategories.h"
 
 #include <QCoreApplication>
@@ -18,9 +19,6 @@
 #include <algorithm>
 
 namespace {
-
-// tbl_21.NOTES is VARCHAR(250).
-const int SALE_NOTES_LENGTH = 250;
 
 QSqlDatabase* salesDatabase()
 {
@@ -51,6 +49,28 @@ QString money(double value, int decimals)
     return CAppContext::instance()->locale->toString(value, 'f', decimals);
 }
 
+// The cash a payment of `paid` under `type` brings into the drawer: what
+// the sale costs (the rest went back as change) less what approved charges
+// cover; under a card type, what other tenders paid in cash.
+double cashShare(double paid, const QString& type, double otherPaid, const QString& otherType, double approved,
+                 double payable, int decimals)
+{
+    const double direction = payable != 0.0 ? payable : paid;
+    auto net = [&](double amount) {
+        if (payable == 0.0) {
+            return amount;
+        }
+        return payable > 0 ? std::min(amount, payable) : std::max(amount, payable);
+    };
+    double cash = 0.0;
+    if (isCash(type)) {
+        cash = towards(net(paid) - approved, direction);
+    } else if (CardCharges::isCardType(type) && isCash(otherType)) {
+        cash = net(otherPaid);
+    }
+    return CAppContext::roundNearest(cash, decimals);
+}
+
 // The sale's row of that kind replaced by one of `amount` (none for 0).
 bool replaceRow(qlonglong saleId, CardCharges::Kind kind, const QString& type, double amount)
 {
@@ -73,7 +93,7 @@ bool replaceRow(qlonglong saleId, CardCharges::Kind kind, const QString& type, d
 
 double SalePayment::State::cardStored() const
 {
-    return CardCharges::isCardType(storedType) ? storedPaid - otherPaid : 0.0;
+    return towards(storedPaid - otherPaid, storedPaid);
 }
 
 SalePayment::State SalePayment::read(qlonglong saleId, int decimals)
@@ -126,13 +146,11 @@ SalePayment::State SalePayment::read(qlonglong saleId, int decimals)
     if (!state.otherRow) {
         // Without a record of other tenders: a sale never charged holds what
         // is stored (a card amount stored before charges were kept counts
-        // too); a charged one, what is stored beyond its charges under
-        // another type.
+        // too), and so does one stored under another type (its charges were
+        // never stored with it: a save that stores them records the tenders).
         state.otherType = state.storedType;
-        if (!state.cardRows) {
+        if (!state.cardRows || !CardCharges::isCardType(state.storedType)) {
             state.otherPaid = state.storedPaid;
-        } else if (!CardCharges::isCardType(state.storedType)) {
-            state.otherPaid = towards(state.storedPaid - state.approved, state.storedPaid);
         }
     }
     state.otherPaid = CAppContext::roundNearest(state.otherPaid, decimals);
@@ -181,19 +199,12 @@ SalePayment::Store SalePayment::plan(const State& state, const QString& type, do
     }
     store.otherPaid = CAppContext::roundNearest(store.otherPaid, decimals);
 
-    // The drawer keeps what the sale costs; the rest went back as change.
-    auto net = [&](double amount) {
-        if (payable == 0.0) {
-            return amount;
-        }
-        return payable > 0 ? std::min(amount, payable) : std::max(amount, payable);
-    };
-    if (isCash(store.type)) {
-        store.cash = net(store.paid);
-    } else if (isCash(store.otherType)) {
-        store.cash = net(store.otherPaid);
-    }
-    store.cash = CAppContext::roundNearest(store.cash, decimals);
+    store.cash = cashShare(store.paid, store.type, store.otherPaid, store.otherType, state.approved, payable, decimals);
+    // The sale's cash as counted before: its row, or for a sale without one
+    // (paid before the shift counted sales) the cash it stores now.
+    store.cashBefore = state.shiftRow ? state.shiftCash
+                                      : cashShare(state.storedPaid, state.storedType, state.otherPaid, state.otherType,
+                                                  state.approved, payable, decimals);
     return store;
 }
 
@@ -203,7 +214,9 @@ bool SalePayment::record(const State& before, const Store& store, int decimals)
     if (before.saleId <= 0) {
         return true;
     }
-    if ((before.cardRows || before.otherRow)
+    // Cash stored before a card type replaces it stays known as another tender.
+    const bool cardOverOther = cardServiceOn() && CardCharges::isCardType(store.type) && store.otherPaid != 0.0;
+    if ((before.cardRows || before.otherRow || cardOverOther)
         && !replaceRow(before.saleId, CardCharges::Kind::Tendered, store.otherType, store.otherPaid)) {
         return false;
     }
@@ -221,7 +234,8 @@ void SalePayment::countShift(const State& before, const Store& store, int decima
     if (!settings->value(QStringLiteral("shift_started"), false).toBool()) {
         return;
     }
-    const double change = CAppContext::roundNearest(store.cash - before.shiftCash, decimals);
+    Q_UNUSED(before)
+    const double change = CAppContext::roundNearest(store.cash - store.cashBefore, decimals);
     if (change == 0.0) {
         return;
     }
@@ -229,51 +243,48 @@ void SalePayment::countShift(const State& before, const Store& store, int decima
     settings->setValue(QStringLiteral("shift_current_balance"), CAppContext::roundNearest(balance + change, decimals));
 }
 
-bool SalePayment::keepOtherTenders(const State& state, double amount, const QString& type)
-{
-    if (state.cardRows || state.otherRow || amount == 0.0) {
-        return true;
-    }
-    return CardCharges::addRow(state.saleId, type, amount, int(CardCharges::Kind::Tendered)) > 0;
-}
-
-bool SalePayment::markToRefund(qlonglong chargeId)
+bool SalePayment::recordRefund(qlonglong saleId, qlonglong chargeId, const QString& note)
 {
     QSqlDatabase* database = salesDatabase();
-    if (chargeId <= 0 || !database) {
+    if (saleId <= 0 || chargeId <= 0 || !database || !database->transaction()) {
         return false;
     }
+    auto fail = [database](const QString& what, const QSqlQuery& query) {
+        logError(what, query);
+        database->rollback();
+        return false;
+    };
     QSqlQuery query(*database);
-    query.prepare(QStringLiteral("UPDATE tbl_card_charge SET STATUS = :status WHERE ID = :id"));
+    query.prepare(QStringLiteral("UPDATE tbl_card_charge SET STATUS = :status WHERE ID = :id AND TRANSACTION_ID = :sale"));
     query.bindValue(QStringLiteral(":status"), int(CardCharges::Kind::ToRefund));
     query.bindValue(QStringLiteral(":id"), chargeId);
-    if (!query.exec()) {
-        logError(QStringLiteral("Recording a charge to refund:"), query);
-        return false;
+    query.bindValue(QStringLiteral(":sale"), saleId);
+    if (!query.exec() || query.numRowsAffected() <= 0) {
+        return fail(QStringLiteral("Recording a charge to refund:"), query);
     }
-    return query.numRowsAffected() > 0;
-}
-
-bool SalePayment::appendNote(qlonglong saleId, const QString& note)
-{
-    QSqlDatabase* database = salesDatabase();
-    if (saleId <= 0 || !database) {
-        return false;
-    }
-    QSqlQuery query(*database);
-    query.prepare(QStringLiteral("SELECT NOTES FROM tbl_21 WHERE ID = :id"));
+    // The notes are read under a lock on the sale's row until the commit.
+    const bool sqlite = database->driverName() == QLatin1String("QSQLITE");
+    query.prepare(sqlite ? QStringLiteral("SELECT NOTES FROM tbl_21 WHERE ID = :id")
+                         : QStringLiteral("SELECT NOTES FROM tbl_21 WHERE ID = :id FOR UPDATE"));
     query.bindValue(QStringLiteral(":id"), saleId);
     if (!query.exec() || !query.next()) {
-        logError(QStringLiteral("Reading the notes of a sale:"), query);
-        return false;
+        return fail(QStringLiteral("Reading the notes of a sale:"), query);
     }
     const QString notes = query.value(0).toString();
     query.finish();
+    // The cashier's text stays whole; the note added is what is shortened.
+    const int room = notesLength() - notes.length() - (notes.isEmpty() ? 0 : 1);
+    const QString added = note.left(std::max(room, 0));
     query.prepare(QStringLiteral("UPDATE tbl_21 SET NOTES = :notes WHERE ID = :id"));
-    query.bindValue(QStringLiteral(":notes"), fitNotes(notes.isEmpty() ? note : notes + QLatin1Char('\n') + note));
+    query.bindValue(QStringLiteral(":notes"),
+                    added.isEmpty() ? notes : (notes.isEmpty() ? added : notes + QLatin1Char('\n') + added));
     query.bindValue(QStringLiteral(":id"), saleId);
     if (!query.exec()) {
-        logError(QStringLiteral("Writing the notes of a sale:"), query);
+        return fail(QStringLiteral("Writing the notes of a sale:"), query);
+    }
+    if (!database->commit()) {
+        qCDebug(corvaloDatabase).noquote() << "Recording a charge to refund:" << database->lastError().text();
+        database->rollback();
         return false;
     }
     return true;
@@ -286,7 +297,7 @@ bool SalePayment::cardServiceOn()
 
 int SalePayment::notesLength()
 {
-    return SALE_NOTES_LENGTH;
+    return ColumnLengths::of("tbl_21", "NOTES");
 }
 
 QString SalePayment::approvalNotes(const QList<CardCharges::Charge>& charges)

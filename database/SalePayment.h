@@ -63,8 +63,10 @@ public:
         QString type;
         double otherPaid = 0.0;
         QString otherType;
-        // Net cash the sale brings into the drawer.
+        // Net cash the sale brings into the drawer, and what was counted
+        // for it before this store.
         double cash = 0.0;
+        double cashBefore = 0.0;
         // The refusal, or what the cashier is told after the save.
         QString message;
     };
@@ -83,15 +85,10 @@ public:
     // After the save committed: the shift's balance moves by the change of
     // the sale's cash.
     static void countShift(const State& before, const Store& store, int decimals);
-    // Before a first charge: `amount` that other tenders paid (of `type`)
-    // stays counted with the sale.
-    static bool keepOtherTenders(const State& state, double amount, const QString& type);
-
-    // Approvals the card service gave for a sale that was paid elsewhere:
-    // the charge is recorded as to refund.
-    static bool markToRefund(qlonglong chargeId);
-    // Appends `note` to the stored NOTES of the sale, within the column.
-    static bool appendNote(qlonglong saleId, const QString& note);
+    // An approval the card service gave for a sale paid elsewhere: the
+    // charge is recorded as to refund and `note` added to the sale's NOTES
+    // (shortened to what the column leaves), in one transaction.
+    static bool recordRefund(qlonglong saleId, qlonglong chargeId, const QString& note);
 
     // Card types go through the card service.
     static bool cardServiceOn();

@@ -490,25 +490,30 @@ bool PayDialog::chargeCard(double paid, double paidTotal, double* storedTotal, d
     *otherTender = CAppContext::roundNearest(other, decimalPlaces);
     const double covered = CAppContext::roundNearest(state.approved + *otherTender, decimalPlaces);
     double toCharge = CAppContext::roundNearest(paidTotal - covered, decimalPlaces);
+    if (toCharge != 0.0 && forwardOf(toCharge)) {
+        // The card is charged for this tender, never more than the payable
+        // amount shown; nothing when none is shown.
+        const double payable = valueOf(ui->line_payable_amount->text());
+        const double shown = payable != 0.0 && forwardOf(payable) ? payable : 0.0;
+        if (std::fabs(shown) < std::fabs(toCharge)) {
+            toCharge = CAppContext::roundNearest(shown, decimalPlaces);
+        }
+        if (forwardOf(paid) && std::fabs(paid) < std::fabs(toCharge)) {
+            toCharge = CAppContext::roundNearest(paid, decimalPlaces);
+        }
+    }
     // A charge goes the way of the sale: up for a sale, down for a return.
-    const bool forward = forwardOf(toCharge);
-    if (toCharge == 0.0 || !forward) {
+    if (toCharge == 0.0 || !forwardOf(toCharge)) {
         // Everything typed is stored or approved already: nothing is charged.
         showApprovals(sale);
-        if (toCharge != 0.0) {
+        const double typed = CAppContext::roundNearest(paidTotal, decimalPlaces);
+        if (typed != covered) {
             *storedTotal = covered;
             *note = tr("%1 is paid or charged to the card for this sale already: that amount is stored and nothing "
                        "more was charged.")
                         .arg(format(covered, decimalPlaces));
         }
         return true;
-    }
-    // The card is charged for this tender, never more than the payable amount shown.
-    const double payable = valueOf(ui->line_payable_amount->text());
-    for (double limit : {paid, payable}) {
-        if (forwardOf(limit) && std::fabs(limit) < std::fabs(toCharge)) {
-            toCharge = CAppContext::roundNearest(limit, decimalPlaces);
-        }
     }
     if (paymentProcessor != 1 || !cardClient) {
         ui->line_reference_number->clear();
@@ -533,13 +538,14 @@ bool PayDialog::chargeCard(double paid, double paidTotal, double* storedTotal, d
     }
     // A sale changed on another terminal is not charged.
     const int conflict = pos->storedConflict();
-    if (conflict != 0) {
-        endPayment(conflict == 2);
+    if (conflict == 3) {
+        showStatus(tr("The sale could not be read from the sales database, so the card was not charged. Please "
+                      "check the sales database."),
+                   0);
         return false;
     }
-    if (!SalePayment::keepOtherTenders(state, *otherTender, *otherType)) {
-        showStatus(tr("The card charge could not be recorded in the sales database, so the card was not charged."),
-                   0);
+    if (conflict != 0) {
+        endPayment(conflict == 2);
         return false;
     }
     cardAmount = toCharge;
@@ -596,12 +602,15 @@ QString PayDialog::refundApprovals()
     QStringList lines;
     for (const CardCharges::Charge& charge : approvedHere) {
         const QString amount = format(charge.amount, decimalPlaces);
-        SalePayment::markToRefund(charge.id);
-        SalePayment::appendNote(sale, tr("To refund: card charge %1, transaction %2 (paid on another terminal)")
-                                          .arg(amount, charge.transactionId));
+        const bool recorded = SalePayment::recordRefund(
+            sale, charge.id,
+            tr("To refund: card charge %1, transaction %2 (paid on another terminal)").arg(amount, charge.transactionId));
         lines << tr("The card was charged %1 (transaction %2) for this sale, which was paid on another terminal "
                     "meanwhile: refund %1 to the customer's card.")
                      .arg(amount, charge.transactionId);
+        if (!recorded) {
+            lines << tr("This refund could not be recorded in the sales database: note it.");
+        }
     }
     approvedHere.clear();
     unsavedCharges.clear();

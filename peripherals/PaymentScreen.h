@@ -30,7 +30,7 @@ public:
     // Why the last save that gave 1 was refused; empty when not known.
     virtual QString saveRefusal() const { return QString(); }
     // Whether the sale is still stored as the screen read it: 0 yes,
-    // 1 changed on another terminal, 2 deleted there.
+    // 1 changed on another terminal, 2 deleted there, 3 not readable.
     virtual int storedConflict() { return 0; }
     // The total adjustment stored with the sale on screen, 0 for a new sale.
     virtual double storedAdjustment() = 0;

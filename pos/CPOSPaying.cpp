@@ -55,8 +55,12 @@ int CPOS::planPayment(double paid, double adjustment, SalePayment::State* before
     // A sale without lines and with nothing paid takes no payment.
     if (itemIndexes.empty() && CAppContext::roundNearest(grandTotal, finalAmountPrecision) == 0.0
         && before->storedPaid == 0.0 && CAppContext::roundNearest(paid, decimalPlaces) != 0.0) {
-        showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
-        return -1;
+        // On the way out there is nothing to store; elsewhere the save is refused.
+        if (paymentRoad == SalePayment::Road::Leaving) {
+            showStatusMessage(tr("Empty invoice and nothing to pay."), true, true);
+            return -1;
+        }
+        return refuseSave(tr("Empty invoice and nothing to pay."));
     }
     const double payable = CAppContext::roundNearest(grandTotal - adjustment, finalAmountPrecision);
     *store = SalePayment::plan(*before, ui->comboPaymentType->currentText(), paid, payable, paymentRoad,
@@ -91,7 +95,11 @@ int CPOS::savePayment(double otherTender, const QString& otherType)
 
 int CPOS::storedConflict()
 {
-    const SaleRecord::Conflict conflict = saleRecord->compare(transactionId);
+    bool readOk = true;
+    const SaleRecord::Conflict conflict = saleRecord->compare(transactionId, &readOk);
+    if (!readOk) {
+        return 3;
+    }
     if (conflict == SaleRecord::Conflict::None) {
         return 0;
     }

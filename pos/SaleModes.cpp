@@ -31,7 +31,11 @@ SaleModes::SaleModes(CPOS& screen, Ui::CPOS& form)
 
 void SaleModes::switchMode(bool invoice)
 {
-    const int saved = screen.saveTransaction();
+    int saved = 0;
+    {
+        const SalePayment::RoadScope road(&screen.paymentRoad, SalePayment::Road::Leaving);
+        saved = screen.saveTransaction();
+    }
     if (saved == 1 || saved == 4) {
         const QSignalBlocker blocker(ui.pushInvoiceMode);
         ui.pushInvoiceMode->setChecked(screen.invoiceMode);

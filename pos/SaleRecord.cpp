@@ -258,14 +258,20 @@ bool SaleRecord::checkedWrite(const QString& id, const std::function<bool()>& al
     return saved;
 }
 
-SaleRecord::Conflict SaleRecord::compare(const QString& id)
+SaleRecord::Conflict SaleRecord::compare(const QString& id, bool* readOk)
 {
+    if (readOk) {
+        *readOk = true;
+    }
     if (id.isEmpty() || rememberedId != id) {
         return Conflict::None;
     }
     QString row;
     bool found = false;
     if (!readRow(id, false, &row, &found)) {
+        if (readOk) {
+            *readOk = false;
+        }
         return Conflict::None;
     }
     if (!found) {

@@ -114,8 +114,8 @@ public:
     // sale: a restart or rebuild hands it over to the next screen.
     void setHandingOver(bool on) { handingOver = on; }
     // Row `id` against the row remembered: None while it is unchanged (or
-    // none is remembered, or it could not be read).
-    Conflict compare(const QString& id);
+    // none is remembered, or it could not be read: then `readOk` is false).
+    Conflict compare(const QString& id, bool* readOk = nullptr);
 
     // Sets TIME_STAMP of row `id`, checked as a save is; false when it failed,
     // there is no such row or another terminal changed it (conflict()).

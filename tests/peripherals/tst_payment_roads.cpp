@@ -7,6 +7,7 @@
 #include "PayingFixture.h"
 #include "PosFixture.h"
 #include "RecordingMainWindow.h"
+#include "SalePayment.h"
 #include "SavedSales.h"
 #include "TestMain.h"
 
@@ -164,7 +165,7 @@ private:
             screenRoad("screen F6", Screen, click("pushButtonPay")),
             screenRoad("screen Save of the details page", Screen, click("pushSaveInvoice")),
             screenRoad("screen new sale", Screen, click("pushNew")),
-            screenRoad("screen mode switch", Screen, click("pushInvoiceMode")),
+            screenRoad("mode switch", Leaving, click("pushInvoiceMode")),
             screenRoad("screen opening a held sale", Screen,
                        [](CPOS* screen) {
                            const QString other = QString::number(PosFixture::addSaleRow(false));
@@ -433,6 +434,175 @@ private slots:
         QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), QStringLiteral("shift_current_balance=100"));
     }
 
+    // A sale of 100 paid in full (card 60 then cash 40, or all by card):
+    // another card tender in the dialog launches nothing, whatever is typed,
+    // and the shift holds only the cash taken.
+    void paidSaleLaunchesNoMore_data()
+    {
+        QTest::addColumn<QStringList>("tenders");
+        QTest::addColumn<QString>("shift");
+        QTest::newRow("card then cash") << QStringList{"CREDIT CARD", "CASH"} << "shift_current_balance=140";
+        QTest::newRow("all by card") << QStringList{"CREDIT CARD"} << "shift_current_balance=100";
+    }
+
+    void paidSaleLaunchesNoMore()
+    {
+        QFETCH(QStringList, tenders);
+        QFETCH(QString, shift);
+        cardOn = true;
+        auto screen = PosFixture::makeScreen(settings(true));
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QString id = screen->transactionId;
+        ModalAnswerer answerer;
+        for (const QString& type : tenders) {
+            QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+                dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText(type);
+                const bool card = type == QLatin1String("CREDIT CARD");
+                QCOMPARE(inDialog(dialog, &answerer, card,
+                                  [&] {
+                                      if (tenders.size() > 1 && card) {
+                                          PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "60");
+                                          PayingFixture::click(dialog, "push_save");
+                                      } else {
+                                          PayingFixture::click(dialog, "push_pay_due");
+                                      }
+                                  }),
+                         QStringLiteral("Payment saved successfully."));
+            }));
+        }
+        QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), shift);
+
+        QStringList seen;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
+            QLineEdit* paid = PayingFixture::field(dialog, "line_paid_amount");
+            seen << PayingFixture::field(dialog, "line_payable_amount")->text() << paid->text();
+            PayingFixture::type(paid, "20");
+            QTest::keyClick(paid, Qt::Key_Return);
+        }));
+        QCOMPARE(seen, (QStringList{"0.00", "0.0"}));
+        QCOMPARE(launchedAmounts(), tenders.size() > 1 ? QStringList{"60.00"} : QStringList{"100.00"});
+        QCOMPARE(PayingFixture::saleRow(id, "PAID"), (QVariantList{100.0}));
+        QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), shift);
+    }
+
+    // Cash 40 stored, then saved under a card type with nothing charged:
+    // the cash stays recorded as another tender, so saving again leaves the
+    // shift where it was.
+    void cardTypeOverStoredCashKeepsTheCash()
+    {
+        cardOn = true;
+        auto screen = PosFixture::makeScreen(settings(true));
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QString id = screen->transactionId;
+        ModalAnswerer answerer;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "40");
+            PayingFixture::click(dialog, "push_save");
+        }));
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+                dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
+                PayingFixture::field(dialog, "line_paid_amount")->clear();
+                PayingFixture::click(dialog, "push_save");
+            }));
+            QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"),
+                     QStringLiteral("shift_current_balance=140"));
+        }
+        QCOMPARE(launchedAmounts(), QStringList());
+        QCOMPARE(PayingFixture::saleRow(id, "PAID, PAYMENT_TYPE"), (QVariantList{40.0, "CREDIT CARD"}));
+        QCOMPARE(PosFixture::salesRows("SELECT AMOUNT, PAYMENT_TYPE FROM tbl_card_charge WHERE TRANSACTION_ID = ? "
+                                       "AND STATUS = ?",
+                                       {id.toLongLong(), int(CardCharges::Kind::Tendered)}),
+                 (QList<QVariantList>{{40.0, "CASH"}}));
+    }
+
+    // A declined card tender after cash leaves no record of other tenders:
+    // they are written only with a save.
+    void declinedChargeRecordsNoTender()
+    {
+        cardOn = true;
+        service->scriptLaunch({CardServiceStandIn::launched("T-D")});
+        service->scriptResults(
+            "T-D", {CardServiceStandIn::json("{\"StatusCode\":200,\"Result\":{\"ResultStatus\":\"false\"}}")});
+        auto screen = PosFixture::makeScreen(settings(true));
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const QString id = screen->transactionId;
+        ModalAnswerer answerer;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "40");
+            PayingFixture::click(dialog, "push_save");
+        }));
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            dialog->findChild<QComboBox*>("comboPaymentType")->setCurrentText("CREDIT CARD");
+            answerer.answerMessageBox(QMessageBox::Ok, 3000);
+            PayingFixture::click(dialog, "push_pay_due");
+            answerer.waitUntilDone(5000);
+        }));
+        QCOMPARE(launchedAmounts(), QStringList{"60.00"});
+        QCOMPARE(PayingFixture::saleRow(id, "PAID, PAYMENT_TYPE"), (QVariantList{40.0, "CASH"}));
+        QCOMPARE(PosFixture::salesValue("SELECT COUNT(*) FROM tbl_card_charge WHERE TRANSACTION_ID = ? AND STATUS = ?",
+                                        {id.toLongLong(), int(CardCharges::Kind::Tendered)})
+                     .toInt(),
+                 0);
+    }
+
+    // A sale paid before the shift counted sales (no shift row) moves the
+    // shift only by a change of its cash.
+    void saleWithoutShiftRow_data()
+    {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<QString>("shift");
+        QTest::newRow("cash unchanged") << "50" << "shift_current_balance=145";
+        QTest::newRow("cash lowered") << "30" << "shift_current_balance=130";
+    }
+
+    void saleWithoutShiftRow()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, shift);
+        cardOn = false;
+        auto screen = PosFixture::makeScreen(settings(false));
+        PayingFixture::ringUp(screen.get(), {"FORTYFIVE"});
+        const QString id = screen->transactionId;
+        ModalAnswerer answerer;
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), "50");
+            PayingFixture::click(dialog, "push_save");
+        }));
+        QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), QStringLiteral("shift_current_balance=145"));
+        QVERIFY(PosFixture::salesElsewhere("DELETE FROM tbl_card_charge WHERE TRANSACTION_ID = ? AND STATUS = ?",
+                                           {id.toLongLong(), int(CardCharges::Kind::ShiftCash)}));
+        typePaid(screen.get(), "0");
+        QVERIFY(PayingFixture::pay(screen.get(), &answerer, [&](PayDialog* dialog) {
+            PayingFixture::type(PayingFixture::field(dialog, "line_paid_amount"), paid);
+            PayingFixture::click(dialog, "push_save");
+        }));
+        QCOMPARE(PayingFixture::saleRow(id, "PAID"), (QVariantList{paid.toDouble()}));
+        QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), shift);
+    }
+
+    // A charge to refund is noted with the sale without cutting the notes
+    // already there; a charge that cannot be marked changes nothing.
+    void refundNoteKeepsTheNotes()
+    {
+        auto screen = PosFixture::makeScreen(settings(false));
+        PayingFixture::ringUp(screen.get(), {"HUNDRED"});
+        const qlonglong id = screen->transactionId.toLongLong();
+        QCOMPARE(screen->saveTransaction(), 0);
+        const QString notes = QString(240, QLatin1Char('n'));
+        QVERIFY(PosFixture::salesElsewhere("UPDATE tbl_21 SET NOTES = ? WHERE ID = ?", {notes, id}));
+        const qlonglong charge = CardCharges::launch(id, "CREDIT CARD", 100);
+        QVERIFY(charge > 0);
+
+        QVERIFY(!SalePayment::recordRefund(id + 1, charge, "To refund: T-1"));
+        QCOMPARE(PayingFixture::saleRow(QString::number(id), "NOTES"), (QVariantList{notes}));
+        QVERIFY(SalePayment::recordRefund(id, charge, "To refund: card charge 100.00, transaction T-1"));
+        QCOMPARE(PayingFixture::saleRow(QString::number(id), "NOTES"), (QVariantList{notes + "\nTo refund"}));
+        QCOMPARE(PosFixture::salesValue("SELECT STATUS FROM tbl_card_charge WHERE ID = ?", {charge}).toInt(),
+                 int(CardCharges::Kind::ToRefund));
+    }
+
     // A sale with no lines and nothing paid takes no payment on any road;
     // the dialog says why.
     void emptySaleTakesNoPayment()
@@ -453,6 +623,11 @@ private slots:
         typePaid(screen.get(), "5");
         screen->findChild<QPushButton*>("pushButtonPay")->click();
         QCOMPARE(PosFixture::statusText(screen.get()), QStringLiteral("Empty invoice and nothing to pay."));
+        // Saves off the payment keys report the refusal too.
+        typePaid(screen.get(), "5");
+        QCOMPARE(screen->on_lineRefNumber_returnPressed(), 1);
+        screen->findChild<QPushButton*>("pushNew")->click();
+        QCOMPARE(screen->transactionId, id);
         QCOMPARE(PayingFixture::saleRow(id, "PAID, STATUS"), (QVariantList{0.0, -1}));
         QCOMPARE(PayingFixture::settingsFileLine("shift_current_balance"), QStringLiteral("shift_current_balance=100"));
     }
