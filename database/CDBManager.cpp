@@ -102,6 +102,8 @@ bool CDBManager::linkKnownGood()
     return true;
 }
 
+void CDBManager::serverAnswered() {}
+
 QString CDBManager::unreachableText()
 {
     return QCoreApplication::translate("CDBManager", "The database server cannot be reached.");

@@ -67,6 +67,9 @@ public:
     // skips its round then, so that it never waits on a lost host; a user's
     // action tries again.
     virtual bool linkKnownGood();
+    // The server answered a connection made outside the manager (the server
+    // dialog's test): opens are tried again at once.
+    virtual void serverAnswered();
     // The one wording for a server that cannot be reached.
     static QString unreachableText();
     // `message`, followed by unreachableText() when serverLost(failure):

@@ -10,6 +10,7 @@
 #include "MysqlIndexes.h"
 #include "MysqlTextConversion.h"
 #include "MysqlUpgradeLock.h"
+#include "OpenStatements.h"
 #include "PendingStock.h"
 #include "Progress.h"
 #include "SchemaVersionCheck.h"
@@ -394,6 +395,9 @@ QSqlDatabase* CDBManagerMySQL::openDatabase(int kind)
 
 void CDBManagerMySQL::firstOpen(int kind, bool quiet)
 {
+    // The check, an upgrade and the index build let events run, possibly in
+    // the middle of another caller's read of a handed-out statement.
+    OpenStatements::Hold hold;
     const bool inventory = kind == InventoryKind;
     QSqlDatabase* db = connection(kind);
     bool& open = openFlag(kind);
@@ -477,6 +481,8 @@ bool CDBManagerMySQL::linkAlive(int slot, const QSqlDatabase& db)
             return false;
         }
         link.suspect = false;
+        // The server answers: an earlier failed open or ping no longer colours other failures.
+        lastOpenUnreachable = false;
     }
     link.usedAt.start();
     return true;
@@ -652,6 +658,12 @@ bool CDBManagerMySQL::linkKnownGood()
 {
     return !holdingOff() && !serverLost(QSqlError()) && !inventoryBroken && !salesBroken && !inventoryUnopened
            && !salesUnopened;
+}
+
+void CDBManagerMySQL::serverAnswered()
+{
+    unreachableAt.invalidate();
+    lastOpenUnreachable = false;
 }
 
 void CDBManagerMySQL::setServerCredentials(QString user, QString password, int port, QString host)

@@ -33,6 +33,7 @@ public:
     QSqlDatabase longReads(int kind) override;
     bool serverLost(const QSqlError& failure) override;
     bool linkKnownGood() override;
+    void serverAnswered() override;
     void setServerCredentials(QString user, QString password, int port, QString host) override;
     QSqlDatabase* serverConnection() override;
     bool isServerConnected() override;

@@ -37,6 +37,8 @@ protected:
     // After a select with result `ok`: every row read, or the list marked
     // stale when the server could not be reached. Gives `ok`.
     bool selected(bool ok);
+    // A read after select() failed: the list is read again at its next use.
+    void markStale() { stale = true; }
 
 private:
     KeptTableShape shape;

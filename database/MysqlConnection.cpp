@@ -125,6 +125,22 @@ void setTimeouts(QSqlDatabase& db, bool longReads)
                              .arg(longReads ? LONG_WRITE_TIMEOUT : WRITE_TIMEOUT));
 }
 
+namespace {
+
+// The I/O layer is the library's private struct: written only when the
+// library running is exactly the one built against (Connector/C 3.x layout).
+bool shortPingKnown()
+{
+#if defined(MARIADB_PACKAGE_VERSION_ID) && MARIADB_PACKAGE_VERSION_ID >= 30000 && MARIADB_PACKAGE_VERSION_ID < 40000
+    static const bool same = mysql_get_client_version() == static_cast<unsigned long>(MARIADB_VERSION_ID);
+    return same;
+#else
+    return false;
+#endif
+}
+
+}
+
 bool answers(const QSqlDatabase& db, int seconds, QSqlError* failure)
 {
     MYSQL* mysql = clientHandle(db);
@@ -134,8 +150,9 @@ bool answers(const QSqlDatabase& db, int seconds, QSqlError* failure)
         return false;
     }
     // The client library waits for a reply as long as the connection's read
-    // timeout (milliseconds in its I/O layer); the ping waits less.
-    MARIADB_PVIO* pvio = mysql->net.pvio;
+    // timeout (milliseconds in its I/O layer); the ping waits less, but only
+    // where that private layout is surely the running library's.
+    MARIADB_PVIO* pvio = shortPingKnown() ? mysql->net.pvio : nullptr;
     const int kept = pvio ? pvio->timeout[PVIO_READ_TIMEOUT] : 0;
     if (pvio) {
         pvio->timeout[PVIO_READ_TIMEOUT] = seconds * 1000;

@@ -16,16 +16,30 @@ QSet<QSqlQuery*>& waiting()
 }
 
 bool scheduled = false;
+int holds = 0;
 
 void finishAll()
 {
     scheduled = false;
+    if (holds > 0) {
+        // The last Hold to go schedules the round again.
+        return;
+    }
     const QSet<QSqlQuery*> queries = waiting();
     waiting().clear();
     for (QSqlQuery* query : queries) {
         if (query->isActive()) {
             query->finish();
         }
+    }
+}
+
+void schedule()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && !scheduled && !waiting().isEmpty()) {
+        scheduled = true;
+        QTimer::singleShot(0, app, &finishAll);
     }
 }
 
@@ -43,15 +57,24 @@ void finishLater(QSqlQuery* query)
         return;
     }
     waiting().insert(query);
-    if (!scheduled) {
-        scheduled = true;
-        QTimer::singleShot(0, app, &finishAll);
-    }
+    schedule();
 }
 
 void forget(QSqlQuery* query)
 {
     waiting().remove(query);
+}
+
+Hold::Hold()
+{
+    ++holds;
+}
+
+Hold::~Hold()
+{
+    if (--holds == 0) {
+        schedule();
+    }
 }
 
 }

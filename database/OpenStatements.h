@@ -15,4 +15,15 @@ namespace OpenStatements {
 void finishLater(QSqlQuery* query);
 void forget(QSqlQuery* query);
 
+// While one lives, nothing is finished: an open or upgrade that lets events
+// run must not end a statement another caller is still reading.
+class Hold
+{
+public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+
 }

@@ -132,6 +132,8 @@ void ServerSettingsDialog::on_pushButtonTest_clicked()
     QSqlDatabase::removeDatabase(TEST_CONNECTION);
 
     if (connected) {
+        // A login right after need not wait out the hold-off of an earlier failure.
+        CDBManager::instance()->serverAnswered();
         QMessageBox::information(this, tr("Server Connection"), tr("Connection to server SUCCEEDED!"));
     } else {
         QString text = tr("Connection to server FAILED!. Please check all parameters.");

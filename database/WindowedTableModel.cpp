@@ -1,5 +1,6 @@
 #include "WindowedTableModel.h"
 
+#include "CDBManager.h"
 #include "DatabaseSupport.h"
 
 #include <QSqlError>
@@ -69,12 +70,19 @@ void WindowedTableModel::sort(int column, Qt::SortOrder order)
 
 bool WindowedTableModel::readPage(int page, QVector<Row>* read) const
 {
-    QSqlQuery query(database());
+    auto* self = const_cast<WindowedTableModel*>(this);
+    // A window read while scrolling after an idle spell passes the open check too.
+    const QSqlDatabase db = CDBManager::instance()->checked(database());
+    if (!db.isOpen()) {
+        self->setLastError(db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     QVariantList values = filterValues;
     values << PAGE_ROWS << page * PAGE_ROWS;
     if (!DatabaseSupport::execBound(query, statement + QStringLiteral(" LIMIT ? OFFSET ?"), values)) {
-        const_cast<WindowedTableModel*>(this)->setLastError(query.lastError());
+        self->setLastError(query.lastError());
         return false;
     }
     const int columns = query.record().count();
@@ -97,8 +105,11 @@ QVariant WindowedTableModel::stored(const QModelIndex& index) const
     auto found = pages.find(page);
     if (found == pages.end()) {
         QVector<Row> read;
-        // A failed read leaves the page empty until the next select.
-        readPage(page, &read);
+        if (!readPage(page, &read)) {
+            // Not kept: the page is read again when shown, the list at its next use.
+            const_cast<WindowedTableModel*>(this)->markStale();
+            return QVariant();
+        }
         found = pages.insert(page, read);
     }
     const int offset = index.row() % PAGE_ROWS;

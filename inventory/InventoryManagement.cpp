@@ -7,6 +7,7 @@
 #include "CAddNewItemsBatch.h"
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "ColumnConfigFile.h"
 #include "ConfigSettings.h"
 #include "DatabaseSupport.h"
@@ -112,6 +113,7 @@ InventoryManagement::InventoryManagement(QWidget* parent, bool selectMode)
     proxy->setSortRole(Qt::EditRole);
     proxy->setDynamicSortFilter(true);
     ui->tableViewItems->setModel(proxy);
+    StaleLists::refreshOnUse(ui->tableViewItems, model);
 
     QTableView* view = ui->tableViewItems;
     for (int column : {0, 1, 2, 15, 19, 20}) {
@@ -208,16 +210,7 @@ QString InventoryManagement::selectedStockCode() const
 
 void InventoryManagement::runCurrentQuery()
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    query.prepare(currentQuery);
-    for (const QVariant& value : currentValues) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        qCDebug(corvaloInventory) << "inventory list:" << query.lastError().text();
-    }
-    model->setQuery(query);
-    DatabaseSupport::readWhole(model);
+    model->readBound(*CDBManager::instance()->inventoryDatabase(), currentQuery, currentValues);
 }
 
 void InventoryManagement::refreshTable()

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "LogCategories.h"
 #include "ProductSelectorModel.h"
 #include "SqlLike.h"
@@ -38,8 +39,10 @@ ProductSelector::ProductSelector(QWidget* parent) : CorvaloDialog(parent), ui(ne
     buildQuery();
     QCoreApplication::processEvents();
     model = new ProductSelectorModel(this);
-    model->setQuery(currentQuery, *CDBManager::instance()->inventoryDatabase());
+    model->readBound(*CDBManager::instance()->inventoryDatabase(), currentQuery);
     ui->tableView->setModel(model);
+    StaleLists::refreshOnUse(ui->tableView, model);
+    StaleLists::refreshOnUse(ui->line_filter, model);
 
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
@@ -109,21 +112,22 @@ void ProductSelector::buildQuery()
 
 void ProductSelector::on_line_filter_textChanged(QString arg1)
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
+    QString sql = currentQuery;
+    QVariantList values;
     if (arg1.isEmpty()) {
         qCDebug(corvaloInventorySql) << currentQuery;
-        query.prepare(currentQuery);
     } else {
         // SQLite reads the select alias in WHERE; MariaDB needs the expression.
         const QString column = databaseType == 2 ? productText() : QStringLiteral("sp");
-        query.prepare(currentQuery + QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") +
-                      SqlLike::escapeClause());
-        query.addBindValue(startWithSearchTerm ? SqlLike::startsWith(arg1) : SqlLike::contains(arg1));
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + SqlLike::escapeClause();
+        values << (startWithSearchTerm ? SqlLike::startsWith(arg1) : SqlLike::contains(arg1));
     }
-    if (!query.exec()) {
-        qCDebug(corvaloInventory) << "stock picker:" << query.lastError().text();
+    if (!model->readBound(*CDBManager::instance()->inventoryDatabase(), sql, values)) {
+        const QString lost = CDBManager::instance()->failureText(QString(), model->lastError());
+        if (!lost.isEmpty()) {
+            status->show(lost, 0);
+        }
     }
-    model->setQuery(query);
     ui->tableView->resizeColumnsToContents();
 }
 

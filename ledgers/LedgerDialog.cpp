@@ -3,6 +3,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "CLedgerDetailsModel.h"
 #include "DatabaseSupport.h"
 #include "LedgerCells.h"
@@ -79,6 +80,11 @@ LedgerDialog::LedgerDialog(QWidget* parent, const QSqlRecord& ledgerRow, bool ed
     proxy->setSourceModel(model);
     loadEntries();
     ui->tableViewItems->setModel(proxy);
+    StaleLists::onUse(ui->tableViewItems, model, [this] {
+        if (model->isStale()) {
+            loadEntries();
+        }
+    });
     ui->tableViewItems->setColumnHidden(0, true);
     ui->tableViewItems->setColumnHidden(6, true);
     ui->tableViewItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -133,13 +139,7 @@ void LedgerDialog::loadEntries()
                        "e.DETAILS AS \"Details\", e.DEBIT AS \"Debit\", e.CREDIT AS \"Credit\", e.%1 "
                        "FROM %2 l, %3 e WHERE e.LEDGER_ID = l.ID AND l.ID = ?")
             .arg(kind.reference(), kind.ledgers(), kind.entries());
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    query.prepare(sql);
-    query.addBindValue(ledgerId);
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-    }
-    model->setQuery(query);
+    model->readBound(*CDBManager::instance()->inventoryDatabase(), sql, {ledgerId});
     const char* titles[] = {"ID", "Time Stamp", "Details", "Debit", "Credit"};
     for (int c = 1; c <= 5; ++c) {
         model->setHeaderData(c, Qt::Horizontal, text(titles[c - 1]));

@@ -4,6 +4,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "CLedgerModel.h"
 #include "DatabaseSupport.h"
 #include "ErrorDialog.h"
@@ -65,6 +66,7 @@ LedgerPage::LedgerPage(QWidget* parent, const LedgerKind& kind, const Words& wor
     proxy->setSourceModel(model);
     runCurrentQuery();
     ui->tableViewItems->setModel(proxy);
+    StaleLists::refreshOnUse(ui->tableViewItems, model);
     const char* titles[] = {"Ledger ID", words.partyIdTitle, words.partyNameTitle, "Active",
                             "Ledger Name", "Last Modified Time", words.balanceTitle};
     for (int c = 0; c < 7; ++c) {
@@ -120,18 +122,7 @@ QString LedgerPage::text(const char* source) const
 
 void LedgerPage::runCurrentQuery()
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    query.prepare(currentQuery);
-    for (const QVariant& value : currentValues) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        DatabaseSupport::logSqlError(query.lastError());
-    }
-    model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    model->readBound(*CDBManager::instance()->inventoryDatabase(), currentQuery, currentValues);
     ui->tableViewItems->show();
     ui->tableViewItems->resizeColumnsToContents();
 }

@@ -10,6 +10,7 @@
 #include "TextLengthLimit.h"
 
 #include "CheckedTableModel.h"
+#include "CheckedQueryModel.h"
 #include "ui_CPOS.h"
 
 #include <QDateTime>
@@ -334,6 +335,7 @@ void PosForm::setUpCategoryFilter(Ui::CPOS& form, QObject* owner)
     }
     form.comboCategory->setModel(model);
     form.comboCategory->setModelColumn(1);
+    StaleLists::refreshOnUse(form.comboCategory, model);
     model->select();
     DatabaseSupport::readWhole(model);
 }

@@ -55,6 +55,8 @@ AddEditPOItemDialog::AddEditPOItemDialog(QWidget* parent, QString orderId, bool 
     ui->pushUpdate->hide();
 
     stockRowsModel = new CheckedQueryModel(this);
+    StaleLists::refreshOnUse(ui->comboStockPrices, stockRowsModel);
+    StaleLists::refreshOnUse(ui->comboSelectStock, stockRowsModel);
     ui->dateExpiry->setDisplayFormat(CAppContext::instance()->dateFormat());
     ui->dateExpiry->setDate(QDate::currentDate());
 

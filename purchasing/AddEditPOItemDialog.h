@@ -9,6 +9,7 @@
 class QCompleter;
 class QLineEdit;
 class QLocale;
+class CheckedQueryModel;
 class QSqlQueryModel;
 class QSqlRecord;
 class StatusLine;
@@ -53,7 +54,7 @@ public:
     double unitPriceWithTax = 0.0;
     double salePrice = 0.0;
     double wholeSalePrice = 0.0;
-    QSqlQueryModel* stockRowsModel = nullptr;
+    CheckedQueryModel* stockRowsModel = nullptr;
     QSqlQueryModel* productSearchModel = nullptr;
 
     Ui::AddEditPOItemDialog* ui;

@@ -8,6 +8,7 @@
 #include "CAppContext.h"
 #include "CDBManager.h"
 #include "CheckedTableModel.h"
+#include "CheckedQueryModel.h"
 #include "DialogRegistry.h"
 #include "ErrorDialog.h"
 #include "InventoryManagement.h"
@@ -227,6 +228,15 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
     }
     ui->comboVendors->setModel(vendorModel);
     ui->comboVendors->setModelColumn(nameColumn);
+    StaleLists::onUse(ui->comboVendors, vendorModel, [this] {
+        if (!vendorModel->isStale()) {
+            return;
+        }
+        // The order's vendor stays chosen, without running the change handler.
+        const QSignalBlocker blocker(ui->comboVendors);
+        vendorModel->refreshIfStale();
+        ui->comboVendors->setCurrentIndex(vendorRow(vendorId.isEmpty() ? -1 : vendorId.toLongLong()));
+    });
 
     itemQuery = PurchaseOrderStore::itemQuery(context->databaseType);
 
@@ -276,6 +286,11 @@ void AddEditPurchaseOrder::loadPurchaseOrder(QSqlRecord* row)
 
     itemsModel = new PurchaseItemsModel(this);
     ui->tableView->setModel(itemsModel);
+    StaleLists::onUse(ui->tableView, itemsModel, [this] {
+        if (itemsModel->isStale()) {
+            reloadItems();
+        }
+    });
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableView->setAlternatingRowColors(true);
     ui->tableView->horizontalHeader()->setProperty("autoScroll", true);
@@ -373,15 +388,12 @@ void AddEditPurchaseOrder::setItemHeaders()
 
 void AddEditPurchaseOrder::reloadItems()
 {
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    query.prepare(itemQuery);
-    query.addBindValue(orderId.isEmpty() ? qlonglong(-1) : orderId.toLongLong());
-    if (!query.exec()) {
-        qCDebug(corvaloPurchasing).noquote() << QStringLiteral("Error: ") + query.lastError().text();
-    }
-    itemsModel->setQuery(query);
-    while (itemsModel->canFetchMore()) {
-        itemsModel->fetchMore();
+    if (!itemsModel->readBound(*CDBManager::instance()->inventoryDatabase(), itemQuery,
+                               {orderId.isEmpty() ? qlonglong(-1) : orderId.toLongLong()})) {
+        const QString lost = CDBManager::instance()->failureText(QString(), itemsModel->lastError());
+        if (!lost.isEmpty()) {
+            showStatus(lost, 0);
+        }
     }
     setItemHeaders();
     // A new query resets the view's columns.

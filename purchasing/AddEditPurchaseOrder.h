@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CheckedTableModel;
 class PurchaseItemsModel;
 class QLocale;
 class QSqlRecord;
@@ -147,7 +148,7 @@ private:
     Ui::AddEditPurchaseOrder* ui;
     StatusLine* statusLine;
     PurchaseItemsModel* itemsModel = nullptr;
-    QSqlTableModel* vendorModel = nullptr;
+    CheckedTableModel* vendorModel = nullptr;
     int taxIndex = 0;
     PurchaseOrderState orderState;
 };

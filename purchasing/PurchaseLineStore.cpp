@@ -1,6 +1,7 @@
 #include "PurchaseLineStore.h"
 
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "LogCategories.h"
 
 #include <QDebug>
@@ -93,17 +94,12 @@ bool PurchaseLineStore::stockTotal(const QString& productCode, qlonglong* total)
     return true;
 }
 
-void PurchaseLineStore::loadStockRows(QSqlQueryModel* model, const QString& productCode)
+void PurchaseLineStore::loadStockRows(CheckedQueryModel* model, const QString& productCode)
 {
-    QSqlQuery query = lineQuery();
-    query.prepare(QStringLiteral("SELECT i.BAR_CODE, i.PURCHASE_PRICE FROM tbl_10 i JOIN tbl_3 p "
-                                 "ON i.PRODUCT_ID = p.ID WHERE p.PRODUCT_CODE = :code"));
-    query.bindValue(QStringLiteral(":code"), productCode);
-    runLineStatement(query);
-    model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    model->readBound(*CDBManager::instance()->inventoryDatabase(),
+                     QStringLiteral("SELECT i.BAR_CODE, i.PURCHASE_PRICE FROM tbl_10 i JOIN tbl_3 p "
+                                    "ON i.PRODUCT_ID = p.ID WHERE p.PRODUCT_CODE = ?"),
+                     {productCode});
 }
 
 QString PurchaseLineStore::productSearchQuery(int databaseType)

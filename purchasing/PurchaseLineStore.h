@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-class QSqlQueryModel;
+class CheckedQueryModel;
 
 // The written columns of an order line (`tbl_15`) that the item dialog sets.
 struct PurchaseLineValues
@@ -31,7 +31,7 @@ public:
     // Whole units in stock over the product's stock rows; false when unread.
     static bool stockTotal(const QString& productCode, qlonglong* total);
     // Fills `model` with the product's stock rows: `BAR_CODE`, `PURCHASE_PRICE`.
-    static void loadStockRows(QSqlQueryModel* model, const QString& productCode);
+    static void loadStockRows(CheckedQueryModel* model, const QString& productCode);
     // Product codes with their search texts "<name> <attributes> [CODE:<code>]".
     static QString productSearchQuery(int databaseType);
 };

@@ -2,6 +2,7 @@
 
 #include "CAppContext.h"
 #include "CDBManager.h"
+#include "CheckedQueryModel.h"
 #include "DatabaseSupport.h"
 #include "LedgerStore.h"
 #include "SqlLike.h"
@@ -34,7 +35,7 @@ QString baseQuery(const char* join = "JOIN")
 
 }
 
-void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
+void PurchaseList::load(CheckedQueryModel* model, const Filter& filter)
 {
     QString sql = baseQuery();
     QVariantList values;
@@ -58,12 +59,7 @@ void PurchaseList::load(QSqlQueryModel* model, const Filter& filter)
         sql += QStringLiteral(" AND date(po.SENT_DATE) = date(?)");
         values << filter.sent.toString(QStringLiteral("yyyy-MM-dd"));
     }
-    QSqlQuery query(*CDBManager::instance()->inventoryDatabase());
-    DatabaseSupport::execBound(query, sql, values);
-    model->setQuery(query);
-    while (model->canFetchMore()) {
-        model->fetchMore();
-    }
+    model->readBound(*CDBManager::instance()->inventoryDatabase(), sql, values);
 }
 
 PurchaseList::Read PurchaseList::readOrder(qlonglong orderId, QSqlRecord* record)

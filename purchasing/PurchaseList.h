@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariant>
 
-class QSqlQueryModel;
+class CheckedQueryModel;
 class QSqlRecord;
 
 // The statements of the purchase-orders page: the list with its bound
@@ -25,7 +25,7 @@ struct Filter
 };
 
 // Runs the list query (every order when the filter asks for nothing) into the model.
-void load(QSqlQueryModel* model, const Filter& filter);
+void load(CheckedQueryModel* model, const Filter& filter);
 enum class Read { Found, Missing, Failed };
 // One order as stored now, in the columns of the list.
 Read readOrder(qlonglong orderId, QSqlRecord* record);

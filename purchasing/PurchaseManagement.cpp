@@ -3,6 +3,7 @@
 
 #include "AddEditPurchaseOrder.h"
 #include "CAppContext.h"
+#include "CheckedQueryModel.h"
 #include "MainWindow.h"
 #include "PurchaseModel.h"
 #include "ReportPrinter.h"
@@ -70,6 +71,7 @@ PurchaseManagement::PurchaseManagement(QWidget* parent)
     proxy->setSourceModel(model);
     ui->tableViewItems->setModel(proxy);
     PurchaseList::load(model, currentFilter);
+    StaleLists::refreshOnUse(ui->tableViewItems, model);
     for (int column = 10; column <= 15; ++column) {
         ui->tableViewItems->hideColumn(column);
     }

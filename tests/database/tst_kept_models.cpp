@@ -7,11 +7,13 @@
 #include "CheckedQueryModel.h"
 #include "CheckedTableModel.h"
 #include "DatabaseTestSupport.h"
+#include "OpenStatements.h"
 #include "SortingProxyModel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WindowedTableModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -215,6 +217,25 @@ private slots:
             }
         }
         QVERIFY2(open.isEmpty(), qPrintable(open.join(QLatin1Char('\n'))));
+    }
+
+    // While an open lets events run, a statement another caller is still
+    // reading is not finished under it; it is once the open is over.
+    void heldStatementsStayReadable()
+    {
+        QSqlQuery query(db());
+        QVERIFY(query.exec(QStringLiteral("SELECT 1 UNION ALL SELECT 2")));
+        QVERIFY(query.next());
+        {
+            OpenStatements::Hold opening;
+            OpenStatements::finishLater(&query);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(query.isActive());
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 2);
+        }
+        QTRY_VERIFY(!query.isActive());
     }
 
     // Each kind of reader, left after reading part of a long result, holds

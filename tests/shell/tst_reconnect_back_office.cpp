@@ -7,6 +7,7 @@
 #include "AddEditExpenseDialog.h"
 #include "AddEditPurchaseOrder.h"
 #include "CAppContext.h"
+#include "CheckedQueryModel.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
 #include "LedgerFixture.h"
@@ -19,6 +20,7 @@
 #include "OwnMysqlServer.h"
 #include "RecordingMainWindow.h"
 #include "SalesManagement.h"
+#include "WindowedTableModel.h"
 #include "TestMain.h"
 #include "ui_AddEditCustomerLedger.h"
 #include "ui_AddEditExpenseDialog.h"
@@ -363,6 +365,64 @@ private slots:
         page.findChild<QPushButton*>(QStringLiteral("pushButtonAdd"))->click();
         QCOMPARE(LedgerFixture::value("SELECT COUNT(*) FROM tbl_12 WHERE LOGIN_NAME = 'CY'").toInt(), 1);
         QVERIFY(shown(listModel(&page)).contains(QStringLiteral("CY")));
+    }
+
+    // Lists read while the server was down are read again at their next
+    // use once it answers: the order's vendor list and its items (opened
+    // during the outage), and a query model's list read during it.
+    void listsReadDuringOutage()
+    {
+        QVERIFY(LedgerFixture::addVendor(62, QStringLiteral("Later Supplies")));
+        LedgerFixture::loginAdministrator();
+        QVERIFY(server.halt());
+        // Closes whatever the order says while it cannot read.
+        ModalAnswerer answerer;
+        AddEditPurchaseOrder order(&window, nullptr);
+        order.show();
+        auto* vendors = order.findChild<QComboBox*>(QStringLiteral("comboVendors"));
+        QCOMPARE(vendors->findText(QStringLiteral("Later Supplies")), -1);
+        CheckedQueryModel names;
+        QVERIFY(!names.readBound(*CDBManager::instance()->inventoryDatabase(),
+                                 QStringLiteral("SELECT NAME FROM tbl_4 WHERE ID = ?"), {62}));
+        QVERIFY(names.isStale());
+        QCOMPARE(CDBManager::instance()->failureText(QString(), names.lastError()), CDBManager::unreachableText());
+        QVERIFY(server.resume());
+
+        QTest::mouseClick(vendors, Qt::LeftButton);
+        vendors->hidePopup();
+        QVERIFY(vendors->findText(QStringLiteral("Later Supplies")) >= 0);
+        QVERIFY(names.refreshIfStale());
+        QVERIFY(!names.isStale());
+        QCOMPARE(shown(&names).mid(1), QStringList{QStringLiteral("Later Supplies")});
+    }
+
+    // A window of a long list first shown while the server is down is not
+    // kept empty: the list is marked for reading again, and the rows show
+    // once the server answers.
+    void windowedListScrolledDuringOutage()
+    {
+        for (int id = 3000; id < 3000 + WindowedTableModel::PAGE_ROWS + 10; ++id) {
+            QVERIFY(LedgerFixture::exec(QStringLiteral("INSERT IGNORE INTO tbl_2 (ID, NAME) VALUES (?, ?)"),
+                                        {id, QStringLiteral("Window %1").arg(id)}));
+        }
+        WindowedTableModel rows(nullptr, *CDBManager::instance()->inventoryDatabase());
+        rows.setTable(QStringLiteral("tbl_2"));
+        rows.setBoundFilter(QStringLiteral("ID >= ?"), {3000});
+        rows.setSort(0, Qt::AscendingOrder);
+        QVERIFY2(rows.select(), qPrintable(rows.lastError().text()));
+        const int last = WindowedTableModel::PAGE_ROWS + 5;
+        QVERIFY(rows.rowCount() > last);
+        const int name = rows.fieldIndex(QStringLiteral("NAME"));
+
+        QVERIFY(server.halt());
+        QVERIFY(!rows.index(last, name).data().isValid());
+        QVERIFY(rows.isStale());
+        QVERIFY(server.resume());
+
+        QCOMPARE(rows.index(last, name).data().toString(), QStringLiteral("Window %1").arg(3000 + last));
+        QVERIFY(rows.refreshIfStale());
+        QVERIFY(!rows.isStale());
+        QVERIFY(LedgerFixture::exec(QStringLiteral("DELETE FROM tbl_2 WHERE ID >= ?"), {3000}));
     }
 
     void homeScreenFigures()
