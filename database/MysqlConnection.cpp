@@ -132,7 +132,7 @@ namespace {
 bool shortPingKnown()
 {
 #if defined(MARIADB_PACKAGE_VERSION_ID) && MARIADB_PACKAGE_VERSION_ID >= 30000 && MARIADB_PACKAGE_VERSION_ID < 40000
-    static const bool same = mysql_get_client_version() == static_cast<unsigned long>(MARIADB_VERSION_ID);
+    static const bool same = mysql_get_client_version() == static_cast<unsigned long>(MARIADB_PACKAGE_VERSION_ID);
     return same;
 #else
     return false;

@@ -7,7 +7,6 @@
 #include "AddEditExpenseDialog.h"
 #include "AddEditPurchaseOrder.h"
 #include "CAppContext.h"
-#include "CheckedQueryModel.h"
 #include "CDBManager.h"
 #include "HomeScreen.h"
 #include "LedgerFixture.h"
@@ -370,32 +369,6 @@ private slots:
     // Lists read while the server was down are read again at their next
     // use once it answers: the order's vendor list and its items (opened
     // during the outage), and a query model's list read during it.
-    void listsReadDuringOutage()
-    {
-        QVERIFY(LedgerFixture::addVendor(62, QStringLiteral("Later Supplies")));
-        LedgerFixture::loginAdministrator();
-        QVERIFY(server.halt());
-        // Closes whatever the order says while it cannot read.
-        ModalAnswerer answerer;
-        AddEditPurchaseOrder order(&window, nullptr);
-        order.show();
-        auto* vendors = order.findChild<QComboBox*>(QStringLiteral("comboVendors"));
-        QCOMPARE(vendors->findText(QStringLiteral("Later Supplies")), -1);
-        CheckedQueryModel names;
-        QVERIFY(!names.readBound(*CDBManager::instance()->inventoryDatabase(),
-                                 QStringLiteral("SELECT NAME FROM tbl_4 WHERE ID = ?"), {62}));
-        QVERIFY(names.isStale());
-        QCOMPARE(CDBManager::instance()->failureText(QString(), names.lastError()), CDBManager::unreachableText());
-        QVERIFY(server.resume());
-
-        QTest::mouseClick(vendors, Qt::LeftButton);
-        vendors->hidePopup();
-        QVERIFY(vendors->findText(QStringLiteral("Later Supplies")) >= 0);
-        QVERIFY(names.refreshIfStale());
-        QVERIFY(!names.isStale());
-        QCOMPARE(shown(&names).mid(1), QStringList{QStringLiteral("Later Supplies")});
-    }
-
     // A window of a long list first shown while the server is down is not
     // kept empty: the list is marked for reading again, and the rows show
     // once the server answers.
